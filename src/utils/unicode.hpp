@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlith {
+
+/// True when the code point has the Unicode White_Space property.
+bool is_white_space(char32_t code_point);
+
+/// The text with Unicode White_Space removed from both ends. Invalid UTF-8 is kept as it is.
+std::string trim_white_space(std::string_view text);
+
+/// The text with Unicode White_Space removed from its end.
+std::string trim_white_space_end(std::string_view text);
+
+} // namespace vorlith
