@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/registry.hpp"
 
+#include "commands/audio.hpp"
 #include "commands/crash.hpp"
 #include "commands/preferences.hpp"
 #include "commands/project.hpp"
@@ -12,6 +13,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
         preferences_command_rows(),
         project_command_rows(),
         crash_command_rows(),
+        audio_command_rows(),
     };
     return families;
 }
