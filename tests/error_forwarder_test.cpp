@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,7 +24,10 @@ class FakeClock final : public ForwarderClock {
 public:
     steady_clock::time_point now() override {
         std::lock_guard guard(m_lock);
-        return m_now;
+        const steady_clock::time_point read = m_now;
+        m_now += m_step_after_read;
+        m_step_after_read = {};
+        return read;
     }
     void sleep_until(steady_clock::time_point deadline) override {
         {
@@ -41,7 +43,15 @@ public:
         std::lock_guard guard(m_lock);
         m_now += step;
     }
-    seconds since_start() { return std::chrono::duration_cast<seconds>(now() - start); }
+    /// Time passes right after the next reading: the forwarder notes the end of its send, then waits.
+    void advance_after_next_read(steady_clock::duration step) {
+        std::lock_guard guard(m_lock);
+        m_step_after_read = step;
+    }
+    seconds since_start() {
+        std::lock_guard guard(m_lock);
+        return std::chrono::duration_cast<seconds>(m_now - start);
+    }
     int sleeps() {
         std::lock_guard guard(m_lock);
         return m_sleeps;
@@ -53,6 +63,7 @@ public:
 private:
     std::mutex m_lock;
     steady_clock::time_point m_now = start;
+    steady_clock::duration m_step_after_read{};
     int m_sleeps = 0;
 };
 
@@ -101,23 +112,19 @@ TEST(ErrorForwarder, BurstYieldsOnlyTheNewestFiveSecondsAfterThePreviousSendEnde
 TEST(ErrorForwarder, ReportAfterTheIntervalIsSentAtOnce) {
     ReportQueue queue;
     FakeClock clock;
-    std::mutex lock;
-    std::condition_variable changed;
     std::vector<Sent> sent;
     const ReportSender send = [&](const CrashReportPayload& payload) {
-        std::lock_guard guard(lock);
         sent.push_back({payload.message, clock.since_start()});
-        changed.notify_all();
+        if (sent.size() == 1) {
+            // "b" waits in the queue while exactly the interval passes after "a" finished sending.
+            queue.try_push(report("b"));
+            clock.advance_after_next_read(forward_interval);
+        } else {
+            queue.close_sending();
+        }
     };
-    std::thread worker([&] { run_forwarder(queue, clock, send); });
     queue.try_push(report("a"));
-    {
-        std::unique_lock guard(lock);
-        changed.wait(guard, [&] { return sent.size() == 1; });
-    }
-    clock.advance(seconds(5));
-    queue.try_push(report("b"));
-    queue.close_sending();
+    std::thread worker([&] { run_forwarder(queue, clock, send); });
     worker.join();
     const std::vector<Sent> expected = {{"a", seconds(0)}, {"b", seconds(5)}};
     EXPECT_EQ(sent, expected);
