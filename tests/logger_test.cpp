@@ -2,6 +2,7 @@
 #include "logger.hpp"
 
 #include "app_identity.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,37 +17,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::size_t count_lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vorlith-logger-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
-};
+using testing::read_text;
+using testing::TempFolder;
 
 /// A logger writing to a log file and a stand-in for standard error, both in a temporary folder.
 class BackendLoggerTest : public ::testing::Test {
 protected:
     BackendLoggerTest()
-        : error_fd(::open((folder.path / "stderr").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600)),
-          logger(folder.path / "nested" / "logs" / "vorlith.log", queue, error_fd) {}
+        : error_fd(::open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600)),
+          logger(folder / "nested" / "logs" / "vorlith.log", queue, error_fd) {}
     ~BackendLoggerTest() override { ::close(error_fd); }
 
-    std::string file_text() const { return read_text(folder.path / "nested" / "logs" / "vorlith.log"); }
-    std::string error_text() const { return read_text(folder.path / "stderr"); }
+    std::string file_text() const { return read_text(folder / "nested" / "logs" / "vorlith.log"); }
+    std::string error_text() const { return read_text(folder / "stderr"); }
 
     TempFolder folder;
     std::shared_ptr<ReportQueue> queue = std::make_shared<ReportQueue>();
@@ -109,7 +96,7 @@ TEST_F(BackendLoggerTest, LevelsInfoAndAboveWriteOneLineToEachSink) {
 TEST_F(BackendLoggerTest, AppendsToAnExistingFile) {
     logger.log(record(LogLevel::Info, "one"));
     {
-        BackendLogger second(folder.path / "nested" / "logs" / "vorlith.log", nullptr, error_fd);
+        BackendLogger second(folder / "nested" / "logs" / "vorlith.log", nullptr, error_fd);
         second.log(record(LogLevel::Info, "two"));
     }
     const std::string file = file_text();
@@ -155,8 +142,8 @@ TEST_F(BackendLoggerTest, FullQueueDropsTheReportButKeepsTheLine) {
 
 TEST_F(BackendLoggerTest, UnopenableFileLeavesStandardErrorOnly) {
     // A regular file where the logs folder should be: the log file cannot be created.
-    std::ofstream(folder.path / "blocked") << "x";
-    BackendLogger blocked(folder.path / "blocked" / "vorlith.log", nullptr, error_fd);
+    std::ofstream(folder / "blocked") << "x";
+    BackendLogger blocked(folder / "blocked" / "vorlith.log", nullptr, error_fd);
     EXPECT_FALSE(blocked.has_file());
     blocked.log(record(LogLevel::Warn, "still visible"));
     EXPECT_NE(error_text().find("[WARN] [vorlith::commands::audio] still visible\n"), std::string::npos);
@@ -177,14 +164,14 @@ TEST(LoggerInstall, WritesUnderHomeAndStartsOneForwarder) {
     TempFolder home;
     EXPECT_EXIT(
         {
-            ::setenv("HOME", home.path.c_str(), 1);
+            ::setenv("HOME", home.path().c_str(), 1);
             ::setenv("BACKEND_URL", "http://127.0.0.1:9", 1);
             if (!install() || !install()) {
                 std::exit(2);
             }
             log_warn("installed {}", 1);
             log_debug("hidden {}", 2);
-            const fs::path file = home.path / ".local/share" / application_identifier / "logs/vorlith.log";
+            const fs::path file = home / ".local/share" / application_identifier / "logs/vorlith.log";
             const std::string text = read_text(file);
             const auto names = thread_names();
             const bool one_forwarder = std::count(names.begin(), names.end(), "vorlith-error-f") == 1;

@@ -6,6 +6,7 @@
 #include "logger.hpp"
 #include "runtime.hpp"
 #include "support/fake_service.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeService;
-
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern = (fs::temp_directory_path() / "vorlith-panic-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempHome() { fs::remove_all(path); }
-    fs::path path;
-};
+using TempHome = testing::TempFolder;
 
 TEST(PanicReport, MessageCarriesTheLocationTwice) {
     const PanicInfo with_message{PanicLocation{"src/x", 10, 5}, "boom"};
@@ -98,7 +90,7 @@ TEST(PanicHook, InstalledTwiceSendsOneReportThenRunsThePreviousHandler) {
     TempHome home;
     EXPECT_EXIT(
         {
-            ::setenv("HOME", home.path.c_str(), 1);
+            ::setenv("HOME", home.path().c_str(), 1);
             ::setenv("LANG", "de_DE.UTF-8", 1);
             install_panic_hook();
             install_panic_hook();
@@ -134,7 +126,7 @@ TEST(PanicHook, UncaughtExceptionIsReportedThenTerminates) {
     TempHome home;
     EXPECT_EXIT(
         {
-            ::setenv("HOME", home.path.c_str(), 1);
+            ::setenv("HOME", home.path().c_str(), 1);
             install_panic_hook();
             std::thread([] { throw_from_worker(); }).join();
         },
@@ -147,7 +139,7 @@ TEST(PanicHook, UncaughtExceptionIsReportedThenTerminates) {
         "Panic at <unknown>: panicked at <unknown>:\nuncaught exception of type std::runtime_error: kaboom");
     const std::string stack = body["stack"];
     EXPECT_NE(stack.find("throw_from_worker"), std::string::npos) << stack;
-    EXPECT_FALSE(fs::exists(home.path / ".local/share" / application_identifier / "crash-report.pending"))
+    EXPECT_FALSE(fs::exists(home / ".local/share" / application_identifier / "crash-report.pending"))
         << "the abort that follows is not reported a second time";
 }
 
@@ -162,13 +154,13 @@ TEST(PanicHook, FatalSignalLeavesAReportSentAtTheNextStart) {
     TempHome home;
     EXPECT_EXIT(
         {
-            ::setenv("HOME", home.path.c_str(), 1);
+            ::setenv("HOME", home.path().c_str(), 1);
             install_panic_hook();
             write_through_null();
         },
         ::testing::KilledBySignal(SIGSEGV), "fatal signal 11 \\(SIGSEGV\\)\nstack backtrace:\n");
     EXPECT_TRUE(service.requests().empty()) << "nothing is sent from a signal handler";
-    const fs::path pending = home.path / ".local/share" / application_identifier / "crash-report.pending";
+    const fs::path pending = home / ".local/share" / application_identifier / "crash-report.pending";
     ASSERT_TRUE(fs::exists(pending));
 
     send_pending_crash_report(pending);

@@ -4,6 +4,7 @@
 #include "commands/registry.hpp"
 #include "dispatch.hpp"
 #include "runtime.hpp"
+#include "support/temp_folder.hpp"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -99,19 +100,14 @@ protected:
     static constexpr std::chrono::milliseconds limit{100};
 
     AudioDeviceTest() {
-        std::string pattern = (fs::temp_directory_path() / "vorlith-audio-XXXXXX").string();
-        home = ::mkdtemp(pattern.data());
-        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("HOME", home.path().c_str(), 1);
         snd_config_update_free_global();
     }
-    ~AudioDeviceTest() override {
-        snd_config_update_free_global();
-        fs::remove_all(home);
-    }
+    ~AudioDeviceTest() override { snd_config_update_free_global(); }
 
     /// The default device reads `raw` (interleaved stereo in the device's sample format).
     void use_device(const std::string& raw, bool sixteen_bit) {
-        std::ofstream(home / "input.raw", std::ios::binary) << raw;
+        testing::write_text(home / "input.raw", raw);
         std::ofstream config(home / ".asoundrc");
         config << "pcm.source { type file slave.pcm \"null\" file \"/dev/null\" format \"raw\" infile \""
                << (home / "input.raw").string() << "\" }\n";
@@ -148,7 +144,7 @@ protected:
         return stopped.ok ? base64_decode(stopped.value.get<std::string>()) : std::vector<std::uint8_t>{};
     }
 
-    fs::path home;
+    testing::TempFolder home;
     AudioState audio{limit};
     Runtime runtime{2, 1};
     Dispatcher dispatcher{command_families(), runtime, &audio};
