@@ -7,10 +7,10 @@
 
 #include <md4c.h>
 
-#include <array>
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace vorlith::inline_reader {
 
@@ -148,9 +148,14 @@ public:
                                .text = &InlineReader::on_text,
                                .debug_log = nullptr,
                                .syntax = nullptr};
-        md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
+        const int status = md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
         if (m_error) {
             std::rethrow_exception(m_error);
+        }
+        // md4c fails only when it cannot allocate; partial spans must not pass for the block's text.
+        if (status != 0) {
+            throw std::runtime_error("the Markdown parser failed on a block of " +
+                                     std::to_string(text.size()) + " bytes");
         }
         flush_raw();
         return m_builder.take_spans();
@@ -286,7 +291,7 @@ bool is_plain_run(std::string_view prepared) {
     if (trailing_trimmed.find(prepared.back()) != std::string_view::npos) {
         return false;
     }
-    // One memchr-backed search per character: much faster on prose than one table test per byte.
+    // One memchr-backed search per character: on prose, fewer instructions than a test per byte.
     for (const char breaker : plain_run_breakers) {
         if (prepared.find(breaker) != std::string_view::npos) {
             return false;
