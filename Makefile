@@ -26,7 +26,7 @@ format-check: configure
 test-core: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
-test: format-check test-core fuzz-smoke
+test: format-check fuzz-smoke test-core
 
 # libFuzzer targets: a clang build of their own; `make fuzz` runs long, `make test` a short bounded run.
 fuzz-build: deps
