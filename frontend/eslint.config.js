@@ -41,7 +41,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ["src/bridge/**/*.ts"],
+    files: ["src/bridge/**/*.ts", "tests/helpers/fakeBridge.ts"],
     rules: { "no-restricted-imports": "off", "no-restricted-syntax": "off" },
   },
   {

@@ -27,13 +27,13 @@ function call<T, N extends CommandName = CommandName>(name: N, args: CommandArgs
 }
 
 /** The AI rule: a token or NOT_LOGGED_IN before anything is sent; failures converted and announced. */
-function callAi<T, N extends CommandName = CommandName>(
+async function callAi<T, N extends CommandName = CommandName>(
   name: N,
   buildArgs: (token: string) => CommandArgs<N>,
 ): Promise<T> {
   const token = sessionToken();
   if (!token) {
-    return Promise.reject(requireSignIn());
+    requireSignIn();
   }
   const args = buildArgs(token);
   return runAiCommand(() => call<T, N>(name, args));
@@ -88,7 +88,8 @@ export const CommandApi = {
     call<null>("reorder_chapters", { projectId, projectPath, chapterIds }),
   updateChapterColor: (chapterId: string, projectPath: string, color: string | null) =>
     call<null>("update_chapter_color", { chapterId, projectPath, color }),
-  getScenes: (chapterId: string, projectPath: string) => call<Scene[]>("get_scenes", { chapterId, projectPath }),
+  getScenes: (chapterId: string, projectPath: string) =>
+    call<Scene[]>("get_scenes", { chapterId, projectPath }),
   createScene: (chapterId: string, projectId: string, projectPath: string, title: string) =>
     call<Scene>("create_scene", { chapterId, projectId, projectPath, title }),
   deleteScene: (sceneId: string, projectPath: string) => call<null>("delete_scene", { sceneId, projectPath }),
@@ -157,7 +158,8 @@ export const CommandApi = {
     call<unknown[]>("get_chat_history", { projectId, projectPath, chatId }),
   createChat: (projectId: string, projectPath: string, sessionId: string, title?: string | null) =>
     call<unknown>("create_chat", { projectId, projectPath, sessionId, title }),
-  getChatById: (projectPath: string, chatId: string) => call<unknown>("get_chat_by_id", { projectPath, chatId }),
+  getChatById: (projectPath: string, chatId: string) =>
+    call<unknown>("get_chat_by_id", { projectPath, chatId }),
   getChatsBySession: (projectPath: string, sessionId: string) =>
     call<unknown[]>("get_chats_by_session", { projectPath, sessionId }),
   updateChatTitle: (projectPath: string, chatId: string, title: string) =>
@@ -343,7 +345,12 @@ export const CommandApi = {
       authorBio: nonEmptyOrNull(authorBio),
       compTitles: nonEmptyOrNull(compTitles),
     })),
-  aiGenerateSynopsis: (projectId: string, projectPath: string, model: string | undefined, synopsisType: string) =>
+  aiGenerateSynopsis: (
+    projectId: string,
+    projectPath: string,
+    model: string | undefined,
+    synopsisType: string,
+  ) =>
     callAi<ChatResponse>("ai_generate_synopsis", (apiKey) => ({
       projectId,
       projectPath,
@@ -384,12 +391,14 @@ export const CommandApi = {
   // Versions, revisions and backups
   createVersion: (projectId: string, projectPath: string, description: string, author: string) =>
     call<unknown>("create_version", { projectId, projectPath, description, author }),
-  getVersions: (projectId: string, projectPath: string) => call<unknown[]>("get_versions", { projectId, projectPath }),
+  getVersions: (projectId: string, projectPath: string) =>
+    call<unknown[]>("get_versions", { projectId, projectPath }),
   getVersionById: (versionId: string, projectPath: string) =>
     call<unknown>("get_version_by_id", { versionId, projectPath }),
   restoreVersion: (versionId: string, projectId: string, projectPath: string) =>
     call<null>("restore_version", { versionId, projectId, projectPath }),
-  deleteVersion: (versionId: string, projectPath: string) => call<null>("delete_version", { versionId, projectPath }),
+  deleteVersion: (versionId: string, projectPath: string) =>
+    call<null>("delete_version", { versionId, projectPath }),
   getLatestVersion: (projectId: string, projectPath: string) =>
     call<unknown>("get_latest_version", { projectId, projectPath }),
   getRevisions: (projectId: string, projectPath: string, chapterId: string, limit?: number) =>
@@ -413,19 +422,32 @@ export const CommandApi = {
   exportKDPHardcover: exporter("export_kdp_hardcover"),
   exportPrintPDF: exporter("export_print_pdf"),
   exportDOCX: (projectId: string, projectPath: string, projectName: string, preset?: string | null) =>
-    call<string>("export_docx", { projectId, projectPath, projectName, preset: preset ?? null, authorName: null }),
+    call<string>("export_docx", {
+      projectId,
+      projectPath,
+      projectName,
+      preset: preset ?? null,
+      authorName: null,
+    }),
   extractDocumentText: (filePath: string) => call<string>("extract_document_text", { filePath }),
   getBookMetadata: (projectId: string, projectPath: string) =>
     call<unknown>("get_book_metadata", { projectId, projectPath }),
   saveBookMetadata: (projectId: string, projectPath: string, metadata: unknown) =>
     call<null>("save_book_metadata", { projectId, projectPath, metadata }),
-  getISBNs: (projectId: string, projectPath: string) => call<unknown[]>("get_isbns", { projectId, projectPath }),
+  getISBNs: (projectId: string, projectPath: string) =>
+    call<unknown[]>("get_isbns", { projectId, projectPath }),
   addISBN: (projectId: string, projectPath: string, isbn: unknown) =>
     call<unknown>("add_isbn", { projectId, projectPath, isbn }),
   deleteISBN: (isbnId: string, projectPath: string) => call<null>("delete_isbn", { isbnId, projectPath }),
   assignISBN: (isbnId: string, projectPath: string, projectId: string) =>
     call<null>("assign_isbn", { isbnId, projectPath, projectId }),
-  generateCoverImage: (projectId: string, projectPath: string, prompt: string, format: string, model?: string) =>
+  generateCoverImage: (
+    projectId: string,
+    projectPath: string,
+    prompt: string,
+    format: string,
+    model?: string,
+  ) =>
     callAi<unknown>("generate_cover_image", (apiKey) => ({
       projectId,
       projectPath,
@@ -434,8 +456,13 @@ export const CommandApi = {
       apiKey,
       model: model ? model : null,
     })),
-  saveCoverImage: (projectId: string, projectPath: string, imageUrl: string, format: string, metadata: unknown) =>
-    call<unknown>("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
+  saveCoverImage: (
+    projectId: string,
+    projectPath: string,
+    imageUrl: string,
+    format: string,
+    metadata: unknown,
+  ) => call<unknown>("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
   generateCharacterPortrait: (characterName: string, description: string) =>
     callAi<unknown>("generate_character_portrait", (apiKey) => ({ characterName, description, apiKey })),
   saveCharacterPortrait: (characterId: string, projectPath: string, imageUrl: string) =>
@@ -453,7 +480,8 @@ export const CommandApi = {
   openEmailClient: (toEmail: string, subject: string, body: string) =>
     call<null>("open_email_client", { toEmail, subject, body }),
   getEmailConfig: (projectPath: string) => call<unknown>("get_email_config", { projectPath }),
-  saveEmailConfig: (projectPath: string, config: unknown) => call<null>("save_email_config", { projectPath, config }),
+  saveEmailConfig: (projectPath: string, config: unknown) =>
+    call<null>("save_email_config", { projectPath, config }),
 
   // The maker's service
   getModels: async (type?: string): Promise<unknown[]> => {

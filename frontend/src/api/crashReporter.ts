@@ -78,7 +78,8 @@ export function sendReport(fields: ReportFields): void {
 }
 
 function errorMessage(error: unknown): string {
-  const text = error instanceof Error ? error.message : typeof error === "string" ? error : String(error ?? "");
+  const text =
+    error instanceof Error ? error.message : typeof error === "string" ? error : String(error ?? "");
   return text === "" ? "Unknown error" : text;
 }
 

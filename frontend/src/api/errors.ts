@@ -101,7 +101,10 @@ export function toAiError(failure: unknown): DezariRAError {
   const named = (jsonCode ?? codePiece).toUpperCase();
   const code = knownCodes.has(named) ? (named as AiErrorCode) : codeForStatus(status);
 
-  let message = messagePiece !== "" ? messagePiece : (textField(json, "error") ?? textField(json, "message") ?? "Backend error");
+  let message =
+    messagePiece !== ""
+      ? messagePiece
+      : (textField(json, "error") ?? textField(json, "message") ?? "Backend error");
   if (code === AiErrorCode.UNSUPPORTED_MODEL) {
     message = i18n.t("aiErrors.unsupportedModel");
   }
@@ -153,7 +156,7 @@ export function unsupportedModelError(status: number, body: unknown): DezariRAEr
 /** For a direct service answer: throws the UNSUPPORTED_MODEL error for that 400 case, else does nothing. */
 export async function checkServiceResponse(answer: Response): Promise<void> {
   if (answer.ok || answer.status !== 400) return;
-  let body: unknown = null;
+  let body: unknown;
   try {
     body = await answer.clone().json();
   } catch {

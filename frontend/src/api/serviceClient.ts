@@ -66,7 +66,8 @@ function describeFailure(failure: unknown): NetworkFailure {
   const errorCode = (failure as { code?: unknown } | null)?.code;
   const answerCode = answerField(data, "code");
   const answerError = answerField(data, "error");
-  let message: unknown = answerError ?? (failure instanceof Error ? failure.message : undefined) ?? "Unknown error";
+  let message: unknown =
+    answerError ?? (failure instanceof Error ? failure.message : undefined) ?? "Unknown error";
   if (typeof message !== "string") {
     message = JSON.stringify(message);
   }

@@ -68,7 +68,15 @@ export const commandKeys = {
   generate_author_blueprint: ["projectId", "projectPath", "apiKey", "model"],
   get_author_blueprint: ["projectId", "projectPath"],
   save_author_blueprint: ["projectId", "projectPath", "content"],
-  scaffold_chat: ["projectId", "projectPath", "message", "conversationHistory", "systemPrompt", "model", "apiKey"],
+  scaffold_chat: [
+    "projectId",
+    "projectPath",
+    "message",
+    "conversationHistory",
+    "systemPrompt",
+    "model",
+    "apiKey",
+  ],
 
   // AI editing and assistance
   line_edit: [
@@ -183,7 +191,10 @@ export type CommandName = keyof typeof commandKeys;
 export type CommandArgs<N extends CommandName> = { [K in (typeof commandKeys)[N][number]]?: unknown };
 
 /** Rebuilds an argument object in the command's key order, leaving out undefined values. */
-export function orderArguments<N extends CommandName>(name: N, args: CommandArgs<N>): Record<string, unknown> {
+export function orderArguments<N extends CommandName>(
+  name: N,
+  args: CommandArgs<N>,
+): Record<string, unknown> {
   const ordered: Record<string, unknown> = {};
   const values = args as Record<string, unknown>;
   for (const key of commandKeys[name]) {

@@ -67,7 +67,9 @@ function streamFromDevhost(name: string): void {
     return;
   }
   streamedNames.add(name);
-  stream.addEventListener(name, (message) => deliver(name, parsePayload((message as MessageEvent<string>).data)));
+  stream.addEventListener(name, (message) =>
+    deliver(name, parsePayload((message as MessageEvent<string>).data)),
+  );
 }
 
 const dispatcher: EventDispatcher = { emit: deliver };
@@ -78,7 +80,10 @@ export function installEventDispatcher(): void {
 }
 
 /** Registers a listener for a native event; resolves with the function that removes it. */
-export function listen<T = unknown>(name: string, handler: (event: BridgeEvent<T>) => void): Promise<UnlistenFn> {
+export function listen<T = unknown>(
+  name: string,
+  handler: (event: BridgeEvent<T>) => void,
+): Promise<UnlistenFn> {
   const wrapped = handler as Handler;
   let handlers = listeners.get(name);
   if (!handlers) {

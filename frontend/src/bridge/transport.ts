@@ -59,7 +59,7 @@ async function viaWebKit(handler: NativeHandler, cmd: string, args: object): Pro
 }
 
 async function viaDevhost(token: string, cmd: string, args: object): Promise<unknown> {
-  const answer = await fetch(`/ipc/${encodeURIComponent(cmd)}`, {
+  const answer = await fetch(new URL(`/ipc/${encodeURIComponent(cmd)}`, window.location.href), {
     method: "POST",
     headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
     body: JSON.stringify(args),

@@ -56,6 +56,14 @@ function takeQueryParameter(name: string): string | null {
   return value;
 }
 
+let addressTokens: { verify: string | null; reset: string | null } | undefined;
+
+/** The verification and reset tokens the page was opened with, taken from the address once per page. */
+function takeAddressTokens(): { verify: string | null; reset: string | null } {
+  addressTokens ??= { verify: takeQueryParameter("verify"), reset: takeQueryParameter("token") };
+  return addressTokens;
+}
+
 export function AppShell() {
   const { t, i18n } = useTranslation();
   const session = useSessionStore();
@@ -66,8 +74,8 @@ export function AppShell() {
   const [showWelcome, setShowWelcome] = useState(true);
   const [guestMode, setGuestMode] = useState(false);
   const [authDialogOpen, setAuthDialogOpen] = useState(false);
-  const [verifyToken, setVerifyToken] = useState<string | null>(null);
-  const [resetToken, setResetToken] = useState<string | null>(null);
+  const [verifyToken, setVerifyToken] = useState<string | null>(() => takeAddressTokens().verify);
+  const [resetToken, setResetToken] = useState<string | null>(() => takeAddressTokens().reset);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [settingsTab, setSettingsTab] = useState("general");
   const [versionsOpen, setVersionsOpen] = useState(false);
@@ -98,9 +106,13 @@ export function AppShell() {
   }, []);
 
   // The theme class follows later changes of the stored theme; the first one was applied before render.
-  useEffect(() => useThemeStore.subscribe((state, previous) => {
-    if (state.currentTheme !== previous.currentTheme) applyTheme(state.currentTheme);
-  }), []);
+  useEffect(
+    () =>
+      useThemeStore.subscribe((state, previous) => {
+        if (state.currentTheme !== previous.currentTheme) applyTheme(state.currentTheme);
+      }),
+    [],
+  );
 
   // Native menu, close protocol and navigation callbacks, registered once at mount.
   useEffect(() => {
@@ -137,7 +149,7 @@ export function AppShell() {
     };
     const removers: (() => void)[] = [];
     registerMenuListeners(menuActions(deps), () => disposed)
-      .then((list) => removers.push(...list))
+      .then((list) => (disposed ? list.forEach((remove) => remove()) : removers.push(...list)))
       .catch((error: unknown) => console.error("Failed to register menu listeners:", error));
     installCloseProtocol()
       .then((unlisten) => (disposed ? unlisten() : removers.push(unlisten)))
@@ -159,13 +171,8 @@ export function AppShell() {
     };
   }, [closeSettings, openDevEdit, openLineEdit, openCopyEdit]);
 
-  // Window events from other screens and the tokens of account links in the page address.
+  // Window events from other screens.
   useEffect(() => {
-    const verify = takeQueryParameter("verify");
-    if (verify) setVerifyToken(verify);
-    const reset = takeQueryParameter("token");
-    if (reset) setResetToken(reset);
-
     const onFocusToggle = () => setFocusMode((on) => !on);
     const onVerify = (event: Event) => setVerifyToken(String((event as CustomEvent).detail));
     const onReset = (event: Event) => setResetToken(String((event as CustomEvent).detail));

@@ -105,43 +105,46 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate: (code: string) 
                       <span>{language.flag}</span>
                       <span className="flex-1">{language.nativeName}</span>
                       <span className="text-xs text-muted-foreground">{language.name}</span>
-                      {language.code === i18n.language && <span className="h-2 w-2 rounded-full bg-primary" />}
+                      {language.code === i18n.language && (
+                        <span className="h-2 w-2 rounded-full bg-primary" />
+                      )}
                     </button>
                   </li>
                 ))
-              : [{ code: "en", flag: "🇬🇧", nativeName: t("languageSwitcher.original"), name: "" }, ...Languages.slice(1)].map(
-                  (language) => {
-                    const count = progress[language.code]?.length ?? 0;
-                    const original = language.code === "en";
-                    const dimmed = !original && count === 0;
-                    return (
-                      <li key={language.code}>
-                        <button
-                          type="button"
-                          className={`flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-accent ${dimmed ? "opacity-60" : ""} ${language.code === bookLanguage ? "bg-secondary font-medium" : ""}`}
-                          onClick={() => pickBook(language.code)}
-                        >
-                          <span>{language.flag}</span>
-                          <span className="flex flex-1 flex-col">
-                            <span>{language.nativeName}</span>
-                            <span className="text-xs text-muted-foreground">
-                              {original
-                                ? t("languageSwitcher.english")
-                                : dimmed
-                                  ? t("languageSwitcher.notTranslatedYet")
-                                  : `${count} ${chaptersWord}`}
-                            </span>
+              : [
+                  { code: "en", flag: "🇬🇧", nativeName: t("languageSwitcher.original"), name: "" },
+                  ...Languages.slice(1),
+                ].map((language) => {
+                  const count = progress[language.code]?.length ?? 0;
+                  const original = language.code === "en";
+                  const dimmed = !original && count === 0;
+                  return (
+                    <li key={language.code}>
+                      <button
+                        type="button"
+                        className={`flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-accent ${dimmed ? "opacity-60" : ""} ${language.code === bookLanguage ? "bg-secondary font-medium" : ""}`}
+                        onClick={() => pickBook(language.code)}
+                      >
+                        <span>{language.flag}</span>
+                        <span className="flex flex-1 flex-col">
+                          <span>{language.nativeName}</span>
+                          <span className="text-xs text-muted-foreground">
+                            {original
+                              ? t("languageSwitcher.english")
+                              : dimmed
+                                ? t("languageSwitcher.notTranslatedYet")
+                                : `${count} ${chaptersWord}`}
                           </span>
-                          {!original && (
-                            <span className="text-xs text-muted-foreground">
-                              {dimmed ? t("languageSwitcher.translateNow") : count}
-                            </span>
-                          )}
-                        </button>
-                      </li>
-                    );
-                  },
-                )}
+                        </span>
+                        {!original && (
+                          <span className="text-xs text-muted-foreground">
+                            {dimmed ? t("languageSwitcher.translateNow") : count}
+                          </span>
+                        )}
+                      </button>
+                    </li>
+                  );
+                })}
           </ul>
         </div>
       )}

@@ -19,7 +19,12 @@ interface TopBarProps {
   onTranslate: () => void;
 }
 
-function ToolButton({ label, title, onClick, icon: Icon }: {
+function ToolButton({
+  label,
+  title,
+  onClick,
+  icon: Icon,
+}: {
   label: string;
   title: string;
   onClick: () => void;
@@ -95,7 +100,12 @@ export function TopBar(props: TopBarProps) {
             onClick={props.onLineEdit}
           />
         </div>
-        <ToolButton icon={GitBranch} label={t("topBar.versions")} title={t("topBar.versions")} onClick={props.onVersions} />
+        <ToolButton
+          icon={GitBranch}
+          label={t("topBar.versions")}
+          title={t("topBar.versions")}
+          onClick={props.onVersions}
+        />
         <button
           type="button"
           title={t("topBar.settings")}

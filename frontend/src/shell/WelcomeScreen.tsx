@@ -68,7 +68,8 @@ export function WelcomeScreen({ onGetStarted, onContinueAsGuest }: WelcomeScreen
               className="rounded-md border bg-secondary px-4 py-2.5 text-secondary-foreground hover:opacity-90"
               onClick={onContinueAsGuest}
             >
-              {t("home.continueAsGuest")} <span className="text-muted-foreground">{t("home.limitedFeatures")}</span>
+              {t("home.continueAsGuest")}{" "}
+              <span className="text-muted-foreground">{t("home.limitedFeatures")}</span>
             </button>
           </div>
         </section>

@@ -40,7 +40,8 @@ export function applyStoredTheme(): void {
     if (stored === null) {
       return;
     }
-    const id: unknown = (JSON.parse(stored) as { state?: { currentTheme?: unknown } } | null)?.state?.currentTheme;
+    const id: unknown = (JSON.parse(stored) as { state?: { currentTheme?: unknown } } | null)?.state
+      ?.currentTheme;
     if (typeof id === "string" && id !== "") {
       applyTheme(id);
     }

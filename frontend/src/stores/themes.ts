@@ -7,7 +7,13 @@ export interface ThemeDefinition {
   description: string;
   category: "light" | "dark";
   /** Colours of the picker's miniature only. */
-  previewColors: { background: string; foreground: string; primary: string; secondary: string; accent: string };
+  previewColors: {
+    background: string;
+    foreground: string;
+    primary: string;
+    secondary: string;
+    accent: string;
+  };
   hasTexture: boolean;
 }
 
@@ -19,7 +25,14 @@ function theme(
   [background, foreground, primary, secondary, accent]: [string, string, string, string, string],
   hasTexture = false,
 ): ThemeDefinition {
-  return { id, name, description, category, previewColors: { background, foreground, primary, secondary, accent }, hasTexture };
+  return {
+    id,
+    name,
+    description,
+    category,
+    previewColors: { background, foreground, primary, secondary, accent },
+    hasTexture,
+  };
 }
 
 export const Themes: readonly ThemeDefinition[] = [
@@ -109,7 +122,13 @@ export const Themes: readonly ThemeDefinition[] = [
     "#171717",
     "#4ade80",
   ]),
-  theme("sunset", "Sunset", "Warm oranges and coral pinks", "dark", ["#1c1411", "#fef2e8", "#f97316", "#2d1f1a", "#fb923c"]),
+  theme("sunset", "Sunset", "Warm oranges and coral pinks", "dark", [
+    "#1c1411",
+    "#fef2e8",
+    "#f97316",
+    "#2d1f1a",
+    "#fb923c",
+  ]),
   theme("obsidian", "Obsidian", "Dark slate with amber highlights", "dark", [
     "#1e1e1e",
     "#e5e5e5",

@@ -16,7 +16,11 @@ export function TourPrompt() {
     >
       <p className="mb-3 font-medium">{t("tour.promptText")}</p>
       <div className="flex flex-wrap gap-2">
-        <button type="button" className="rounded-md bg-primary px-3 py-1.5 text-sm text-primary-foreground" onClick={tour.startTour}>
+        <button
+          type="button"
+          className="rounded-md bg-primary px-3 py-1.5 text-sm text-primary-foreground"
+          onClick={tour.startTour}
+        >
           {t("tour.startTour")}
         </button>
         <button type="button" className="rounded-md border px-3 py-1.5 text-sm" onClick={tour.postponeTour}>

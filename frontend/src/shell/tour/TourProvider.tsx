@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: MIT
 // State and actions of the guided tour, shared by its trigger, prompt and overlay.
 
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 
 import { markTourCompleted, markTourDismissedForSession, searchStep, tourSettled } from "./tourSteps";
 
@@ -101,9 +110,19 @@ export function TourProvider({ children }: { children: ReactNode }) {
       postponeTour,
       refuseTour,
     }),
-    [isTourActive, currentStep, isTourPromptVisible, requestPrompt, startTour, nextStep, previousStep, endTour, postponeTour, refuseTour],
+    [
+      isTourActive,
+      currentStep,
+      isTourPromptVisible,
+      requestPrompt,
+      startTour,
+      nextStep,
+      previousStep,
+      endTour,
+      postponeTour,
+      refuseTour,
+    ],
   );
 
   return <TourContext.Provider value={value}>{children}</TourContext.Provider>;
 }
-

@@ -20,7 +20,12 @@ export interface Viewport {
   height: number;
 }
 
-const opposite: Record<CardPosition, CardPosition> = { top: "bottom", bottom: "top", left: "right", right: "left" };
+const opposite: Record<CardPosition, CardPosition> = {
+  top: "bottom",
+  bottom: "top",
+  left: "right",
+  right: "left",
+};
 
 function candidate(position: CardPosition, anchor: Box): { top: number; left: number } {
   const centreX = anchor.left + anchor.width / 2 - CARD_WIDTH / 2;
@@ -59,7 +64,11 @@ export function centredCard(viewport: Viewport): { top: number; left: number } {
 }
 
 /** Tries the step's position, its opposite, then bottom, top, right, left; else the centre. */
-export function placeCard(anchor: Box, preferred: CardPosition, viewport: Viewport): { top: number; left: number } {
+export function placeCard(
+  anchor: Box,
+  preferred: CardPosition,
+  viewport: Viewport,
+): { top: number; left: number } {
   const order: CardPosition[] = [preferred, opposite[preferred], "bottom", "top", "right", "left"];
   for (const position of order) {
     const spot = candidate(position, anchor);
