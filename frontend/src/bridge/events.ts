@@ -62,7 +62,13 @@ function streamFromDevhost(name: string): void {
   if (!token || hasNativeHandler() || typeof EventSource === "undefined") {
     return;
   }
-  stream ??= new EventSource(`/events?token=${encodeURIComponent(token)}`);
+  if (!stream) {
+    stream = new EventSource(`/events?token=${encodeURIComponent(token)}`);
+    // Events sent before the stream is open are lost; tests wait for this mark before they emit.
+    stream.addEventListener("open", () => {
+      document.documentElement.dataset.bridgeEvents = "open";
+    });
+  }
   if (streamedNames.has(name)) {
     return;
   }

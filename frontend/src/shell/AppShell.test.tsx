@@ -241,6 +241,19 @@ describe("the project's language", () => {
     );
   });
 
+  it("a later language switch does not read the project's preference again", async () => {
+    useSessionStore.setState({ user, token: "t" });
+    useProjectStore.setState({ currentProject: project });
+    await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
+    await vi.waitFor(() => expect(i18n.language).toBe("de"));
+    await act(async () => {
+      await i18n.changeLanguage("fr");
+    });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(i18n.language).toBe("fr");
+    expect(bridge.calls.filter((call) => call.args.key === "app_language")).toHaveLength(1);
+  });
+
   it("a project without the preference leaves the language as it is", async () => {
     await i18n.changeLanguage("fr");
     useSessionStore.setState({ user, token: "t" });

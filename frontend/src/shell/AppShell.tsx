@@ -9,6 +9,7 @@ import { useTranslation } from "react-i18next";
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { dialog, invoke, opener } from "@/bridge";
+import i18n from "@/i18n";
 import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -65,7 +66,7 @@ function takeAddressTokens(): { verify: string | null; reset: string | null } {
 }
 
 export function AppShell() {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const session = useSessionStore();
   const currentProject = useProjectStore((state) => state.currentProject);
   const tour = useTour();
@@ -214,7 +215,7 @@ export function AppShell() {
     void applyProjectLanguage(currentProject, i18n);
     const timer = window.setTimeout(requestPrompt, TOUR_TRIGGER_DELAY_MS);
     return () => window.clearTimeout(timer);
-  }, [currentProject, i18n, requestPrompt]);
+  }, [currentProject, requestPrompt]);
 
   const closeProject = async () => {
     if (await useEditorStore.getState().confirmAndFlush()) {

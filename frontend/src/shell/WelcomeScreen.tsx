@@ -35,7 +35,7 @@ export function WelcomeScreen({ onGetStarted, onContinueAsGuest }: WelcomeScreen
       style={{ backgroundImage: "url(/images/home-background.png)" }}
       data-screen="welcome"
     >
-      <div className="absolute inset-0 bg-black/70" />
+      <div className="absolute inset-0 bg-black/60" />
       <div className="relative z-10 flex w-full max-w-xl flex-col items-center gap-8 px-6">
         <h1 className="vorlith-fade-in text-5xl font-bold tracking-tight text-white">{t("home.title")}</h1>
         <section
