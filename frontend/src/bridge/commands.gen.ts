@@ -9,4 +9,13 @@ export interface NativeCommand {
 }
 
 export const nativeCommands: readonly NativeCommand[] = [
+  { name: "get_preference", mode: "sync", args: [["projectId", "OptionalText"], ["projectPath", "Text"], ["key", "Text"]] },
+  { name: "set_preference", mode: "sync", args: [["projectId", "OptionalText"], ["projectPath", "Text"], ["key", "Text"], ["value", "Text"]] },
+  { name: "get_all_preferences", mode: "sync", args: [["projectId", "OptionalText"], ["projectPath", "Text"]] },
+  { name: "create_project", mode: "sync", args: [["name", "Text"], ["path", "Text"]] },
+  { name: "open_project", mode: "sync", args: [["path", "Text"]] },
+  { name: "get_recent_projects", mode: "sync", args: [["userId", "Text"]] },
+  { name: "add_recent_project", mode: "sync", args: [["userId", "Text"], ["name", "Text"], ["path", "Text"]] },
+  { name: "remove_recent_project", mode: "sync", args: [["userId", "Text"], ["path", "Text"]] },
+  { name: "clear_recent_projects", mode: "sync", args: [["userId", "Text"]] },
 ];
