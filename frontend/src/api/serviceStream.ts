@@ -14,12 +14,13 @@ const END_MARK = "[DONE]";
 
 /** Reads the pieces of a streamed answer until "[DONE]" or the end of the body; other lines are skipped. */
 export async function* readServiceStream(body: ReadableStream<Uint8Array>): AsyncGenerator<StreamPiece> {
-  const reader = body.pipeThrough(new TextDecoderStream()).getReader();
+  const reader = body.getReader();
+  const decoder = new TextDecoder();
   let pending = "";
   try {
     for (;;) {
       const { value, done } = await reader.read();
-      pending += value ?? "";
+      pending += decoder.decode(value, { stream: !done });
       const lines = done ? [pending, ""] : pending.split("\n");
       pending = lines.pop() ?? "";
       for (const raw of lines) {
