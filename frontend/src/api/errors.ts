@@ -43,7 +43,7 @@ const STRUCTURED_PREFIX = "VORLITH_ERR::";
 const knownCodes = new Set<string>(Object.values(AiErrorCode));
 
 /** The code that a status implies when the failure names no known code. */
-export function codeForStatus(status: number | undefined): AiErrorCode {
+function codeForStatus(status: number | undefined): AiErrorCode {
   if (status === 401) return AiErrorCode.AUTH_EXPIRED;
   if (status === 403) return AiErrorCode.FORBIDDEN;
   if (status === 429) return AiErrorCode.RATE_LIMITED;

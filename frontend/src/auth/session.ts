@@ -24,8 +24,3 @@ export const useSessionStore = create<SessionState>(() => ({ user: null, token: 
 export function sessionToken(): string | null {
   return useSessionStore.getState().token;
 }
-
-/** The signed-in user's id, "guest" when nobody is signed in: the owner of per-user native lists. */
-export function nativeUserId(): string {
-  return useSessionStore.getState().user?.id ?? "guest";
-}

@@ -108,8 +108,3 @@ export function emit(name: string, payload: unknown = null): Promise<void> {
   deliver(name, payload);
   return Promise.resolve();
 }
-
-/** Drops every listener (tests only). */
-export function resetListenersForTests(): void {
-  listeners.clear();
-}

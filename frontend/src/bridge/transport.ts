@@ -36,11 +36,6 @@ export function devhostToken(): string | null {
   return cachedToken;
 }
 
-/** Forgets the cached devhost token so that the next call reads the address again (tests only). */
-export function resetTransportForTests(): void {
-  cachedToken = undefined;
-}
-
 /** Turns whatever the native side rejected with into an Error whose message is its text. */
 function asError(reason: unknown): Error {
   if (reason instanceof Error) {

@@ -18,5 +18,4 @@ export function chooseScreen(inputs: ScreenInputs): Screen {
   return inputs.projectOpen ? "workspace" : "projects";
 }
 
-export const WorkspaceTabs = ["chapters", "search", "planning", "query", "publishing"] as const;
-export type WorkspaceTab = (typeof WorkspaceTabs)[number];
+export type WorkspaceTab = "chapters" | "search" | "planning" | "query" | "publishing";

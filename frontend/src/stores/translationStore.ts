@@ -10,15 +10,13 @@ interface TranslationState {
   /** Language code → ids of chapters and scenes with a saved translation. */
   translationProgress: Record<string, string[]>;
   setActiveBookLanguage: (code: string) => void;
-  getTranslatedChapterIds: (code: string) => string[];
   loadTranslationProgress: (projectId: string, projectPath: string) => Promise<void>;
 }
 
-export const useTranslationStore = create<TranslationState>((set, get) => ({
+export const useTranslationStore = create<TranslationState>((set) => ({
   activeBookLanguage: "en",
   translationProgress: {},
   setActiveBookLanguage: (code) => set({ activeBookLanguage: code }),
-  getTranslatedChapterIds: (code) => get().translationProgress[code] ?? [],
   loadTranslationProgress: async (projectId, projectPath) => {
     try {
       const stored = await CommandApi.getPreference(projectId, projectPath, "translation_progress");

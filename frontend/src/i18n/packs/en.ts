@@ -3,7 +3,6 @@
 
 export const en = {
   common: {
-    close: "Close",
     somethingWentWrong: "Something went wrong",
     unexpectedError: "The app encountered an unexpected error. Please restart Vorlith.",
     reload: "Reload",
@@ -91,7 +90,6 @@ export const en = {
     finish: "Finish",
   },
   aiErrors: {
-    notLoggedIn: "Please sign in to use AI features.",
     unsupportedModel: "That AI model isn't available. Please choose a different model in Settings.",
   },
 };
