@@ -18,4 +18,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "add_recent_project", mode: "sync", args: [["userId", "Text"], ["name", "Text"], ["path", "Text"]] },
   { name: "remove_recent_project", mode: "sync", args: [["userId", "Text"], ["path", "Text"]] },
   { name: "clear_recent_projects", mode: "sync", args: [["userId", "Text"]] },
+  { name: "report_crash", mode: "async", args: [["payload", "Record"], ["authToken", "OptionalText"]] },
+  { name: "audio_start_recording", mode: "async", args: [] },
+  { name: "audio_stop_recording", mode: "async", args: [] },
+  { name: "audio_is_recording", mode: "async", args: [] },
+  { name: "audio_get_level", mode: "async", args: [] },
 ];
