@@ -49,7 +49,7 @@ Result<fs::path> resolve_project_file(std::string_view project_path, std::string
     if (error) {
         return fail(fmt::format("cannot resolve project folder \"{}\": {}", project_path, error.message()));
     }
-    fs::path target = fs::weakly_canonical(root / relative, error);
+    const fs::path target = fs::weakly_canonical(root / relative, error);
     if (error) {
         return fail(
             fmt::format("cannot resolve \"{}\" in the project folder: {}", relative_path, error.message()));
@@ -58,7 +58,7 @@ Result<fs::path> resolve_project_file(std::string_view project_path, std::string
         return fail(
             fmt::format("Refused file path \"{}\": it leads outside the project folder", relative_path));
     }
-    return target;
+    return fs::path(project_path) / relative;
 }
 
 Result<void> check_file_name_component(std::string_view name) {

@@ -10,7 +10,8 @@ namespace vorlith {
 
 /// The file a project-relative path names. A project folder may come from elsewhere, so its database and
 /// the caller are not trusted: the path must be relative, free of ".." components and, once symbolic links
-/// are resolved, lie strictly inside the project folder. Returns that resolved path or the refusal.
+/// are resolved, lie strictly inside the project folder. Returns the path joined onto the project folder
+/// (links left in place) or the refusal.
 Result<std::filesystem::path> resolve_project_file(std::string_view project_path,
                                                    std::string_view relative_path);
 

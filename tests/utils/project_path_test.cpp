@@ -51,7 +51,8 @@ TEST(ResolveProjectFile, RefusesAbsoluteClimbingAndEscapingPaths) {
         const Result<fs::path> resolved = resolve_project_file(project.string(), row.relative);
         if (row.refusal.empty()) {
             ASSERT_TRUE(resolved) << resolved.error().message;
-            EXPECT_EQ(*resolved, fs::weakly_canonical(row.expected));
+            EXPECT_EQ(*resolved, project / row.relative);
+            EXPECT_EQ(fs::weakly_canonical(*resolved), fs::weakly_canonical(row.expected));
         } else {
             ASSERT_FALSE(resolved);
             EXPECT_EQ(resolved.error().message, "Refused file path \"" + std::string(row.relative) + "\": " +
@@ -68,7 +69,7 @@ TEST(ResolveProjectFile, ProjectFolderGivenThroughALinkOrWithTrailingSlash) {
         SCOPED_TRACE(project.string());
         const Result<fs::path> resolved = resolve_project_file(project.string(), "chapters/a.md");
         ASSERT_TRUE(resolved) << resolved.error().message;
-        EXPECT_EQ(*resolved, fs::canonical(temp.path() / "real" / "chapters" / "a.md"));
+        EXPECT_EQ(fs::canonical(*resolved), fs::canonical(temp.path() / "real" / "chapters" / "a.md"));
     }
     // A sibling whose name only starts like the project folder is outside it.
     write_bytes(temp.path() / "realm" / "x.md", "X");
