@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// Text helpers of the exporters: line wrapping for the PDF writers, XML and RTF escaping.
+#include "manuscript_text.hpp"
+#include "manuscript_text/text_scan.hpp"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+namespace vorlith {
+
+namespace {
+
+constexpr char32_t ascii_limit = 0x80;
+constexpr char32_t first_supplementary = 0x10000;
+constexpr char32_t high_surrogate_base = 0xD800;
+constexpr char32_t low_surrogate_base = 0xDC00;
+constexpr unsigned surrogate_bits = 10;
+constexpr char32_t surrogate_mask = 0x3FF;
+
+/// Appends the greedy wrap of one "\n"-free piece to `lines`.
+void wrap_piece(std::string_view piece, std::size_t max_chars, std::vector<std::string>& lines) {
+    std::string line;
+    std::size_t line_chars = 0;
+    bool has_words = false;
+    text_scan::for_each_word(piece, [&](std::string_view word) {
+        const std::size_t word_chars = text_scan::count_code_points(word);
+        if (!has_words) {
+            has_words = true;
+        } else if (line_chars + 1 + word_chars <= max_chars) {
+            line.push_back(' ');
+            ++line_chars;
+        } else {
+            lines.push_back(std::move(line));
+            line.clear();
+            line_chars = 0;
+        }
+        line.append(word);
+        line_chars += word_chars;
+    });
+    lines.push_back(std::move(line));
+}
+
+/// "\uN?" for one UTF-16 code unit, N written as a signed 16-bit number.
+void append_rtf_unit(std::string& out, char32_t unit) {
+    const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(unit));
+    fmt::format_to(std::back_inserter(out), "\\u{}?", value);
+}
+
+void append_rtf_character(std::string& out, char32_t code_point) {
+    if (code_point < first_supplementary) {
+        append_rtf_unit(out, code_point);
+        return;
+    }
+    const char32_t offset = code_point - first_supplementary;
+    append_rtf_unit(out, high_surrogate_base + (offset >> surrogate_bits));
+    append_rtf_unit(out, low_surrogate_base + (offset & surrogate_mask));
+}
+
+} // namespace
+
+std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
+        wrap_piece(text.substr(start, end - start), max_chars, lines);
+        start = end + 1;
+    }
+    wrap_piece(text.substr(start), max_chars, lines);
+    return lines;
+}
+
+std::string escape_xml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char character : text) {
+        switch (character) {
+        case '&':
+            out.append("&amp;");
+            break;
+        case '<':
+            out.append("&lt;");
+            break;
+        case '>':
+            out.append("&gt;");
+            break;
+        case '"':
+            out.append("&quot;");
+            break;
+        default:
+            out.push_back(character);
+            break;
+        }
+    }
+    return out;
+}
+
+std::string escape_rtf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const char32_t code_point = text_scan::next_code_point(text, offset);
+        switch (code_point) {
+        case U'\\':
+            out.append("\\\\");
+            break;
+        case U'{':
+            out.append("\\{");
+            break;
+        case U'}':
+            out.append("\\}");
+            break;
+        case U'\n':
+            out.append("\\line ");
+            break;
+        default:
+            if (code_point < ascii_limit) {
+                out.push_back(static_cast<char>(code_point));
+            } else {
+                append_rtf_character(out, code_point);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace vorlith

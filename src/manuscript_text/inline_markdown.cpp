@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+// The inline reader: one block's text to styled spans, through md4c's CommonMark events.
+#include "manuscript_text.hpp"
+#include "manuscript_text/character_reference.hpp"
+#include "manuscript_text/text_scan.hpp"
+
+#include <md4c.h>
+
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace vorlith {
+
+namespace {
+
+using text_scan::line_break_mark;
+using text_scan::underline_mark;
+
+constexpr std::string_view comment_open = "[[c:";
+constexpr std::string_view comment_close = "]]";
+constexpr std::string_view comment_end = "[[/c]]";
+constexpr std::string_view underline_marker = "++";
+constexpr std::string_view replacement_text = "\xEF\xBF\xBD";
+// Both internal marks are three bytes in UTF-8 and share their lead byte.
+constexpr std::size_t mark_length = 3;
+constexpr char mark_lead = '\xEE';
+static_assert(underline_mark.size() == mark_length && line_break_mark.size() == mark_length);
+static_assert(underline_mark[0] == mark_lead && line_break_mark[0] == mark_lead);
+
+/// How many characters at the end of `kept` start a comment opener that `rest` completes; 0 for none.
+/// The earliest such start wins.
+std::size_t opener_across(std::string_view kept, std::string_view rest) {
+    for (std::size_t in_kept = comment_open.size() - 1; in_kept > 0; --in_kept) {
+        if (kept.ends_with(comment_open.substr(0, in_kept)) &&
+            rest.starts_with(comment_open.substr(in_kept))) {
+            return in_kept;
+        }
+    }
+    return 0;
+}
+
+/// Deletes the first "[[c:" through the first "]]" behind it, again and again on the result, until
+/// either is missing. Done in one pass: a deletion can only create a new opener across its seam.
+std::string remove_comment_anchors(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    std::size_t cursor = 0;
+    while (true) {
+        const std::string_view rest = text.substr(cursor);
+        const std::size_t in_kept = opener_across(kept, rest);
+        const std::size_t opener = in_kept > 0 ? 0 : rest.find(comment_open);
+        if (opener == std::string_view::npos) {
+            break;
+        }
+        const std::size_t opener_end =
+            in_kept > 0 ? comment_open.size() - in_kept : opener + comment_open.size();
+        const std::size_t closer = rest.find(comment_close, opener_end);
+        if (closer == std::string_view::npos) {
+            break;
+        }
+        if (in_kept > 0) {
+            kept.resize(kept.size() - in_kept);
+        } else {
+            kept.append(rest.substr(0, opener));
+        }
+        cursor += closer + comment_close.size();
+    }
+    kept.append(text.substr(cursor));
+    return kept;
+}
+
+/// Collects spans under the current style flags and merges neighbours of equal style.
+class SpanBuilder {
+public:
+    void set_bold(bool on) { m_bold = on; }
+    void set_italic(bool on) { m_italic = on; }
+
+    /// A span of `text` in the current style: appended to the last span when the style matches and
+    /// neither is a line break, else a new span; nothing for empty text.
+    void add_span(std::string_view text) {
+        if (text.empty()) {
+            return;
+        }
+        if (!m_spans.empty()) {
+            TextSpan& last = m_spans.back();
+            const bool same_style =
+                last.bold == m_bold && last.italic == m_italic && last.underline == m_underline;
+            if (same_style && last.text != "\n" && text != "\n") {
+                last.text.append(text);
+                return;
+            }
+        }
+        m_spans.push_back(TextSpan{std::string(text), m_bold, m_italic, m_underline});
+    }
+
+    /// One text event of the parser: the marks split it (an underline mark flips underline, a line-break
+    /// mark adds a line break); an event of no-break spaces only adds nothing.
+    void add_text_event(std::string_view text) {
+        if (text_scan::is_all_no_break_space(text)) {
+            return;
+        }
+        std::size_t run_start = 0;
+        std::size_t at = text.find(mark_lead);
+        while (at != std::string_view::npos) {
+            const std::string_view candidate = text.substr(at, mark_length);
+            const bool is_mark = candidate == underline_mark || candidate == line_break_mark;
+            if (is_mark) {
+                add_span(text.substr(run_start, at - run_start));
+                if (candidate == underline_mark) {
+                    m_underline = !m_underline;
+                } else {
+                    add_span("\n");
+                }
+                run_start = at + mark_length;
+            }
+            at = text.find(mark_lead, is_mark ? run_start : at + 1);
+        }
+        add_span(text.substr(run_start));
+    }
+
+    std::vector<TextSpan> take_spans() { return std::move(m_spans); }
+
+private:
+    std::vector<TextSpan> m_spans;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+};
+
+/// Turns md4c's callbacks into span-builder calls. The raw text of code and HTML (which md4c hands over
+/// in pieces, a line and its "\n" apart) is gathered into one event; a verbatim block's closing "\n",
+/// which md4c adds after the last line, is not part of the text.
+class InlineReader {
+public:
+    std::vector<TextSpan> read(std::string_view text) {
+        if (text.size() > std::numeric_limits<MD_SIZE>::max()) {
+            throw std::length_error("block text too long for the Markdown parser");
+        }
+        const MD_PARSER parser{.abi_version = 0,
+                               .flags = 0,
+                               .enter_block = &InlineReader::enter_block,
+                               .leave_block = &InlineReader::leave_block,
+                               .enter_span = &InlineReader::enter_span,
+                               .leave_span = &InlineReader::leave_span,
+                               .text = &InlineReader::on_text,
+                               .debug_log = nullptr,
+                               .syntax = nullptr};
+        md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
+        if (m_error) {
+            std::rethrow_exception(m_error);
+        }
+        flush_raw();
+        return m_builder.take_spans();
+    }
+
+private:
+    // md4c is C: an exception must not unwind through it, so it is kept and rethrown after the parse.
+    template <class Body> static int guarded(void* userdata, Body&& body) noexcept {
+        auto& reader = *static_cast<InlineReader*>(userdata);
+        try {
+            body(reader);
+            return 0;
+        } catch (...) {
+            reader.m_error = std::current_exception();
+            return 1;
+        }
+    }
+
+    static int enter_block(MD_BLOCKTYPE, void*, void* userdata) {
+        return guarded(userdata, [](InlineReader& reader) { reader.flush_raw(); });
+    }
+
+    static int leave_block(MD_BLOCKTYPE type, void*, void* userdata) {
+        return guarded(userdata, [type](InlineReader& reader) {
+            if ((type == MD_BLOCK_CODE || type == MD_BLOCK_HTML) && reader.m_raw.ends_with('\n')) {
+                reader.m_raw.pop_back();
+            }
+            reader.flush_raw();
+        });
+    }
+
+    static int enter_span(MD_SPANTYPE type, void*, void* userdata) {
+        return guarded(userdata, [type](InlineReader& reader) { reader.switch_style(type, true); });
+    }
+
+    static int leave_span(MD_SPANTYPE type, void*, void* userdata) {
+        return guarded(userdata, [type](InlineReader& reader) { reader.switch_style(type, false); });
+    }
+
+    static int on_text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* userdata) {
+        return guarded(userdata,
+                       [=](InlineReader& reader) { reader.add_text(type, std::string_view(text, size)); });
+    }
+
+    void switch_style(MD_SPANTYPE type, bool on) {
+        flush_raw();
+        if (type == MD_SPAN_EM) {
+            m_builder.set_italic(on);
+        } else if (type == MD_SPAN_STRONG) {
+            m_builder.set_bold(on);
+        }
+    }
+
+    void add_text(MD_TEXTTYPE type, std::string_view text) {
+        if (type == MD_TEXT_CODE || type == MD_TEXT_HTML) {
+            m_raw.append(text);
+            return;
+        }
+        flush_raw();
+        switch (type) {
+        case MD_TEXT_BR:
+            m_builder.add_span("\n");
+            break;
+        case MD_TEXT_SOFTBR:
+            m_builder.add_span(" ");
+            break;
+        case MD_TEXT_NULLCHAR:
+            m_builder.add_text_event(replacement_text);
+            break;
+        case MD_TEXT_ENTITY:
+            m_builder.add_text_event(decode_character_reference(text));
+            break;
+        default:
+            m_builder.add_text_event(text);
+            break;
+        }
+    }
+
+    void flush_raw() {
+        if (!m_raw.empty()) {
+            m_builder.add_text_event(m_raw);
+            m_raw.clear();
+        }
+    }
+
+    SpanBuilder m_builder;
+    std::string m_raw;
+    std::exception_ptr m_error;
+};
+
+} // namespace
+
+std::vector<TextSpan> parse_inline_markdown(std::string_view text) {
+    const std::string without_anchors = text_scan::replace_all(remove_comment_anchors(text), comment_end, "");
+    const std::string marked = text_scan::replace_all(without_anchors, underline_marker, underline_mark);
+    return InlineReader().read(text_scan::skip_leading_white_space(marked));
+}
+
+} // namespace vorlith

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Small UTF-8 scanning pieces shared by the text model's readers and helpers.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vorlith::text_scan {
+
+/// Internal mark for one underline toggle (each stored "++"); U+E000.
+inline constexpr std::string_view underline_mark = "\xEE\x80\x80";
+/// Internal mark for a line break inside a block (each stored hard break); U+E001.
+inline constexpr std::string_view line_break_mark = "\xEE\x80\x81";
+/// U+00A0 NO-BREAK SPACE, which the editor writes for an empty line inside a paragraph.
+inline constexpr std::string_view no_break_space = "\xC2\xA0";
+/// U+FFFD, read in place of every invalid UTF-8 sequence.
+inline constexpr char32_t replacement_character = 0xFFFD;
+
+/// The code point at `offset`, advancing `offset` past it; an invalid sequence reads as U+FFFD and
+/// advances past its maximal invalid part.
+char32_t next_code_point(std::string_view text, std::size_t& offset);
+
+/// True for a code point with the Unicode White_Space property.
+bool is_white_space(char32_t code_point);
+
+/// True for a code point with the Alphabetic property or of general category Nd, Nl or No.
+bool is_alphanumeric(char32_t code_point);
+
+/// The text behind its leading whitespace.
+std::string_view skip_leading_white_space(std::string_view text);
+
+/// True when every character of the text is whitespace (also for the empty text).
+bool is_all_white_space(std::string_view text);
+
+/// True when the text is one or more U+00A0 characters and nothing else.
+bool is_all_no_break_space(std::string_view text);
+
+/// The number of code points in the text.
+std::size_t count_code_points(std::string_view text);
+
+/// The text with every `from` replaced by `to`, left to right without overlap.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+/// Calls `visit(word)` for each maximal run of non-whitespace characters, in order.
+template <class Visit> void for_each_word(std::string_view text, Visit&& visit) {
+    std::size_t offset = 0;
+    std::size_t word_start = std::string_view::npos;
+    while (offset < text.size()) {
+        const std::size_t here = offset;
+        const bool white = is_white_space(next_code_point(text, offset));
+        if (white && word_start != std::string_view::npos) {
+            visit(text.substr(word_start, here - word_start));
+            word_start = std::string_view::npos;
+        } else if (!white && word_start == std::string_view::npos) {
+            word_start = here;
+        }
+    }
+    if (word_start != std::string_view::npos) {
+        visit(text.substr(word_start));
+    }
+}
+
+} // namespace vorlith::text_scan

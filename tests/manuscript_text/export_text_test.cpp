@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "manuscript_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace vorlith {
+namespace {
+
+using namespace std::string_view_literals;
+using Lines = std::vector<std::string>;
+
+TEST(WrapTextLines, GreedyByCharacterCount) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::size_t width;
+        Lines expected;
+    } cases[] = {
+        {"empty text", "", 10, {""}},
+        {"empty text, width 0", "", 0, {""}},
+        {"trailing line feed", "a\n", 10, {"a", ""}},
+        {"blank piece between", "a\n\nb", 10, {"a", "", "b"}},
+        {"exact fit", "one two three", 7, {"one two", "three"}},
+        {"one short", "one two three", 6, {"one", "two", "three"}},
+        {"whitespace collapsed and trimmed", "  spaced   out  ", 80, {"spaced out"}},
+        {"characters, not bytes", "héllo wörld", 11, {"héllo wörld"}},
+        {"long word unbroken", "abcdefghij", 4, {"abcdefghij"}},
+        {"long word between short ones", "a abcdefghij b", 4, {"a", "abcdefghij", "b"}},
+        {"width 0", "a b c", 0, {"a", "b", "c"}},
+        {"carriage return is whitespace", "a\r\nb", 10, {"a", "b"}},
+        {"piece of whitespace", "a\n \t\u00A0\nb", 10, {"a", "", "b"}},
+        {"unicode whitespace splits", "one\u3000two", 3, {"one", "two"}},
+        {"astral characters count once", "😀😀 😀", 4, {"😀😀 😀"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(wrap_text_lines(row.text, row.width), row.expected);
+    }
+}
+
+TEST(EscapeXml, FourCharactersOnce) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"ampersand and angles", "a & b < c > d", "a &amp; b &lt; c &gt; d"},
+        {"double quote", "say \"hi\"", "say &quot;hi&quot;"},
+        {"apostrophe stays", "it's", "it's"},
+        {"entity escaped again", "&amp;", "&amp;amp;"},
+        {"non-ASCII untouched", "é “x”", "é “x”"},
+        {"empty", "", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(escape_xml(row.text), row.expected);
+    }
+}
+
+TEST(EscapeRtf, ControlCharactersAndUnicodeUnits) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        std::string_view expected;
+    } cases[] = {
+        {"braces", "a{b}", "a\\{b\\}"},
+        {"backslash", "a\\b", "a\\\\b"},
+        {"line feed", "x\ny", "x\\line y"},
+        {"carriage return and line feed", "\r\n", "\r\\line "},
+        {"tab stays", "a\tb", "a\tb"},
+        {"e acute", "é", "\\u233?"},
+        {"left double quote", "“", "\\u8220?"},
+        {"replacement character", "\uFFFD", "\\u-3?"},
+        {"largest BMP unit below 32768", "\u7FFF", "\\u32767?"},
+        {"smallest unit written negative", "\u8000", "\\u-32768?"},
+        {"memo beyond the BMP", "📝", "\\u-10179?\\u-8995?"},
+        {"grinning face beyond the BMP", "😀", "\\u-10179?\\u-8704?"},
+        {"invalid UTF-8 reads as U+FFFD",
+         "a\xFF"
+         "b",
+         "a\\u-3?b"},
+        {"NUL stays", "a\0b"sv, "a\0b"sv},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(escape_rtf(row.text), row.expected);
+    }
+}
+
+} // namespace
+} // namespace vorlith
