@@ -1,0 +1,388 @@
+// SPDX-License-Identifier: MIT
+#include "db/sqlite.hpp"
+
+#include "db/migrations.hpp"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <limits>
+#include <system_error>
+
+namespace vorlith::db {
+
+namespace {
+
+constexpr int busy_timeout_ms = 5000;
+
+std::string_view storage_class_name(int storage_class) {
+    switch (storage_class) {
+    case SQLITE_INTEGER:
+        return "Integer";
+    case SQLITE_FLOAT:
+        return "Real";
+    case SQLITE_TEXT:
+        return "Text";
+    case SQLITE_BLOB:
+        return "Blob";
+    default:
+        return "Null";
+    }
+}
+
+Error engine_error(sqlite3* handle) {
+    return fail(sqlite3_errmsg(handle));
+}
+
+} // namespace
+
+std::string project_database_path(std::string_view project_path) {
+    return (std::filesystem::path(project_path) / project_database_name).string();
+}
+
+// Row
+
+bool Row::is_null(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+bool Row::expect(int column, int storage_class) {
+    const int found = sqlite3_column_type(m_statement, column);
+    if (found == storage_class || (storage_class == SQLITE_FLOAT && found == SQLITE_INTEGER)) {
+        return true;
+    }
+    if (!m_error) {
+        const char* name = sqlite3_column_name(m_statement, column);
+        m_error = fail(fmt::format("Invalid column type {} at index: {}, name: {}", storage_class_name(found),
+                                   column, name != nullptr ? name : "?"));
+    }
+    return false;
+}
+
+std::optional<std::int32_t> Row::narrow(int column, std::int64_t value) {
+    if (value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max()) {
+        return static_cast<std::int32_t>(value);
+    }
+    if (!m_error) {
+        m_error = fail(fmt::format("Integer {} out of range at index {}", value, column));
+    }
+    return std::nullopt;
+}
+
+std::string Row::text(int column) {
+    if (!expect(column, SQLITE_TEXT)) {
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+std::optional<std::string> Row::optional_text(int column) {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return text(column);
+}
+
+std::int64_t Row::int64(int column) {
+    if (!expect(column, SQLITE_INTEGER)) {
+        return 0;
+    }
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::optional<std::int64_t> Row::optional_int64(int column) {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return int64(column);
+}
+
+std::int32_t Row::int32(int column) {
+    if (!expect(column, SQLITE_INTEGER)) {
+        return 0;
+    }
+    return narrow(column, sqlite3_column_int64(m_statement, column)).value_or(0);
+}
+
+std::optional<std::int32_t> Row::optional_int32(int column) {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return int32(column);
+}
+
+double Row::real(int column) {
+    if (!expect(column, SQLITE_FLOAT)) {
+        return 0.0;
+    }
+    return sqlite3_column_double(m_statement, column);
+}
+
+std::optional<double> Row::optional_real(int column) {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return real(column);
+}
+
+// Statement
+
+Statement::Statement(Statement&& other) noexcept
+    : m_connection(other.m_connection), m_statement(std::exchange(other.m_statement, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_connection = other.m_connection;
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_statement);
+}
+
+Result<void> Statement::bind(Params params) {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    int index = 1;
+    for (const Param& param : params) {
+        const int code = std::visit(
+            [&](const auto& value) {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::monostate>) {
+                    return sqlite3_bind_null(m_statement, index);
+                } else if constexpr (std::is_same_v<Value, std::int64_t>) {
+                    return sqlite3_bind_int64(m_statement, index, value);
+                } else if constexpr (std::is_same_v<Value, double>) {
+                    return sqlite3_bind_double(m_statement, index, value);
+                } else {
+                    return sqlite3_bind_text64(m_statement, index, value.data(), value.size(),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
+                }
+            },
+            param.value());
+        if (code != SQLITE_OK) {
+            return engine_error(m_connection);
+        }
+        ++index;
+    }
+    return {};
+}
+
+Result<bool> Statement::step() {
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW) {
+        return true;
+    }
+    if (code == SQLITE_DONE) {
+        return false;
+    }
+    return engine_error(m_connection);
+}
+
+// Connection
+
+Result<Connection> Connection::open(const std::filesystem::path& path) {
+    // An absolute name starts with "/", so SQLite never reads it as a "file:" URI with its own options.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        return fail(fmt::format("unable to open database file: {}", error.message()));
+    }
+    sqlite3* handle = nullptr;
+    const int code = sqlite3_open_v2(
+        absolute.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(code);
+        sqlite3_close(handle);
+        return fail(std::move(message));
+    }
+    Connection connection(handle);
+    // Debian's SQLite leaves foreign keys off by default; every connection switches them on itself.
+    if (Result<void> set = connection.execute_batch("PRAGMA foreign_keys = ON"); !set) {
+        return set.error();
+    }
+    return connection;
+}
+
+Connection::Connection(Connection&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        sqlite3_close(m_handle);
+        m_handle = std::exchange(other.m_handle, nullptr);
+    }
+    return *this;
+}
+
+Connection::~Connection() {
+    // Every statement is finalized by its owner before the connection goes, so close cannot be busy.
+    sqlite3_close(m_handle);
+}
+
+Result<void> Connection::execute_batch(std::string_view sql) {
+    const std::string text(sql);
+    char* message = nullptr;
+    if (sqlite3_exec(m_handle, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        Error error = fail(message != nullptr ? message : sqlite3_errmsg(m_handle));
+        sqlite3_free(message);
+        return error;
+    }
+    return {};
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_handle, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        return engine_error(m_handle);
+    }
+    if (statement == nullptr) {
+        return fail("SQL text holds no statement");
+    }
+    return Statement(m_handle, statement);
+}
+
+Result<std::size_t> Connection::execute(std::string_view sql, Params params) {
+    Result<Statement> statement = prepare(sql);
+    if (!statement) {
+        return statement.error();
+    }
+    if (Result<void> bound = statement->bind(params); !bound) {
+        return bound.error();
+    }
+    for (;;) {
+        Result<bool> has_row = statement->step();
+        if (!has_row) {
+            return has_row.error();
+        }
+        if (!*has_row) {
+            return static_cast<std::size_t>(sqlite3_changes64(m_handle));
+        }
+    }
+}
+
+// Transaction
+
+Result<Transaction> Transaction::begin(Connection& connection, TransactionKind kind) {
+    const std::string_view sql = kind == TransactionKind::Immediate ? "BEGIN IMMEDIATE" : "BEGIN";
+    if (Result<void> begun = connection.execute_batch(sql); !begun) {
+        return begun.error();
+    }
+    return Transaction(connection);
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : m_connection(std::exchange(other.m_connection, nullptr)) {}
+
+Transaction::~Transaction() {
+    rollback();
+}
+
+Result<void> Transaction::commit() {
+    Connection* connection = std::exchange(m_connection, nullptr);
+    if (connection == nullptr) {
+        return fail("transaction already finished");
+    }
+    if (Result<void> committed = connection->execute_batch("COMMIT"); !committed) {
+        // A failed COMMIT can leave the transaction open; end it so the connection stays usable.
+        (void)connection->execute_batch("ROLLBACK");
+        return committed.error();
+    }
+    return {};
+}
+
+void Transaction::rollback() {
+    if (Connection* connection = std::exchange(m_connection, nullptr)) {
+        // Nothing more can be done when a rollback fails; SQLite has then already ended the transaction.
+        (void)connection->execute_batch("ROLLBACK");
+    }
+}
+
+// Migrated paths
+
+bool MigratedPaths::contains(const std::filesystem::path& key) const {
+    std::lock_guard lock(m_mutex);
+    return m_paths.contains(key);
+}
+
+void MigratedPaths::insert(const std::filesystem::path& key) {
+    std::lock_guard lock(m_mutex);
+    m_paths.insert(key);
+}
+
+std::mutex& MigratedPaths::upgrade_lock(const std::filesystem::path& key) {
+    std::lock_guard lock(m_mutex);
+    return m_upgrade_locks.try_emplace(key).first->second;
+}
+
+MigratedPaths& migrated_paths() {
+    static MigratedPaths paths;
+    return paths;
+}
+
+std::filesystem::path migration_key(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    if (error) {
+        return path;
+    }
+    return canonical;
+}
+
+// Database
+
+namespace {
+
+/// The busy time-out goes first: switching a file to WAL needs a lock another connection may hold.
+Result<void> configure(Connection& connection) {
+    return connection.execute_batch(
+        fmt::format("PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL", busy_timeout_ms));
+}
+
+/// Brings the file to the current schema unless this process already did; one upgrade per file at a time.
+Result<void> migrate_once(Connection& connection, const std::filesystem::path& key) {
+    MigratedPaths& migrated = migrated_paths();
+    if (migrated.contains(key)) {
+        return {};
+    }
+    std::lock_guard upgrading(migrated.upgrade_lock(key));
+    // Another open of the same file may have finished the upgrade while this one waited.
+    if (migrated.contains(key)) {
+        return {};
+    }
+    if (Result<void> done = run_migrations(connection); !done) {
+        return done;
+    }
+    migrated.insert(key);
+    return {};
+}
+
+} // namespace
+
+Result<Database> Database::open(const std::filesystem::path& path) {
+    std::error_code ignored;
+    if (path.has_parent_path()) {
+        // A folder that cannot be made is reported by the open that follows.
+        std::filesystem::create_directories(path.parent_path(), ignored);
+    }
+    const std::filesystem::path key = migration_key(path);
+    Result<Connection> connection = Connection::open(key);
+    if (!connection) {
+        return connection.error();
+    }
+    if (Result<void> configured = configure(*connection); !configured) {
+        return configured.error();
+    }
+    if (Result<void> migrated = migrate_once(*connection, key); !migrated) {
+        return migrated.error();
+    }
+    return Database(std::move(connection).value());
+}
+
+} // namespace vorlith::db

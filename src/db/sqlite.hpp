@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "result.hpp"
+
+#include <concepts>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vorlith::db {
+
+/// The project database of a project folder, relative to that folder.
+inline constexpr std::string_view project_database_name = ".manuscript/project.db";
+
+/// "{projectPath}/.manuscript/project.db": the file every project-scoped command opens.
+std::string project_database_path(std::string_view project_path);
+
+/// The error text of `query_row` when the query yields no row.
+inline constexpr std::string_view no_rows_message = "Query returned no rows";
+
+/// A value bound to a "?N" parameter. Texts are borrowed and copied by SQLite when bound, so a `Param`
+/// must not outlive the text it views; pass them inline to `execute`, `query_row` and `query_rows`.
+class Param {
+public:
+    Param(std::nullptr_t) {}
+    Param(std::string_view text) : m_value(text) {}
+    Param(const char* text) : m_value(std::string_view(text)) {}
+    Param(const std::string& text) : m_value(std::string_view(text)) {}
+    /// An absent optional text binds NULL.
+    Param(const std::optional<std::string>& text) {
+        if (text) {
+            m_value = std::string_view(*text);
+        }
+    }
+    template <std::integral Integer>
+    requires(!std::same_as<Integer, bool>) Param(Integer number)
+        : m_value(static_cast<std::int64_t>(number)) {}
+    Param(double number) : m_value(number) {}
+
+    /// NULL, a 64-bit integer, a real or a borrowed text.
+    using Value = std::variant<std::monostate, std::int64_t, double, std::string_view>;
+    const Value& value() const { return m_value; }
+
+private:
+    Value m_value;
+};
+
+/// Parameters of one statement, bound to ?1, ?2, … in order.
+using Params = std::initializer_list<Param>;
+
+/// The current row of a running statement. Readers call the typed getters; the first column that does
+/// not hold the requested type is remembered as the row's error, and the caller discards the record.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* statement) : m_statement(statement) {}
+
+    /// A TEXT column; NULL or another storage class is a type error.
+    std::string text(int column);
+    /// A TEXT column or NULL.
+    std::optional<std::string> optional_text(int column);
+    /// An INTEGER column.
+    std::int64_t int64(int column);
+    /// An INTEGER column or NULL.
+    std::optional<std::int64_t> optional_int64(int column);
+    /// An INTEGER column within the signed 32-bit range.
+    std::int32_t int32(int column);
+    /// An INTEGER column within the signed 32-bit range, or NULL.
+    std::optional<std::int32_t> optional_int32(int column);
+    /// A REAL or INTEGER column.
+    double real(int column);
+    /// A REAL or INTEGER column, or NULL.
+    std::optional<double> optional_real(int column);
+
+    /// The first type error met by a getter, if any.
+    const std::optional<Error>& error() const { return m_error; }
+
+private:
+    bool expect(int column, int storage_class);
+    bool is_null(int column) const;
+    std::optional<std::int32_t> narrow(int column, std::int64_t value);
+
+    sqlite3_stmt* m_statement;
+    std::optional<Error> m_error;
+};
+
+/// A prepared statement; finalized when destroyed.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    /// Makes the statement ready to run (again), clears earlier bindings and binds `params` to ?1, ?2, … in
+    /// order.
+    Result<void> bind(Params params);
+    /// Runs the statement to its next row: true when a row is ready, false when it has finished.
+    Result<bool> step();
+    /// The row that the last `step` made ready.
+    Row row() { return Row(m_statement); }
+
+private:
+    friend class Connection;
+    Statement(sqlite3* connection, sqlite3_stmt* statement)
+        : m_connection(connection), m_statement(statement) {}
+
+    sqlite3* m_connection;
+    sqlite3_stmt* m_statement;
+};
+
+/// One SQLite connection; closed when destroyed. Not thread-safe: `Database` guards it with a lock.
+class Connection {
+public:
+    /// Opens the file at `path` for reading and writing, creating it, in multi-thread mode (the caller
+    /// serialises use), and switches foreign keys on. The path is opened as a plain file name, never as
+    /// a "file:" URI: a relative path is made absolute first.
+    static Result<Connection> open(const std::filesystem::path& path);
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    /// Runs a text of several statements separated by semicolons, in order; the first failure ends it
+    /// and earlier statements stay applied.
+    Result<void> execute_batch(std::string_view sql);
+    /// Runs one statement and answers the number of rows it changed.
+    Result<std::size_t> execute(std::string_view sql, Params params = {});
+    /// Compiles one statement.
+    Result<Statement> prepare(std::string_view sql);
+
+    /// The first row read by `reader` (a callable taking `Row&`), or "Query returned no rows".
+    template <class Reader> auto query_row(std::string_view sql, Params params, Reader&& reader) {
+        using Record = std::invoke_result_t<Reader&, Row&>;
+        return run_query<Record>(sql, params, [&](Statement& statement) -> Result<Record> {
+            Result<bool> has_row = statement.step();
+            if (!has_row) {
+                return has_row.error();
+            }
+            if (!*has_row) {
+                return fail(std::string(no_rows_message));
+            }
+            return read(statement, reader);
+        });
+    }
+
+    /// Every row read by `reader`, in the order SQLite yields them; the first unreadable row fails all.
+    template <class Reader> auto query_rows(std::string_view sql, Params params, Reader&& reader) {
+        using Record = std::invoke_result_t<Reader&, Row&>;
+        return run_query<std::vector<Record>>(sql, params,
+                                              [&](Statement& statement) -> Result<std::vector<Record>> {
+                                                  std::vector<Record> records;
+                                                  for (;;) {
+                                                      Result<bool> has_row = statement.step();
+                                                      if (!has_row) {
+                                                          return has_row.error();
+                                                      }
+                                                      if (!*has_row) {
+                                                          return records;
+                                                      }
+                                                      Result<Record> record = read(statement, reader);
+                                                      if (!record) {
+                                                          return record.error();
+                                                      }
+                                                      records.push_back(std::move(record).value());
+                                                  }
+                                              });
+    }
+
+private:
+    explicit Connection(sqlite3* handle) : m_handle(handle) {}
+
+    template <class Value, class Run>
+    Result<Value> run_query(std::string_view sql, Params params, Run&& run) {
+        Result<Statement> statement = prepare(sql);
+        if (!statement) {
+            return statement.error();
+        }
+        if (Result<void> bound = statement->bind(params); !bound) {
+            return bound.error();
+        }
+        return run(*statement);
+    }
+
+    template <class Reader> static auto read(Statement& statement, Reader& reader) {
+        using Record = std::invoke_result_t<Reader&, Row&>;
+        Row row = statement.row();
+        Record record = reader(row);
+        if (row.error()) {
+            return Result<Record>(*row.error());
+        }
+        return Result<Record>(std::move(record));
+    }
+
+    sqlite3* m_handle;
+};
+
+/// When a transaction takes its write lock: at its first write, or at once.
+enum class TransactionKind { Deferred, Immediate };
+
+/// An explicit transaction on a connection: rolled back when destroyed without `commit`.
+class Transaction {
+public:
+    /// Begins a transaction ("BEGIN" or "BEGIN IMMEDIATE").
+    static Result<Transaction> begin(Connection& connection,
+                                     TransactionKind kind = TransactionKind::Deferred);
+
+    Transaction(Transaction&& other) noexcept;
+    Transaction& operator=(Transaction&&) = delete;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    /// Makes the changes permanent; on failure the transaction is rolled back.
+    Result<void> commit();
+
+private:
+    explicit Transaction(Connection& connection) : m_connection(&connection) {}
+    void rollback();
+
+    Connection* m_connection;
+};
+
+/// The set of database files brought to the current schema in this process. Paths are compared component by
+/// component; the set never shrinks. Thread-safe.
+class MigratedPaths {
+public:
+    /// True when `key` has been migrated during this run.
+    bool contains(const std::filesystem::path& key) const;
+    /// Records `key` as migrated.
+    void insert(const std::filesystem::path& key);
+    /// The lock that serialises the upgrade of one file, so two first opens never interleave it.
+    std::mutex& upgrade_lock(const std::filesystem::path& key);
+
+private:
+    mutable std::mutex m_mutex;
+    std::set<std::filesystem::path> m_paths;
+    std::map<std::filesystem::path, std::mutex> m_upgrade_locks;
+};
+
+/// The process-wide set of migrated database files.
+MigratedPaths& migrated_paths();
+
+/// The key under which a database file is recorded: its canonical absolute path (symbolic links, "." and
+/// ".." resolved), or the path as given when that cannot be formed.
+std::filesystem::path migration_key(const std::filesystem::path& path);
+
+/// A project database: one connection behind a lock, shared by reference count. Copies refer to the same
+/// connection, which is closed when the last copy goes. Each command opens its own with `Database::open`,
+/// takes the lock with `lock()` for all its statements and lets the handle go when it returns.
+///
+///     Result<Database> database = Database::open(project_database_path(project_path));
+///     if (!database) return database.error();
+///     auto connection = database->lock();
+///     Result<std::size_t> changed = connection->execute("UPDATE … WHERE id = ?1", {id});
+class Database {
+public:
+    /// The connection, held for as long as this object lives.
+    class Locked {
+    public:
+        Connection* operator->() const { return m_connection; }
+        Connection& operator*() const { return *m_connection; }
+
+    private:
+        friend class Database;
+        Locked(std::mutex& mutex, Connection& connection) : m_lock(mutex), m_connection(&connection) {}
+
+        std::unique_lock<std::mutex> m_lock;
+        Connection* m_connection;
+    };
+
+    /// Opens the database file at `path`: creates its missing parent folders, opens (creating) the file,
+    /// sets foreign_keys ON, journal_mode WAL and busy_timeout 5000 ms, and at the first open of the file in
+    /// this process brings it to the current schema. Errors carry SQLite's own message. Thread-safe.
+    static Result<Database> open(const std::filesystem::path& path);
+
+    /// Takes the connection's lock; use of the connection is exclusive until the result is destroyed.
+    Locked lock() const { return Locked(m_shared->mutex, m_shared->connection); }
+
+private:
+    struct Shared {
+        explicit Shared(Connection opened) : connection(std::move(opened)) {}
+        std::mutex mutex;
+        Connection connection;
+    };
+
+    explicit Database(Connection connection) : m_shared(std::make_shared<Shared>(std::move(connection))) {}
+
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace vorlith::db
