@@ -64,7 +64,8 @@ Result<Chapter> insert_new_chapter(std::string_view project_id, std::string_view
     Result<std::size_t> inserted = connection->execute(
         "INSERT INTO chapters (id, project_id, title, file_path, order_index, parent_id, word_count, status, "
         "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-        {id, project_id, title, file_path, position, parent_id, word_count, status_of_new_chapters, now, now});
+        {id, project_id, title, file_path, position, parent_id, word_count, status_of_new_chapters, now,
+         now});
     if (!inserted) {
         return inserted.error();
     }
@@ -93,7 +94,8 @@ Result<std::vector<Chapter>> get_chapters(std::string_view project_id, std::stri
     }
     auto connection = database->lock();
     return connection->query_rows(
-        fmt::format("SELECT {} FROM chapters WHERE project_id = ?1 ORDER BY order_index ASC", chapter_columns),
+        fmt::format("SELECT {} FROM chapters WHERE project_id = ?1 ORDER BY order_index ASC",
+                    chapter_columns),
         {project_id}, read_chapter);
 }
 
@@ -113,7 +115,8 @@ Result<Chapter> create_chapter_with_content(std::string_view project_id, std::st
     if (!trimmed) {
         return trimmed.error();
     }
-    return insert_new_chapter(project_id, project_path, *trimmed, content, parent_id, file_detail::count_tokens);
+    return insert_new_chapter(project_id, project_path, *trimmed, content, parent_id,
+                              file_detail::count_tokens);
 }
 
 Result<void> delete_chapter(std::string_view chapter_id, std::string_view project_path) {
@@ -122,7 +125,9 @@ Result<void> delete_chapter(std::string_view chapter_id, std::string_view projec
         return database.error();
     }
     auto connection = database->lock();
-    const auto read_path = [](db::Row& row) { return row.text(0); };
+    const auto read_path = [](db::Row& row) {
+        return row.text(0);
+    };
     Result<std::string> chapter_path =
         connection->query_row("SELECT file_path FROM chapters WHERE id = ?1", {chapter_id}, read_path);
     if (!chapter_path) {
@@ -148,7 +153,8 @@ Result<void> delete_chapter(std::string_view chapter_id, std::string_view projec
             return removed;
         }
     }
-    if (Result<std::size_t> scenes = connection->execute("DELETE FROM scenes WHERE chapter_id = ?1", {chapter_id});
+    if (Result<std::size_t> scenes =
+            connection->execute("DELETE FROM scenes WHERE chapter_id = ?1", {chapter_id});
         !scenes) {
         return scenes.error();
     }
@@ -167,8 +173,8 @@ Result<void> reorder_chapters(std::string_view project_id, std::string_view proj
     }
     auto connection = database->lock();
     for (const std::string& id : chapter_ids) {
-        Result<std::string> owner = connection->query_row("SELECT project_id FROM chapters WHERE id = ?1", {id},
-                                                          [](db::Row& row) { return row.text(0); });
+        Result<std::string> owner = connection->query_row("SELECT project_id FROM chapters WHERE id = ?1",
+                                                          {id}, [](db::Row& row) { return row.text(0); });
         if (!owner) {
             return fail(fmt::format("Chapter {} not found: {}", id, owner.error().message));
         }
@@ -215,8 +221,9 @@ Result<void> update_chapter_title(std::string_view chapter_id, std::string_view 
         return database.error();
     }
     auto connection = database->lock();
-    Result<std::size_t> updated = connection->execute(
-        "UPDATE chapters SET title = ?1, updated_at = ?2 WHERE id = ?3", {*trimmed, now_rfc3339(), chapter_id});
+    Result<std::size_t> updated =
+        connection->execute("UPDATE chapters SET title = ?1, updated_at = ?2 WHERE id = ?3",
+                            {*trimmed, now_rfc3339(), chapter_id});
     if (!updated) {
         return updated.error();
     }

@@ -17,7 +17,8 @@ Result<db::Database> open_project_database(std::string_view project_path) {
     return db::Database::open(db::project_database_path(project_path));
 }
 
-std::int32_t next_position(db::Connection& connection, std::string_view max_query, std::string_view owner_id) {
+std::int32_t next_position(db::Connection& connection, std::string_view max_query,
+                           std::string_view owner_id) {
     Result<std::optional<std::int32_t>> highest =
         connection.query_row(max_query, {owner_id}, [](db::Row& row) { return row.optional_int32(0); });
     // The highest 32-bit position has no successor; it counts as a failed query.

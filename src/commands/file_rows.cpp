@@ -14,8 +14,8 @@ Result<json> create_chapter_row(const Args& args, const CommandContext&) {
 }
 
 Result<json> create_chapter_with_content_row(const Args& args, const CommandContext&) {
-    return to_reply(
-        create_chapter_with_content(args.text(0), args.text(1), args.text(2), args.text(3), args.optional_text(4)));
+    return to_reply(create_chapter_with_content(args.text(0), args.text(1), args.text(2), args.text(3),
+                                                args.optional_text(4)));
 }
 
 Result<json> delete_chapter_row(const Args& args, const CommandContext&) {
@@ -68,7 +68,9 @@ constexpr ArgSpec parent_id{"parentId", ArgType::OptionalText};
 
 const CommandRow rows[] = {
     {.name = "get_chapters", .args = {project_id, project_path}, .run = get_chapters_row},
-    {.name = "create_chapter", .args = {project_id, project_path, title, parent_id}, .run = create_chapter_row},
+    {.name = "create_chapter",
+     .args = {project_id, project_path, title, parent_id},
+     .run = create_chapter_row},
     {.name = "create_chapter_with_content",
      .args = {project_id, project_path, title, content, parent_id},
      .run = create_chapter_with_content_row},
@@ -79,14 +81,19 @@ const CommandRow rows[] = {
     {.name = "update_chapter_color",
      .args = {chapter_id, project_path, {"color", ArgType::OptionalText}},
      .run = update_chapter_color_row},
-    {.name = "update_chapter_title", .args = {chapter_id, project_path, title}, .run = update_chapter_title_row},
+    {.name = "update_chapter_title",
+     .args = {chapter_id, project_path, title},
+     .run = update_chapter_title_row},
     {.name = "get_scenes", .args = {chapter_id, project_path}, .run = get_scenes_row},
     {.name = "create_scene", .args = {chapter_id, project_id, project_path, title}, .run = create_scene_row},
     {.name = "delete_scene", .args = {scene_id, project_path}, .run = delete_scene_row},
-    {.name = "save_chapter_content", .args = {chapter_id, project_path, content}, .run = save_chapter_content_row},
+    {.name = "save_chapter_content",
+     .args = {chapter_id, project_path, content},
+     .run = save_chapter_content_row},
     {.name = "save_scene_content", .args = {scene_id, project_path, content}, .run = save_scene_content_row},
     {.name = "create_labeled_revision",
-     .args = {project_path, chapter_id, {"contentSnapshot", ArgType::Text}, {"changeDescription", ArgType::Text}},
+     .args =
+         {project_path, chapter_id, {"contentSnapshot", ArgType::Text}, {"changeDescription", ArgType::Text}},
      .run = create_labeled_revision_row},
 };
 

@@ -36,9 +36,10 @@ Result<std::vector<Scene>> get_scenes(std::string_view chapter_id, std::string_v
         return database.error();
     }
     auto connection = database->lock();
-    return connection->query_rows("SELECT id, chapter_id, project_id, title, order_index, word_count, file_path, "
-                                  "created_at, updated_at FROM scenes WHERE chapter_id = ?1 ORDER BY order_index ASC",
-                                  {chapter_id}, read_scene);
+    return connection->query_rows(
+        "SELECT id, chapter_id, project_id, title, order_index, word_count, file_path, "
+        "created_at, updated_at FROM scenes WHERE chapter_id = ?1 ORDER BY order_index ASC",
+        {chapter_id}, read_scene);
 }
 
 Result<Scene> create_scene(std::string_view chapter_id, std::string_view project_id,
@@ -88,8 +89,8 @@ Result<void> delete_scene(std::string_view scene_id, std::string_view project_pa
         return database.error();
     }
     auto connection = database->lock();
-    Result<std::string> relative = connection->query_row("SELECT file_path FROM scenes WHERE id = ?1", {scene_id},
-                                                         [](db::Row& row) { return row.text(0); });
+    Result<std::string> relative = connection->query_row(
+        "SELECT file_path FROM scenes WHERE id = ?1", {scene_id}, [](db::Row& row) { return row.text(0); });
     if (!relative) {
         return relative.error();
     }

@@ -24,7 +24,8 @@ protected:
 TEST_F(ChapterCommands, NewChapterRecordFileAndListing) {
     const json chapter = new_chapter("  Prologue  ");
     const std::string id = chapter["id"];
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     EXPECT_EQ(chapter["title"], "Prologue");
     EXPECT_EQ(chapter["file_path"], "chapters/" + id + ".md");
     EXPECT_EQ(chapter["word_count"], 0);
@@ -40,9 +41,9 @@ TEST_F(ChapterCommands, NewChapterRecordFileAndListing) {
     for (const auto& [key, value] : listed[0].items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "project_id", "title", "file_path", "order_index", "parent_id",
-                                              "word_count", "status", "pov_character", "labels", "color",
-                                              "created_at", "updated_at"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "project_id", "title", "file_path", "order_index",
+                                              "parent_id", "word_count", "status", "pov_character", "labels",
+                                              "color", "created_at", "updated_at"}));
     for (const char* absent : {"parent_id", "pov_character", "labels", "color"}) {
         EXPECT_TRUE(listed[0][absent].is_null()) << absent;
     }
@@ -57,14 +58,15 @@ TEST_F(ChapterCommands, PositionsSkipGapsAndCountNestedChapters) {
     const json nested = new_chapter("E", a["id"]);
     EXPECT_EQ(nested["order_index"], 4);
     EXPECT_EQ(nested["parent_id"], a["id"]);
-    EXPECT_TRUE(ok("create_chapter", {{"projectId", project_id}, {"projectPath", project_path}, {"title", "F"}})
-                    ["parent_id"]
-                        .is_null());
+    EXPECT_TRUE(ok("create_chapter",
+                   {{"projectId", project_id}, {"projectPath", project_path}, {"title", "F"}})["parent_id"]
+                    .is_null());
     EXPECT_EQ(titles_and_positions(),
               (std::vector<std::pair<std::string, int>>{{"A", 0}, {"C", 2}, {"D", 3}, {"E", 4}, {"F", 5}}));
     // Another project in the same database starts at 0.
     const std::string other = add_project(project_path + "-copy");
-    EXPECT_EQ(ok("create_chapter", {{"projectId", other}, {"projectPath", project_path}, {"title", "X"}})["order_index"],
+    EXPECT_EQ(ok("create_chapter",
+                 {{"projectId", other}, {"projectPath", project_path}, {"title", "X"}})["order_index"],
               0);
 }
 
@@ -75,12 +77,20 @@ TEST_F(ChapterCommands, BlankTitlesAreRefusedBeforeAnythingIsTouched) {
     for (const char* blank : {"", "   ", "\t\t", "\u00a0\u00a0", " \t\u00a0\u3000\n"}) {
         SCOPED_TRACE(json(blank).dump());
         const json calls[][2] = {
-            {"create_chapter", {{"projectId", project_id}, {"projectPath", elsewhere.string()}, {"title", blank}}},
+            {"create_chapter",
+             {{"projectId", project_id}, {"projectPath", elsewhere.string()}, {"title", blank}}},
             {"create_chapter_with_content",
-             {{"projectId", project_id}, {"projectPath", elsewhere.string()}, {"title", blank}, {"content", "x"}}},
-            {"update_chapter_title", {{"chapterId", chapter["id"]}, {"projectPath", project_path}, {"title", blank}}},
+             {{"projectId", project_id},
+              {"projectPath", elsewhere.string()},
+              {"title", blank},
+              {"content", "x"}}},
+            {"update_chapter_title",
+             {{"chapterId", chapter["id"]}, {"projectPath", project_path}, {"title", blank}}},
             {"create_scene",
-             {{"chapterId", chapter["id"]}, {"projectId", project_id}, {"projectPath", elsewhere.string()}, {"title", blank}}},
+             {{"chapterId", chapter["id"]},
+              {"projectId", project_id},
+              {"projectPath", elsewhere.string()},
+              {"title", blank}}},
         };
         for (const auto& [name, args] : calls) {
             SCOPED_TRACE(name.get<std::string>());
@@ -113,8 +123,9 @@ TEST_F(ChapterCommands, ContentIsWrittenAfterTheHeadingAndItsTokensCounted) {
                                                                 {"content", row.content},
                                                                 {"parentId", nullptr}});
         EXPECT_EQ(chapter["word_count"], row.word_count);
-        EXPECT_EQ(sql_number("SELECT word_count FROM chapters WHERE id = ?1", {chapter["id"].get<std::string>()}),
-                  row.word_count);
+        EXPECT_EQ(
+            sql_number("SELECT word_count FROM chapters WHERE id = ?1", {chapter["id"].get<std::string>()}),
+            row.word_count);
         EXPECT_EQ(file_text(chapter["file_path"]), std::string("# Imported\n\n") + row.content);
     }
 }
@@ -122,7 +133,10 @@ TEST_F(ChapterCommands, ContentIsWrittenAfterTheHeadingAndItsTokensCounted) {
 TEST_F(ChapterCommands, UnknownProjectOrParentFailsOnTheForeignKeyAndLeavesTheFile) {
     for (const json& args :
          {json{{"projectId", "no-such-project"}, {"projectPath", project_path}, {"title", "Orphan"}},
-          json{{"projectId", project_id}, {"projectPath", project_path}, {"title", "Orphan"}, {"parentId", "nobody"}}}) {
+          json{{"projectId", project_id},
+               {"projectPath", project_path},
+               {"title", "Orphan"},
+               {"parentId", "nobody"}}}) {
         SCOPED_TRACE(args.dump());
         EXPECT_EQ(error("create_chapter", args), "FOREIGN KEY constraint failed");
     }
@@ -134,7 +148,8 @@ TEST_F(ChapterCommands, DeleteRemovesFilesAndRowsOfTheChapterAndItsScenes) {
     const json chapter = new_chapter("Doomed");
     const json scene = new_scene(chapter["id"], "S");
     const json kept = new_chapter("Kept");
-    sql("INSERT INTO revisions (id, project_id, chapter_id, content_snapshot, change_description, created_at, "
+    sql("INSERT INTO revisions (id, project_id, chapter_id, content_snapshot, change_description, "
+        "created_at, "
         "author) VALUES ('r1', ?1, ?2, 'old', 'Edited Doomed', 't', 'Writer')",
         {project_id, chapter["id"].get<std::string>()});
 
@@ -172,22 +187,29 @@ TEST_F(ChapterCommands, ReorderWritesListedPositionsOnly) {
     const std::string a = new_chapter("A")["id"], b = new_chapter("B")["id"], c = new_chapter("C")["id"];
     const std::string reorder = "reorder_chapters";
     ok(reorder, {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", {b, a}}});
-    EXPECT_EQ(titles_and_positions(), (std::vector<std::pair<std::string, int>>{{"B", 0}, {"A", 1}, {"C", 2}}));
+    EXPECT_EQ(titles_and_positions(),
+              (std::vector<std::pair<std::string, int>>{{"B", 0}, {"A", 1}, {"C", 2}}));
     const json listed = chapters();
     EXPECT_EQ(listed[0]["updated_at"], listed[1]["updated_at"]);
     EXPECT_NE(listed[0]["updated_at"], listed[0]["created_at"]);
 
     ok(reorder, {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", {a, b, a}}});
-    EXPECT_EQ(titles_and_positions(), (std::vector<std::pair<std::string, int>>{{"B", 1}, {"A", 2}, {"C", 2}}));
+    EXPECT_EQ(titles_and_positions(),
+              (std::vector<std::pair<std::string, int>>{{"B", 1}, {"A", 2}, {"C", 2}}));
 
     const std::string other_project = add_project(project_path + "-other");
     const std::string stranger =
-        ok("create_chapter", {{"projectId", other_project}, {"projectPath", project_path}, {"title", "X"}})["id"];
-    EXPECT_EQ(error(reorder, {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", {c, stranger}}}),
-              "Chapter " + stranger + " does not belong to project " + project_id);
-    EXPECT_EQ(error(reorder, {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", {c, "ghost"}}}),
+        ok("create_chapter",
+           {{"projectId", other_project}, {"projectPath", project_path}, {"title", "X"}})["id"];
+    EXPECT_EQ(
+        error(reorder,
+              {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", {c, stranger}}}),
+        "Chapter " + stranger + " does not belong to project " + project_id);
+    EXPECT_EQ(error(reorder,
+                    {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", {c, "ghost"}}}),
               "Chapter ghost not found: Query returned no rows");
-    EXPECT_EQ(titles_and_positions(), (std::vector<std::pair<std::string, int>>{{"B", 1}, {"A", 2}, {"C", 2}}));
+    EXPECT_EQ(titles_and_positions(),
+              (std::vector<std::pair<std::string, int>>{{"B", 1}, {"A", 2}, {"C", 2}}));
     ok(reorder, {{"projectId", project_id}, {"projectPath", project_path}, {"chapterIds", json::array()}});
 }
 
@@ -206,7 +228,8 @@ TEST_F(ChapterCommands, ColourAndTitleUpdates) {
     ok("update_chapter_color", {{"chapterId", id}, {"projectPath", project_path}});
     EXPECT_EQ(sql_text("SELECT color FROM chapters WHERE id = ?1", {id}), "<null>");
 
-    ok("update_chapter_title", {{"chapterId", id}, {"projectPath", project_path}, {"title", "\tFinal Title "}});
+    ok("update_chapter_title",
+       {{"chapterId", id}, {"projectPath", project_path}, {"title", "\tFinal Title "}});
     const json listed = chapters()[0];
     EXPECT_EQ(listed["title"], "Final Title");
     EXPECT_NE(listed["updated_at"], chapter["updated_at"]);
@@ -214,16 +237,18 @@ TEST_F(ChapterCommands, ColourAndTitleUpdates) {
 
     for (const char* command : {"update_chapter_color", "update_chapter_title"}) {
         SCOPED_TRACE(command);
-        ok(command, {{"chapterId", "ghost"}, {"projectPath", project_path}, {"color", "red"}, {"title", "T"}});
+        ok(command,
+           {{"chapterId", "ghost"}, {"projectPath", project_path}, {"color", "red"}, {"title", "T"}});
     }
 }
 
-TEST_F(ChapterCommands, StoredRowsThatDoNotFitTheRecordFailTheListing) {
+TEST_F(ChapterCommands, AStoredRowThatDoesNotFitTheRecordFailsTheListing) {
     new_chapter("Fine");
-    sql("INSERT INTO chapters (id, project_id, title, file_path, order_index) VALUES ('bad', ?1, 42, 'x', 5)",
+    sql("INSERT INTO chapters (id, project_id, title, file_path, order_index) VALUES ('bad', ?1, 'T', 'x', "
+        "'first')",
         {project_id});
-    const std::string message = error("get_chapters", {{"projectId", project_id}, {"projectPath", project_path}});
-    EXPECT_NE(message.find("title"), std::string::npos) << message;
+    EXPECT_EQ(error("get_chapters", {{"projectId", project_id}, {"projectPath", project_path}}),
+              "Invalid column type Text at index: 4, name: order_index");
 }
 
 } // namespace

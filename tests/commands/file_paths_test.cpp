@@ -31,8 +31,7 @@ protected:
 };
 
 TEST_F(CraftedPaths, StoredPathsOutsideTheProjectAreRefusedAndNothingIsTouched) {
-    const std::string lexical =
-        "\": it must be relative to the project folder and must not contain \"..\"";
+    const std::string lexical = "\": it must be relative to the project folder and must not contain \"..\"";
     const struct {
         const char* name;
         std::string stored;
@@ -49,16 +48,21 @@ TEST_F(CraftedPaths, StoredPathsOutsideTheProjectAreRefusedAndNothingIsTouched) 
         for (const char* table : {"chapters", "scenes"}) {
             SCOPED_TRACE(table);
             const std::string own = std::string(table) == "chapters" ? chapter_id : scene_id;
-            const std::string saved_path = sql_text(fmt::format("SELECT file_path FROM {} WHERE id = ?1", table), {own});
+            const std::string saved_path =
+                sql_text(fmt::format("SELECT file_path FROM {} WHERE id = ?1", table), {own});
             sql(fmt::format("UPDATE {} SET file_path = ?1 WHERE id = ?2", table), {row.stored, own});
-            const json save_args = {{"chapterId", chapter_id}, {"sceneId", scene_id}, {"projectPath", project_path},
+            const json save_args = {{"chapterId", chapter_id},
+                                    {"sceneId", scene_id},
+                                    {"projectPath", project_path},
                                     {"content", "overwritten"}};
             EXPECT_EQ(error(table == std::string("chapters") ? "save_chapter_content" : "save_scene_content",
                             save_args),
                       refused);
-            EXPECT_EQ(error("delete_chapter", {{"chapterId", chapter_id}, {"projectPath", project_path}}), refused);
+            EXPECT_EQ(error("delete_chapter", {{"chapterId", chapter_id}, {"projectPath", project_path}}),
+                      refused);
             if (table == std::string("scenes")) {
-                EXPECT_EQ(error("delete_scene", {{"sceneId", scene_id}, {"projectPath", project_path}}), refused);
+                EXPECT_EQ(error("delete_scene", {{"sceneId", scene_id}, {"projectPath", project_path}}),
+                          refused);
             }
             EXPECT_EQ(outside_text(), "precious");
             EXPECT_EQ(sql_number("SELECT COUNT(*) FROM revisions"), 0);
@@ -77,8 +81,10 @@ TEST_F(CraftedPaths, NewFilesAreNotWrittenThroughALinkedChaptersFolder) {
     const std::string chapter_refusal =
         error("create_chapter", {{"projectId", project_id}, {"projectPath", project_path}, {"title", "T"}});
     EXPECT_TRUE(chapter_refusal.ends_with(".md\": it leads outside the project folder")) << chapter_refusal;
-    const std::string scene_refusal = error(
-        "create_scene", {{"chapterId", chapter_id}, {"projectId", project_id}, {"projectPath", project_path}, {"title", "T"}});
+    const std::string scene_refusal = error("create_scene", {{"chapterId", chapter_id},
+                                                             {"projectId", project_id},
+                                                             {"projectPath", project_path},
+                                                             {"title", "T"}});
     EXPECT_TRUE(scene_refusal.ends_with(".md\": it leads outside the project folder")) << scene_refusal;
     std::size_t outside_files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(temp.path() / "outside")) {

@@ -18,8 +18,9 @@ protected:
     }
 
     json save_chapter(std::string_view content) {
-        return dispatcher.call("save_chapter_content",
-                               json{{"chapterId", chapter_id}, {"projectPath", project_path}, {"content", content}})
+        return dispatcher
+            .call("save_chapter_content",
+                  json{{"chapterId", chapter_id}, {"projectPath", project_path}, {"content", content}})
             .value;
     }
 
@@ -35,12 +36,14 @@ protected:
     std::vector<StoredRevision> revisions() {
         Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
         EXPECT_TRUE(database);
-        Result<std::vector<StoredRevision>> rows = database->lock()->query_rows(
-            "SELECT content_snapshot, change_description, word_count, created_at, author, project_id FROM revisions "
-            "WHERE chapter_id = ?1 ORDER BY created_at",
-            {chapter_id}, [](db::Row& row) {
-                return StoredRevision{row.text(0), row.text(1), row.int64(2), row.text(3), row.text(4), row.text(5)};
-            });
+        Result<std::vector<StoredRevision>> rows =
+            database->lock()->query_rows("SELECT content_snapshot, change_description, word_count, "
+                                         "created_at, author, project_id FROM revisions "
+                                         "WHERE chapter_id = ?1 ORDER BY created_at",
+                                         {chapter_id}, [](db::Row& row) {
+                                             return StoredRevision{row.text(0), row.text(1), row.int64(2),
+                                                                   row.text(3), row.text(4), row.text(5)};
+                                         });
         EXPECT_TRUE(rows) << rows.error().message;
         return rows ? *rows : std::vector<StoredRevision>{};
     }
@@ -79,7 +82,8 @@ TEST_F(SavingCommands, RevisionOnlyWhenTheOldTextHadWordsAndDiffers) {
         EXPECT_EQ(save_chapter(row.new_text), json(nullptr));
         EXPECT_EQ(file_text(chapter_file), row.new_text);
         EXPECT_EQ(sql_number("SELECT word_count FROM chapters WHERE id = ?1", {chapter_id}), row.new_words);
-        const std::string updated_at = sql_text("SELECT updated_at FROM chapters WHERE id = ?1", {chapter_id});
+        const std::string updated_at =
+            sql_text("SELECT updated_at FROM chapters WHERE id = ?1", {chapter_id});
         EXPECT_NE(updated_at, "before");
         const std::vector<StoredRevision> kept = revisions();
         ASSERT_EQ(kept.size(), row.revision ? 1u : 0u);
@@ -98,7 +102,8 @@ TEST_F(SavingCommands, RevisionOnlyWhenTheOldTextHadWordsAndDiffers) {
 TEST_F(SavingCommands, SceneRevisionsAreFiledUnderTheirChapter) {
     const json scene = new_scene(chapter_id, "Dawn");
     sql("UPDATE chapters SET updated_at = 'untouched', word_count = 7 WHERE id = ?1", {chapter_id});
-    ok("save_scene_content", {{"sceneId", scene["id"]}, {"projectPath", project_path}, {"content", "## Dawn\n\nLight came."}});
+    ok("save_scene_content",
+       {{"sceneId", scene["id"]}, {"projectPath", project_path}, {"content", "## Dawn\n\nLight came."}});
     EXPECT_EQ(file_text(scene["file_path"]), "## Dawn\n\nLight came.");
     EXPECT_EQ(sql_number("SELECT word_count FROM scenes WHERE id = ?1", {scene["id"].get<std::string>()}), 3);
     EXPECT_EQ(sql_text("SELECT updated_at || '/' || word_count FROM chapters WHERE id = ?1", {chapter_id}),
@@ -112,13 +117,16 @@ TEST_F(SavingCommands, SceneRevisionsAreFiledUnderTheirChapter) {
 
 TEST_F(SavingCommands, ChapterScenesAndLabelsShareTheHundredNewest) {
     const json scene = new_scene(chapter_id, "S");
-    for (int i = 0; i < 100; ++i) {
-        sql("INSERT INTO revisions (id, project_id, chapter_id, content_snapshot, change_description, word_count, "
-            "created_at, author) VALUES (?1, ?2, ?3, ?4, 'old', 1, ?5, 'Writer')",
-            {fmt::format("r{}", i), project_id, chapter_id, fmt::format("text {}", i),
-             fmt::format("2020-01-01T{:02}:{:02}:00+00:00", i / 60, i % 60)});
-    }
-    const auto oldest = [&] { return revisions().front().content_snapshot; };
+    sql("INSERT INTO revisions (id, project_id, chapter_id, content_snapshot, change_description, "
+        "word_count, "
+        "created_at, author) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+        "SELECT 'r' || i, ?1, ?2, 'text ' || i, 'old', 1, printf('2020-01-01T%02d:%02d:00+00:00', i / 60, i "
+        "% 60), "
+        "'Writer' FROM n",
+        {project_id, chapter_id});
+    const auto oldest = [&] {
+        return revisions().front().content_snapshot;
+    };
     EXPECT_EQ(oldest(), "text 0");
 
     EXPECT_EQ(save_chapter("# One\n\nNew words"), json(nullptr));
@@ -126,7 +134,8 @@ TEST_F(SavingCommands, ChapterScenesAndLabelsShareTheHundredNewest) {
     EXPECT_EQ(oldest(), "text 1");
     EXPECT_EQ(revisions().back().content_snapshot, "# One\n\n");
 
-    ok("save_scene_content", {{"sceneId", scene["id"]}, {"projectPath", project_path}, {"content", "changed"}});
+    ok("save_scene_content",
+       {{"sceneId", scene["id"]}, {"projectPath", project_path}, {"content", "changed"}});
     EXPECT_EQ(revisions().size(), 100u);
     EXPECT_EQ(oldest(), "text 2");
 
@@ -162,7 +171,9 @@ TEST_F(SavingCommands, LabelledRevisionStoresAnyTextAndLeavesTheFile) {
 TEST_F(SavingCommands, UnknownIdsWriteNothing) {
     for (const char* command : {"save_chapter_content", "save_scene_content"}) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(error(command, {{"chapterId", "ghost"}, {"sceneId", "ghost"}, {"projectPath", project_path},
+        EXPECT_EQ(error(command, {{"chapterId", "ghost"},
+                                  {"sceneId", "ghost"},
+                                  {"projectPath", project_path},
                                   {"content", "text"}}),
                   "Query returned no rows");
     }
@@ -180,8 +191,9 @@ TEST_F(SavingCommands, AnExistingFileThatCannotBeReadIsNeverReplaced) {
 
     fs::remove(file);
     fs::create_directories(file / "inner");
-    EXPECT_EQ(save_chapter("replacement"), json("Not saved, the existing file was left as it is: cannot read \"" +
-                                                file.string() + "\": Is a directory"));
+    EXPECT_EQ(save_chapter("replacement"),
+              json("Not saved, the existing file was left as it is: cannot read \"" + file.string() +
+                   "\": Is a directory"));
     EXPECT_TRUE(fs::exists(file / "inner"));
     EXPECT_EQ(revisions().size(), 0u);
     EXPECT_EQ(sql_number("SELECT word_count FROM chapters WHERE id = ?1", {chapter_id}), 3);
@@ -194,7 +206,8 @@ TEST_F(SavingCommands, AFailedRevisionInsertStopsTheSave) {
     {
         auto connection = database->lock();
         ASSERT_TRUE(connection->execute("PRAGMA foreign_keys = OFF"));
-        ASSERT_TRUE(connection->execute("UPDATE chapters SET project_id = 'vanished' WHERE id = ?1", {chapter_id}));
+        ASSERT_TRUE(
+            connection->execute("UPDATE chapters SET project_id = 'vanished' WHERE id = ?1", {chapter_id}));
     }
     EXPECT_EQ(save_chapter("# One\n\nNew text"), json("FOREIGN KEY constraint failed"));
     EXPECT_EQ(file_text(chapter_file), "# One\n\n");

@@ -5,7 +5,7 @@
 #include "db/sqlite.hpp"
 #include "dispatch.hpp"
 #include "runtime.hpp"
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "utils/text_file.hpp"
 
 #include <gtest/gtest.h>
@@ -47,9 +47,8 @@ protected:
         if (!database) {
             return database.error().message;
         }
-        Result<std::string> value = database->lock()->query_row(query, params, [](db::Row& row) {
-            return row.optional_text(0).value_or("<null>");
-        });
+        Result<std::string> value = database->lock()->query_row(
+            query, params, [](db::Row& row) { return row.optional_text(0).value_or("<null>"); });
         return value ? *value : "<none>";
     }
 
@@ -79,14 +78,18 @@ protected:
 
     /// Creates a chapter through the command and answers its record.
     json new_chapter(std::string_view title, const json& parent = nullptr) {
-        return ok("create_chapter",
-                  {{"projectId", project_id}, {"projectPath", project_path}, {"title", title}, {"parentId", parent}});
+        return ok("create_chapter", {{"projectId", project_id},
+                                     {"projectPath", project_path},
+                                     {"title", title},
+                                     {"parentId", parent}});
     }
 
     /// Creates a scene of `chapter_id` through the command and answers its record.
     json new_scene(const std::string& chapter_id, std::string_view title) {
-        return ok("create_scene",
-                  {{"chapterId", chapter_id}, {"projectId", project_id}, {"projectPath", project_path}, {"title", title}});
+        return ok("create_scene", {{"chapterId", chapter_id},
+                                   {"projectId", project_id},
+                                   {"projectPath", project_path},
+                                   {"title", title}});
     }
 
     /// The text of a file of the project, or "<missing>".
@@ -113,7 +116,7 @@ protected:
         return names;
     }
 
-    TempFolder temp;
+    testing::TempFolder temp;
     std::filesystem::path project = temp.path() / "book";
     std::string project_path = project.string();
     std::string project_id;

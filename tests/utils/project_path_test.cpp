@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "utils/project_path.hpp"
 
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ void write_bytes(const fs::path& path, std::string_view bytes) {
 }
 
 TEST(ResolveProjectFile, RefusesAbsoluteClimbingAndEscapingPaths) {
-    TempFolder temp;
+    testing::TempFolder temp;
     const fs::path project = temp.path() / "book";
     write_bytes(project / "chapters" / "a.md", "A");
     write_bytes(temp.path() / "outside" / "secret.md", "S");
@@ -62,7 +62,7 @@ TEST(ResolveProjectFile, RefusesAbsoluteClimbingAndEscapingPaths) {
 }
 
 TEST(ResolveProjectFile, ProjectFolderGivenThroughALinkOrWithTrailingSlash) {
-    TempFolder temp;
+    testing::TempFolder temp;
     write_bytes(temp.path() / "real" / "chapters" / "a.md", "A");
     fs::create_directory_symlink(temp.path() / "real", temp.path() / "alias");
     for (const fs::path& project : {temp.path() / "alias", fs::path(temp.path().string() + "/real/")}) {

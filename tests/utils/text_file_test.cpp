@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "utils/text_file.hpp"
 
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ void write_bytes(const fs::path& path, std::string_view bytes) {
 }
 
 TEST(ReadUtf8File, TextUnchangedAndEachFailureNamed) {
-    TempFolder temp;
+    testing::TempFolder temp;
     const fs::path text = temp.path() / "text.md";
     write_bytes(text, "line\r\nnext \xc3\xa9\n");
     const Result<std::string> read = read_utf8_file(text);
