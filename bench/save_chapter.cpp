@@ -3,7 +3,7 @@
 // revision of the old text, retention, file write, row update), beside a bare atomic_write of the same
 // bytes measured in the same run. Target: ratio <= 2.0.
 #include "commands/file.hpp"
-#include "db/sqlite.hpp"
+#include "commands/project.hpp"
 #include "dispatch.hpp"
 #include "runtime.hpp"
 #include "utils/fs_atomic.hpp"

@@ -59,7 +59,7 @@ Result<void> insert_revision(db::Connection& connection, const Revision& revisio
 /// The text the save replaces: empty when the file does not exist yet. A file that exists but cannot be
 /// read is refused, because overwriting it would lose its text without a revision.
 Result<std::string> previous_text(const fs::path& file) {
-    Result<std::optional<std::string>> old_text = read_utf8_file_if_present(file);
+    Result<std::optional<std::string>> old_text = read_text_file_if_present(file);
     if (!old_text) {
         return fail(
             fmt::format("Not saved, the existing file was left as it is: {}", old_text.error().message));

@@ -2,11 +2,15 @@
 #include "commands/registry.hpp"
 
 #include "commands/file.hpp"
+#include "commands/preferences.hpp"
+#include "commands/project.hpp"
 
 namespace vorlith {
 
 const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
+        preferences_command_rows(),
+        project_command_rows(),
         file_command_rows(),
     };
     return families;

@@ -52,6 +52,19 @@ std::string trim_white_space(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+bool is_valid_utf8(std::string_view text) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        UChar32 code_point = 0;
+        U8_NEXT(text.data(), offset, length, code_point);
+        if (code_point < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string trim_white_space_end(std::string_view text) {
     return std::string(text.substr(0, trailing_white_space_start(text, 0)));
 }

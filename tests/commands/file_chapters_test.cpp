@@ -64,7 +64,7 @@ TEST_F(ChapterCommands, PositionsSkipGapsAndCountNestedChapters) {
     EXPECT_EQ(titles_and_positions(),
               (std::vector<std::pair<std::string, int>>{{"A", 0}, {"C", 2}, {"D", 3}, {"E", 4}, {"F", 5}}));
     // Another project in the same database starts at 0.
-    const std::string other = add_project(project_path + "-copy");
+    const std::string other = add_project(project_path + "/.");
     EXPECT_EQ(ok("create_chapter",
                  {{"projectId", other}, {"projectPath", project_path}, {"title", "X"}})["order_index"],
               0);
@@ -197,7 +197,7 @@ TEST_F(ChapterCommands, ReorderWritesListedPositionsOnly) {
     EXPECT_EQ(titles_and_positions(),
               (std::vector<std::pair<std::string, int>>{{"B", 1}, {"A", 2}, {"C", 2}}));
 
-    const std::string other_project = add_project(project_path + "-other");
+    const std::string other_project = add_project(project_path + "/.");
     const std::string stranger =
         ok("create_chapter",
            {{"projectId", other_project}, {"projectPath", project_path}, {"title", "X"}})["id"];

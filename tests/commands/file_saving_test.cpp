@@ -186,7 +186,7 @@ TEST_F(SavingCommands, AnExistingFileThatCannotBeReadIsNeverReplaced) {
     sql("UPDATE chapters SET word_count = 3 WHERE id = ?1", {chapter_id});
     EXPECT_EQ(save_chapter("replacement"),
               json("Not saved, the existing file was left as it is: cannot read \"" + file.string() +
-                   "\": the text is not valid UTF-8"));
+                   "\": stream did not contain valid UTF-8"));
     EXPECT_EQ(file_text(chapter_file), "caf\xe9 au lait");
 
     fs::remove(file);

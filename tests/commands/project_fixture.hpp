@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "commands/file.hpp"
+#include "commands/registry.hpp"
 #include "db/sqlite.hpp"
 #include "dispatch.hpp"
 #include "runtime.hpp"
@@ -16,21 +16,16 @@
 
 namespace vorlith {
 
-/// A real project folder with its database and one project row, and a dispatcher holding the manuscript
-/// file commands. Tests call commands by name, as the front end does.
+/// A real project made by `create_project`, and a dispatcher holding the whole command table. Tests call
+/// commands by name, as the front end does.
 class ProjectFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(project / "chapters" / "scenes");
-        project_id = add_project(project_path);
-    }
+    void SetUp() override { project_id = add_project(project_path); }
 
-    /// Adds a project row for the folder `path` to this project's database and answers its id.
+    /// Creates a project through the command and answers its id. Another spelling of this folder's path
+    /// (say with "/." behind it) adds a second project row to the same database.
     std::string add_project(const std::string& path) {
-        const std::string id = "project-" + std::to_string(++m_projects);
-        sql("INSERT INTO projects (id, name, path, created_at, updated_at) VALUES (?1, 'Book', ?2, 't', 't')",
-            {id, path});
-        return id;
+        return ok("create_project", {{"name", "Book"}, {"path", path}})["id"];
     }
 
     /// Runs one statement on the project database and fails the test when it fails.
@@ -121,11 +116,7 @@ protected:
     std::string project_path = project.string();
     std::string project_id;
     Runtime runtime{1, 1};
-    std::span<const CommandRow> families[1] = {file_command_rows()};
-    Dispatcher dispatcher{families, runtime};
-
-private:
-    int m_projects = 0;
+    Dispatcher dispatcher{command_families(), runtime};
 };
 
 } // namespace vorlith

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "utils/text_file.hpp"
+#include "utils/unicode.hpp"
 
 #include "support/temp_folder.hpp"
 
@@ -20,14 +21,14 @@ TEST(ReadUtf8File, TextUnchangedAndEachFailureNamed) {
     testing::TempFolder temp;
     const fs::path text = temp.path() / "text.md";
     write_bytes(text, "line\r\nnext \xc3\xa9\n");
-    const Result<std::string> read = read_utf8_file(text);
+    const Result<std::string> read = read_text_file(text);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, "line\r\nnext \xc3\xa9\n");
 
     const fs::path missing = temp.path() / "missing.md";
-    EXPECT_EQ(read_utf8_file(missing).error().message,
+    EXPECT_EQ(read_text_file(missing).error().message,
               "cannot read \"" + missing.string() + "\": No such file or directory");
-    const Result<std::optional<std::string>> absent = read_utf8_file_if_present(missing);
+    const Result<std::optional<std::string>> absent = read_text_file_if_present(missing);
     ASSERT_TRUE(absent);
     EXPECT_FALSE(*absent);
 
@@ -50,11 +51,11 @@ TEST(ReadUtf8File, TextUnchangedAndEachFailureNamed) {
     }
     const fs::path latin1 = temp.path() / "latin1.md";
     write_bytes(latin1, "caf\xe9");
-    EXPECT_EQ(read_utf8_file_if_present(latin1).error().message,
-              "cannot read \"" + latin1.string() + "\": the text is not valid UTF-8");
+    EXPECT_EQ(read_text_file_if_present(latin1).error().message,
+              "cannot read \"" + latin1.string() + "\": stream did not contain valid UTF-8");
     EXPECT_EQ(read_file_bytes(latin1).value(), "caf\xe9");
 
-    EXPECT_EQ(read_utf8_file_if_present(temp.path()).error().message,
+    EXPECT_EQ(read_text_file_if_present(temp.path()).error().message,
               "cannot read \"" + temp.path().string() + "\": Is a directory");
 }
 
