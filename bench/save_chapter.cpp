@@ -66,16 +66,11 @@ int main() {
     }
     const std::filesystem::path folder = pattern;
     const std::string project_path = (folder / "book").string();
-    {
-        Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
-        if (!database ||
-            !database->lock()->execute("INSERT INTO projects (id, name, path, created_at, updated_at) "
-                                       "VALUES ('p', 'Book', ?1, 't', 't')",
-                                       {project_path})) {
-            return 1;
-        }
+    Result<Project> project = create_project("Book", project_path);
+    if (!project) {
+        return 1;
     }
-    Result<Chapter> chapter = create_chapter("p", project_path, "Chapter One", std::nullopt);
+    Result<Chapter> chapter = create_chapter(project->id, project_path, "Chapter One", std::nullopt);
     if (!chapter) {
         return 1;
     }
