@@ -81,6 +81,7 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
     if (!old_text) {
         return old_text.error();
     }
+    // An unchanged text needs no revision, so its words are not counted.
     const std::uint32_t old_words = *old_text == content ? 0 : count_body_words(*old_text);
     if (old_words > 0) {
         Result<void> kept = insert_revision(connection, {.project_id = subject.project_id,
