@@ -3,6 +3,7 @@
 
 #include "commands/audio.hpp"
 #include "commands/crash.hpp"
+#include "commands/file.hpp"
 #include "commands/preferences.hpp"
 #include "commands/project.hpp"
 
@@ -12,6 +13,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
         preferences_command_rows(),
         project_command_rows(),
+        file_command_rows(),
         crash_command_rows(),
         audio_command_rows(),
     };

@@ -25,14 +25,16 @@ Error read_error(const std::filesystem::path& path, int error_number) {
     return read_error(path, std::error_code(error_number, std::generic_category()).message());
 }
 
-} // namespace
-
-Result<std::string> read_text_file(const std::filesystem::path& path) {
+/// The file's bytes; no value when it does not exist.
+Result<std::optional<std::string>> read_bytes_if_present(const std::filesystem::path& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
+        if (errno == ENOENT) {
+            return std::optional<std::string>();
+        }
         return read_error(path, errno);
     }
-    std::string text;
+    std::string bytes;
     std::array<char, chunk_bytes> chunk{};
     for (;;) {
         const ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
@@ -47,13 +49,38 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
             ::close(descriptor);
             return read_error(path, error_number);
         }
-        text.append(chunk.data(), static_cast<std::size_t>(count));
+        bytes.append(chunk.data(), static_cast<std::size_t>(count));
     }
     ::close(descriptor);
-    if (!is_valid_utf8(text)) {
+    return std::optional<std::string>(std::move(bytes));
+}
+
+Result<std::string> present(const std::filesystem::path& path, Result<std::optional<std::string>> bytes) {
+    if (!bytes) {
+        return bytes.error();
+    }
+    if (!*bytes) {
+        return read_error(path, ENOENT);
+    }
+    return std::move(**bytes);
+}
+
+} // namespace
+
+Result<std::optional<std::string>> read_text_file_if_present(const std::filesystem::path& path) {
+    Result<std::optional<std::string>> text = read_bytes_if_present(path);
+    if (text && *text && !is_valid_utf8(**text)) {
         return read_error(path, "stream did not contain valid UTF-8");
     }
     return text;
+}
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+    return present(path, read_text_file_if_present(path));
+}
+
+Result<std::string> read_file_bytes(const std::filesystem::path& path) {
+    return present(path, read_bytes_if_present(path));
 }
 
 } // namespace vorlith

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// save_chapter_content of a changed 10,000-word chapter, end to end through the dispatcher (database open,
+// revision of the old text, retention, file write, row update), beside a bare atomic_write of the same
+// bytes measured in the same run. Target: ratio <= 2.0.
+#include "commands/file.hpp"
+#include "commands/project.hpp"
+#include "dispatch.hpp"
+#include "runtime.hpp"
+#include "utils/fs_atomic.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorlith;
+
+constexpr int rounds = 9;
+constexpr int saves_per_round = 30;
+constexpr int words_per_chapter = 10'000;
+constexpr int words_per_paragraph = 120;
+constexpr double target_ratio = 2.0;
+
+/// A chapter of `words_per_chapter` words with some emphasis; `variant` changes its last word.
+std::string chapter_text(int variant) {
+    const char* words[] = {"the",   "snow", "had",     "*not*", "stopped", "for",  "three",
+                           "days,", "and",  "**the**", "road",  "was",     "gone."};
+    std::string text = "# Chapter One\n\n";
+    for (int i = 0; i < words_per_chapter - 3; ++i) {
+        text += words[i % std::size(words)];
+        text += (i + 1) % words_per_paragraph == 0 ? "\n\n" : " ";
+    }
+    return text + fmt::format("version {}\n", variant);
+}
+
+template <class Work> double microseconds_per_call(int repeats, Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) {
+        if (!work(i)) {
+            std::fprintf(stderr, "benchmark step failed\n");
+            std::exit(1);
+        }
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / repeats;
+}
+
+double median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return 1;
+    }
+    const std::filesystem::path folder = pattern;
+    const std::string project_path = (folder / "book").string();
+    Result<Project> project = create_project("Book", project_path);
+    if (!project) {
+        return 1;
+    }
+    Result<Chapter> chapter = create_chapter(project->id, project_path, "Chapter One", std::nullopt);
+    if (!chapter) {
+        return 1;
+    }
+    Runtime runtime(1, 1);
+    std::span<const CommandRow> families[1] = {file_command_rows()};
+    Dispatcher dispatcher(families, runtime);
+    const std::string texts[2] = {chapter_text(0), chapter_text(1)};
+    const auto save = [&](int i) {
+        return dispatcher
+            .call("save_chapter_content",
+                  json{{"chapterId", chapter->id}, {"projectPath", project_path}, {"content", texts[i % 2]}})
+            .ok;
+    };
+    // Reach the steady state of a long-lived chapter: 100 revisions kept, one dropped per save.
+    microseconds_per_call(revisions_kept_per_chapter + 2, save);
+
+    // Rounds alternate between the two so that drift in the disk's speed touches both alike.
+    std::vector<double> bare_rounds;
+    std::vector<double> save_rounds;
+    for (int round = 0; round < rounds; ++round) {
+        bare_rounds.push_back(microseconds_per_call(
+            saves_per_round, [&](int i) { return atomic_write(folder / "bare.md", texts[i % 2]).ok(); }));
+        save_rounds.push_back(microseconds_per_call(saves_per_round, save));
+    }
+    const double bare = median(bare_rounds);
+    const double saved = median(save_rounds);
+    const double ratio = saved / bare;
+    fmt::print("atomic_write of the same bytes (reference)  {:9.1f} us   ({} bytes)\n", bare,
+               texts[0].size());
+    fmt::print(
+        "save_chapter_content, changed text          {:9.1f} us   ratio {:.2f}  target <= {:.1f}: {}\n",
+        saved, ratio, target_ratio, ratio <= target_ratio ? "met" : "MISSED");
+
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "utils/project_path.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace vorlith {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool climbs_or_is_absolute(const fs::path& relative) {
+    if (relative.is_absolute() || relative.has_root_path()) {
+        return true;
+    }
+    return std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+/// True when `inner` is `outer` followed by at least one more component.
+bool strictly_inside(const fs::path& outer, const fs::path& inner) {
+    auto outer_part = outer.begin();
+    auto inner_part = inner.begin();
+    for (; outer_part != outer.end(); ++outer_part, ++inner_part) {
+        // A trailing "/" of the folder shows up as one empty last component.
+        if (outer_part->empty() && std::next(outer_part) == outer.end()) {
+            break;
+        }
+        if (inner_part == inner.end() || *outer_part != *inner_part) {
+            return false;
+        }
+    }
+    return inner_part != inner.end() && !inner_part->empty();
+}
+
+} // namespace
+
+Result<fs::path> resolve_project_file(std::string_view project_path, std::string_view relative_path) {
+    const fs::path relative(relative_path);
+    if (relative.empty() || climbs_or_is_absolute(relative)) {
+        return fail(fmt::format("Refused file path \"{}\": it must be relative to the project folder and "
+                                "must not contain \"..\"",
+                                relative_path));
+    }
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(project_path), error);
+    if (error) {
+        return fail(fmt::format("cannot resolve project folder \"{}\": {}", project_path, error.message()));
+    }
+    const fs::path target = fs::weakly_canonical(root / relative, error);
+    if (error) {
+        return fail(
+            fmt::format("cannot resolve \"{}\" in the project folder: {}", relative_path, error.message()));
+    }
+    if (!strictly_inside(root, target)) {
+        return fail(
+            fmt::format("Refused file path \"{}\": it leads outside the project folder", relative_path));
+    }
+    return fs::path(project_path) / relative;
+}
+
+Result<void> check_file_name_component(std::string_view name) {
+    const bool plain = !name.empty() && name != "." && name != ".." &&
+                       name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    if (!plain) {
+        return fail(fmt::format("Refused name \"{}\": it must be one plain file name, without \"/\"", name));
+    }
+    return {};
+}
+
+} // namespace vorlith

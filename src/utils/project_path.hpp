@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "result.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+namespace vorlith {
+
+/// The file a project-relative path names. A project folder may come from elsewhere, so its database and
+/// the caller are not trusted: the path must be relative, free of ".." components and, once symbolic links
+/// are resolved, lie strictly inside the project folder. Returns the path joined onto the project folder
+/// (links left in place) or the refusal.
+Result<std::filesystem::path> resolve_project_file(std::string_view project_path,
+                                                   std::string_view relative_path);
+
+/// Accepts a text that can serve as one plain file name: not empty, not "." or "..", without "/" or NUL.
+Result<void> check_file_name_component(std::string_view name);
+
+} // namespace vorlith
