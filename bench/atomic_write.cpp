@@ -5,6 +5,8 @@
 #include "db/sqlite.hpp"
 #include "utils/fs_atomic.hpp"
 
+#include "support/timing.hpp"
+
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -21,6 +23,8 @@
 namespace {
 
 using namespace vorlith;
+using bench::median;
+using bench::microseconds_per_call;
 
 constexpr int rounds = 9;
 constexpr int saves_per_round = 40;
@@ -61,41 +65,20 @@ bool bare_open(const std::string& path) {
     return opened;
 }
 
-template <class Work> double microseconds_per_call(int repeats, Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-        if (!work()) {
-            std::fprintf(stderr, "benchmark step failed\n");
-            std::exit(1);
-        }
-    }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / repeats;
-}
-
-double median(std::vector<double> figures) {
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return 1;
-    }
-    const std::filesystem::path folder = pattern;
+    const std::filesystem::path folder = bench::make_temp_folder();
     const std::string text = chapter_text();
 
     // Rounds alternate between the two so that drift in the disk's speed touches both alike.
     std::vector<double> bare_rounds;
     std::vector<double> atomic_rounds;
     for (int round = 0; round < rounds; ++round) {
-        bare_rounds.push_back(
-            microseconds_per_call(saves_per_round, [&] { return bare_write(folder / "bare.md", text); }));
+        bare_rounds.push_back(microseconds_per_call(
+            saves_per_round, [&](int) { return bare_write(folder / "bare.md", text); }));
         atomic_rounds.push_back(microseconds_per_call(
-            saves_per_round, [&] { return atomic_write(folder / "chapter.md", text).ok(); }));
+            saves_per_round, [&](int) { return atomic_write(folder / "chapter.md", text).ok(); }));
     }
     const double bare = median(bare_rounds);
     const double atomic = median(atomic_rounds);
@@ -112,9 +95,9 @@ int main() {
     std::vector<double> open_rounds;
     for (int round = 0; round < rounds; ++round) {
         bare_open_rounds.push_back(
-            microseconds_per_call(opens_per_round, [&] { return bare_open(database); }));
+            microseconds_per_call(opens_per_round, [&](int) { return bare_open(database); }));
         open_rounds.push_back(
-            microseconds_per_call(opens_per_round, [&] { return db::Database::open(database).ok(); }));
+            microseconds_per_call(opens_per_round, [&](int) { return db::Database::open(database).ok(); }));
     }
     const double bare_open_us = median(bare_open_rounds);
     const double open_us = median(open_rounds);

@@ -8,6 +8,8 @@
 #include "runtime.hpp"
 #include "utils/fs_atomic.hpp"
 
+#include "support/timing.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 namespace {
 
 using namespace vorlith;
+using bench::median;
+using bench::microseconds_per_call;
 
 constexpr int rounds = 9;
 constexpr int saves_per_round = 30;
@@ -40,31 +44,10 @@ std::string chapter_text(int variant) {
     return text + fmt::format("version {}\n", variant);
 }
 
-template <class Work> double microseconds_per_call(int repeats, Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-        if (!work(i)) {
-            std::fprintf(stderr, "benchmark step failed\n");
-            std::exit(1);
-        }
-    }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / repeats;
-}
-
-double median(std::vector<double> figures) {
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return 1;
-    }
-    const std::filesystem::path folder = pattern;
+    const std::filesystem::path folder = bench::make_temp_folder();
     const std::string project_path = (folder / "book").string();
     Result<Project> project = create_project("Book", project_path);
     if (!project) {
