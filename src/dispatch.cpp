@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dispatch.hpp"
 
+#include "logger.hpp"
+#include "panic.hpp"
 #include "runtime.hpp"
 
 #include <fmt/format.h>
@@ -39,7 +41,7 @@ std::string describe_found(const json& value) {
 }
 
 Error type_mismatch(const json& found, std::string_view expected) {
-    return fail(fmt::format("invalid type: {}, expected {}", describe_found(found), expected));
+    return fail(invalid_type_reason(found, expected));
 }
 
 Error out_of_range(const json& found, std::string_view expected) {
@@ -179,6 +181,10 @@ Reply reply_from(Result<json> result) {
 
 } // namespace
 
+std::string invalid_type_reason(const json& found, std::string_view expected) {
+    return fmt::format("invalid type: {}, expected {}", describe_found(found), expected);
+}
+
 std::string command_not_found_message(std::string_view name) {
     return fmt::format("Command {} not found", name);
 }
@@ -232,13 +238,19 @@ void Dispatcher::run_row(const CommandRow& row, const Invocation& invocation) co
         invocation.respond(Reply{false, json(args.error().message)});
         return;
     }
-    // Exceptions never cross a row: they become the call's error string.
+    // Exceptions never cross a row: they become the call's error string. A panic was reported when it
+    // was raised; anything else thrown is logged as an error.
     try {
         invocation.respond(reply_from(row.run(*args, context)));
+    } catch (const Panic& failure) {
+        invocation.respond(Reply{false, json(std::string(failure.what()))});
     } catch (const std::exception& error) {
+        log_error("command {} threw: {}", row.name, error.what());
         invocation.respond(Reply{false, json(std::string(error.what()))});
     } catch (...) {
-        invocation.respond(Reply{false, json(fmt::format("command {} failed", row.name))});
+        const std::string message = fmt::format("command {} failed", row.name);
+        log_error("{}", message);
+        invocation.respond(Reply{false, json(message)});
     }
 }
 

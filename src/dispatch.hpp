@@ -44,6 +44,10 @@ struct Invocation {
 /// "Command {name} not found": the rejection for a name that matches no row.
 std::string command_not_found_message(std::string_view name);
 
+/// The reason a JSON value has the wrong type: "invalid type: {found}, expected {expected}". Record
+/// decoders use it so that their reasons read like the dispatcher's own.
+std::string invalid_type_reason(const json& found, std::string_view expected);
+
 /// Decodes a row's keys from a body in the row's order; the first failing key gives the argument error.
 Result<Args> decode_arguments(const CommandRow& row, const Body& body);
 

@@ -2,11 +2,11 @@
 #include "commands/file.hpp"
 
 #include "app_handle.hpp"
+#include "utils/base64.hpp"
 #include "utils/text_file.hpp"
 #include "utils/unicode.hpp"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
@@ -77,23 +77,6 @@ bool lies_within(const fs::path& outer, const fs::path& inner) {
     return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
 }
 
-/// Standard Base64 with "=" padding, in one line. Encoded in pieces of whole 3-byte groups, since the
-/// encoder takes an `int` length.
-std::string base64(std::string_view bytes) {
-    constexpr std::size_t piece_bytes = 3 * 1024 * 1024;
-    std::string encoded;
-    encoded.reserve(4 * ((bytes.size() + 2) / 3));
-    std::string piece(4 * ((std::min(bytes.size(), piece_bytes) + 2) / 3) + 1, '\0'); // ends with a NUL
-    for (std::size_t offset = 0; offset < bytes.size(); offset += piece_bytes) {
-        const std::string_view input = bytes.substr(offset, piece_bytes);
-        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(piece.data()),
-                                            reinterpret_cast<const unsigned char*>(input.data()),
-                                            static_cast<int>(input.size()));
-        encoded.append(piece.data(), static_cast<std::size_t>(written));
-    }
-    return encoded;
-}
-
 } // namespace
 
 Result<std::string> read_image_as_data_url(std::string_view file_path,
@@ -125,7 +108,8 @@ Result<std::string> read_image_as_data_url(std::string_view file_path,
     if (!bytes) {
         return fail(fmt::format("Failed to read image file: {}", bytes.error().message));
     }
-    return fmt::format("data:{};base64,{}", type->mime, base64(*bytes));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    return fmt::format("data:{};base64,{}", type->mime, base64_encode({data, bytes->size()}));
 }
 
 } // namespace vorlith

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "commands/registry.hpp"
 
+#include "commands/audio.hpp"
+#include "commands/crash.hpp"
 #include "commands/file.hpp"
 #include "commands/preferences.hpp"
 #include "commands/project.hpp"
@@ -9,9 +11,8 @@ namespace vorlith {
 
 const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
-        preferences_command_rows(),
-        project_command_rows(),
-        file_command_rows(),
+        preferences_command_rows(), project_command_rows(), crash_command_rows(),
+        audio_command_rows(),       file_command_rows(),
     };
     return families;
 }

@@ -3,8 +3,6 @@
 #include "manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
 
-#include "utils/unicode.hpp"
-
 #include <array>
 #include <limits>
 
@@ -67,6 +65,9 @@ std::string joined_block_text(std::string_view first_rest, const Lines& lines) {
 }
 
 std::vector<TextSpan> block_spans(std::string_view first_rest, const Lines& lines) {
+    if (lines.size() == 1) {
+        return parse_inline_markdown(first_rest);
+    }
     return parse_inline_markdown(joined_block_text(first_rest, lines));
 }
 
@@ -74,9 +75,10 @@ bool is_scene_break(std::string_view first, const Lines& lines) {
     if (lines.size() != 1) {
         return false;
     }
-    const std::string trimmed = trim_white_space_end(first);
+    // `first` without its trailing whitespace equals the spelling: compared without trimming a copy.
     for (const std::string_view scene_break : scene_break_lines) {
-        if (trimmed == scene_break) {
+        if (first.starts_with(scene_break) &&
+            text_scan::is_all_white_space(first.substr(scene_break.size()))) {
             return true;
         }
     }
@@ -216,8 +218,12 @@ std::optional<ListPrefix> parse_list_prefix(std::string_view line) {
 }
 
 std::vector<Block> parse_blocks(std::string_view text) {
-    const std::string normalized = text_scan::replace_all(text, "\r\n", "\n");
-    const std::string_view all = normalized;
+    std::string normalized;
+    std::string_view all = text;
+    if (text.find("\r\n") != std::string_view::npos) {
+        normalized = text_scan::replace_all(text, "\r\n", "\n");
+        all = normalized;
+    }
     ParagraphWalker walker;
     std::size_t start = 0;
     for (std::size_t end = all.find('\n'); end != std::string_view::npos; end = all.find('\n', start)) {

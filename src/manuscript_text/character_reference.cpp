@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "manuscript_text/character_reference.hpp"
+#include "manuscript_text/text_scan.hpp"
 
 #include <unicode/utf8.h>
 
@@ -31,7 +32,6 @@ static_assert(std::is_sorted(std::begin(named_references), std::end(named_refere
 constexpr std::size_t max_decimal_digits = 7;
 constexpr std::size_t max_hex_digits = 6;
 constexpr std::uint32_t max_code_point = 0x10FFFF;
-constexpr std::uint32_t replacement_character = 0xFFFD;
 
 std::optional<std::string_view> lookup_name(std::string_view name) {
     const NamedReference probe{name, {}};
@@ -61,7 +61,7 @@ std::optional<std::uint32_t> numeric_value(std::string_view body) {
 
 std::string utf8_of(std::uint32_t code_point) {
     const bool valid = code_point != 0 && code_point <= max_code_point && !U_IS_SURROGATE(code_point);
-    const auto value = static_cast<UChar32>(valid ? code_point : replacement_character);
+    const auto value = static_cast<UChar32>(valid ? code_point : text_scan::replacement_character);
     char bytes[U8_MAX_LENGTH];
     std::int32_t length = 0;
     U8_APPEND_UNSAFE(bytes, length, value);

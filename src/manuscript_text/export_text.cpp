@@ -11,7 +11,6 @@ namespace vorlith {
 
 namespace {
 
-constexpr char32_t ascii_limit = 0x80;
 constexpr char32_t first_supplementary = 0x10000;
 constexpr char32_t high_surrogate_base = 0xD800;
 constexpr char32_t low_surrogate_base = 0xDC00;
@@ -114,7 +113,7 @@ std::string escape_rtf(std::string_view text) {
             out.append("\\line ");
             break;
         default:
-            if (code_point < ascii_limit) {
+            if (code_point < text_scan::ascii_limit) {
                 out.push_back(static_cast<char>(code_point));
             } else {
                 append_rtf_character(out, code_point);

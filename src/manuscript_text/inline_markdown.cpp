@@ -2,6 +2,7 @@
 // The inline reader: one block's text to styled spans, through md4c's CommonMark events.
 #include "manuscript_text.hpp"
 #include "manuscript_text/character_reference.hpp"
+#include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/text_scan.hpp"
 
 #include <md4c.h>
@@ -9,8 +10,9 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
-namespace vorlith {
+namespace vorlith::inline_reader {
 
 namespace {
 
@@ -146,9 +148,14 @@ public:
                                .text = &InlineReader::on_text,
                                .debug_log = nullptr,
                                .syntax = nullptr};
-        md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
+        const int status = md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
         if (m_error) {
             std::rethrow_exception(m_error);
+        }
+        // md4c fails only when it cannot allocate; partial spans must not pass for the block's text.
+        if (status != 0) {
+            throw std::runtime_error("the Markdown parser failed on a block of " +
+                                     std::to_string(text.size()) + " bytes");
         }
         flush_raw();
         return m_builder.take_spans();
@@ -239,12 +246,81 @@ private:
     std::exception_ptr m_error;
 };
 
+/// Characters that keep a text off the plain road: NUL (read as U+FFFD), the line feed and carriage
+/// return (line endings), and the ASCII characters that can open inline markup, a reference or an escape in
+/// CommonMark with every extension off. Every other character, control characters included, is plain text
+/// there.
+constexpr std::string_view plain_run_breakers("\0\n\r\\`*_&<>[]!~", 14);
+
+/// Characters that CommonMark trims from the end of a paragraph.
+constexpr std::string_view trailing_trimmed = " \t\v\f";
+
+bool is_ascii_letter(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
 } // namespace
 
+std::string_view prepare_block_text(std::string_view text, std::string& storage) {
+    std::string_view prepared = text;
+    // Each step reads the view before the assignment replaces what it may point into.
+    if (prepared.find(comment_open) != std::string_view::npos) {
+        storage = remove_comment_anchors(prepared);
+        prepared = storage;
+    }
+    if (prepared.find(comment_end) != std::string_view::npos) {
+        storage = text_scan::replace_all(prepared, comment_end, "");
+        prepared = storage;
+    }
+    if (prepared.find(underline_marker) != std::string_view::npos) {
+        storage = text_scan::replace_all(prepared, underline_marker, underline_mark);
+        prepared = storage;
+    }
+    return text_scan::skip_leading_white_space(prepared);
+}
+
+bool is_plain_run(std::string_view prepared) {
+    if (prepared.empty()) {
+        return true;
+    }
+    // A block construct (list, quote, heading, thematic break, code, HTML) can only open at the start.
+    const auto first = static_cast<unsigned char>(prepared.front());
+    if (first < text_scan::ascii_limit && !is_ascii_letter(first)) {
+        return false;
+    }
+    if (trailing_trimmed.find(prepared.back()) != std::string_view::npos) {
+        return false;
+    }
+    // One memchr-backed search per character: on prose, fewer instructions than a test per byte.
+    for (const char breaker : plain_run_breakers) {
+        if (prepared.find(breaker) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<TextSpan> spans_through_parser(std::string_view prepared) {
+    return InlineReader().read(prepared);
+}
+
+std::vector<TextSpan> spans_of_plain_run(std::string_view prepared) {
+    SpanBuilder builder;
+    builder.add_text_event(prepared);
+    return builder.take_spans();
+}
+
+} // namespace vorlith::inline_reader
+
+namespace vorlith {
+
 std::vector<TextSpan> parse_inline_markdown(std::string_view text) {
-    const std::string without_anchors = text_scan::replace_all(remove_comment_anchors(text), comment_end, "");
-    const std::string marked = text_scan::replace_all(without_anchors, underline_marker, underline_mark);
-    return InlineReader().read(text_scan::skip_leading_white_space(marked));
+    std::string storage;
+    const std::string_view prepared = inline_reader::prepare_block_text(text, storage);
+    if (inline_reader::is_plain_run(prepared)) {
+        return inline_reader::spans_of_plain_run(prepared);
+    }
+    return inline_reader::spans_through_parser(prepared);
 }
 
 } // namespace vorlith

@@ -10,27 +10,7 @@
 
 namespace vorlith::text_scan {
 
-namespace {
-
-constexpr char32_t ascii_limit = 0x80;
-
-bool is_ascii_white_space(char32_t code_point) {
-    return code_point == U' ' || (code_point >= U'\t' && code_point <= U'\r');
-}
-
-bool is_ascii_alphanumeric(char32_t code_point) {
-    return (code_point >= U'0' && code_point <= U'9') || (code_point >= U'a' && code_point <= U'z') ||
-           (code_point >= U'A' && code_point <= U'Z');
-}
-
-} // namespace
-
-char32_t next_code_point(std::string_view text, std::size_t& offset) {
-    const auto lead = static_cast<unsigned char>(text[offset]);
-    if (lead < ascii_limit) {
-        ++offset;
-        return lead;
-    }
+char32_t next_non_ascii_code_point(std::string_view text, std::size_t& offset) {
     auto next = static_cast<std::int32_t>(offset);
     UChar32 code_point = 0;
     U8_NEXT(text.data(), next, static_cast<std::int32_t>(text.size()), code_point);
@@ -38,17 +18,11 @@ char32_t next_code_point(std::string_view text, std::size_t& offset) {
     return code_point < 0 ? replacement_character : static_cast<char32_t>(code_point);
 }
 
-bool is_white_space(char32_t code_point) {
-    if (code_point < ascii_limit) {
-        return is_ascii_white_space(code_point);
-    }
+bool is_non_ascii_white_space(char32_t code_point) {
     return vorlith::is_white_space(code_point);
 }
 
-bool is_alphanumeric(char32_t code_point) {
-    if (code_point < ascii_limit) {
-        return is_ascii_alphanumeric(code_point);
-    }
+bool is_non_ascii_alphanumeric(char32_t code_point) {
     const auto value = static_cast<UChar32>(code_point);
     if (u_isUAlphabetic(value)) {
         return true;

@@ -18,15 +18,45 @@ inline constexpr std::string_view no_break_space = "\xC2\xA0";
 /// U+FFFD, read in place of every invalid UTF-8 sequence.
 inline constexpr char32_t replacement_character = 0xFFFD;
 
+/// Code points below this are ASCII and take the inline fast paths below.
+inline constexpr char32_t ascii_limit = 0x80;
+
+/// The non-ASCII code point at `offset`, advancing `offset` past it (the slow path of next_code_point).
+char32_t next_non_ascii_code_point(std::string_view text, std::size_t& offset);
+
 /// The code point at `offset`, advancing `offset` past it; an invalid sequence reads as U+FFFD and
 /// advances past its maximal invalid part.
-char32_t next_code_point(std::string_view text, std::size_t& offset);
+inline char32_t next_code_point(std::string_view text, std::size_t& offset) {
+    const auto lead = static_cast<unsigned char>(text[offset]);
+    if (lead < ascii_limit) {
+        ++offset;
+        return lead;
+    }
+    return next_non_ascii_code_point(text, offset);
+}
+
+/// White_Space for a non-ASCII code point (the slow path of is_white_space).
+bool is_non_ascii_white_space(char32_t code_point);
 
 /// True for a code point with the Unicode White_Space property.
-bool is_white_space(char32_t code_point);
+constexpr bool is_white_space(char32_t code_point) {
+    if (code_point < ascii_limit) {
+        return code_point == U' ' || (code_point >= U'\t' && code_point <= U'\r');
+    }
+    return is_non_ascii_white_space(code_point);
+}
+
+/// Alphabetic or numeric for a non-ASCII code point (the slow path of is_alphanumeric).
+bool is_non_ascii_alphanumeric(char32_t code_point);
 
 /// True for a code point with the Alphabetic property or of general category Nd, Nl or No.
-bool is_alphanumeric(char32_t code_point);
+constexpr bool is_alphanumeric(char32_t code_point) {
+    if (code_point < ascii_limit) {
+        return (code_point >= U'0' && code_point <= U'9') || (code_point >= U'a' && code_point <= U'z') ||
+               (code_point >= U'A' && code_point <= U'Z');
+    }
+    return is_non_ascii_alphanumeric(code_point);
+}
 
 /// The text behind its leading whitespace.
 std::string_view skip_leading_white_space(std::string_view text);

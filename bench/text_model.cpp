@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// The text model over a generated 150,000-word manuscript (60 chapters of 2,500 words, some italic and
+// bold runs, 34 scene breaks): parse_blocks and count_body_words of every chapter, beside md4c's own
+// parse of the same texts with empty callbacks, measured in the same run. Targets: the whole manuscript
+// in under 100 ms, and at most 3x md4c's own time. A second manuscript with emphasis in nearly every
+// paragraph shows the figure when few paragraphs are plain prose.
+#include "manuscript_text.hpp"
+
+#include <fmt/format.h>
+#include <md4c.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int rounds = 9;
+constexpr int chapter_count = 60;
+constexpr int words_per_chapter = 2500;
+constexpr int scene_breaks = 34;
+constexpr int words_per_paragraph_min = 40;
+constexpr int words_per_paragraph_spread = 80;
+
+/// How often a word is set in italic or bold: one word in `italic_one_in`, one in `bold_one_in`.
+struct Emphasis {
+    const char* name;
+    std::uint32_t italic_one_in;
+    std::uint32_t bold_one_in;
+};
+constexpr Emphasis some_emphasis{"some italic and bold runs", 250, 1000};
+constexpr Emphasis dense_emphasis{"emphasis in nearly every paragraph", 37, 113};
+constexpr double target_ms = 100.0;
+constexpr double target_ratio = 3.0;
+
+constexpr std::array vocabulary = {
+    "the",  "winter", "river",   "froze", "and",     "nobody",  "came", "to",         "ferry", "she",
+    "said", "light",  "over",    "water", "morning", "quiet",   "a",    "house",      "stood", "on",
+    "hill", "where",  "wind",    "never", "rested",  "don't",   "ice",  "well-known", "old",   "lamp",
+    "oil",  "bread",  "matches", "snow",  "fell",    "through", "long", "night",      "her",   "hands",
+};
+
+/// Deterministic so that every run measures the same text.
+class Lcg {
+public:
+    std::uint32_t next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+
+private:
+    std::uint32_t m_state = 20261124u;
+};
+
+std::string generate_chapter(int index, bool with_scene_break, const Emphasis& emphasis, Lcg& random) {
+    std::string text = fmt::format("# Chapter {}\n\n", index + 1);
+    int written = 2;
+    int paragraph_left =
+        words_per_paragraph_min + static_cast<int>(random.next() % words_per_paragraph_spread);
+    while (written < words_per_chapter) {
+        const std::string word = vocabulary[random.next() % vocabulary.size()];
+        if (random.next() % emphasis.italic_one_in == 0) {
+            text += "*" + word + "*";
+        } else if (random.next() % emphasis.bold_one_in == 0) {
+            text += "**" + word + "**";
+        } else {
+            text += word;
+        }
+        ++written;
+        if (--paragraph_left == 0) {
+            text += ".\n\n";
+            paragraph_left =
+                words_per_paragraph_min + static_cast<int>(random.next() % words_per_paragraph_spread);
+        } else {
+            text += ' ';
+        }
+        if (with_scene_break && written == words_per_chapter / 2) {
+            text += "\n\n---\n\n";
+        }
+    }
+    return text + ".\n";
+}
+
+std::vector<std::string> generate_manuscript(const Emphasis& emphasis) {
+    Lcg random;
+    std::vector<std::string> chapters;
+    for (int index = 0; index < chapter_count; ++index) {
+        chapters.push_back(generate_chapter(index, index < scene_breaks, emphasis, random));
+    }
+    return chapters;
+}
+
+// Keeps the measured work from being optimised away.
+volatile std::size_t result_sink = 0;
+
+template <class Work> double median_ms(Work&& work) {
+    std::vector<double> figures;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        result_sink = result_sink + static_cast<std::size_t>(work());
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        figures.push_back(spent.count());
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+int md4c_parse(const std::string& text) {
+    const auto on_block = [](MD_BLOCKTYPE, void*, void*) {
+        return 0;
+    };
+    const auto on_span = [](MD_SPANTYPE, void*, void*) {
+        return 0;
+    };
+    const auto on_text = [](MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*) {
+        return 0;
+    };
+    const MD_PARSER parser{.abi_version = 0,
+                           .flags = 0,
+                           .enter_block = on_block,
+                           .leave_block = on_block,
+                           .enter_span = on_span,
+                           .leave_span = on_span,
+                           .text = on_text,
+                           .debug_log = nullptr,
+                           .syntax = nullptr};
+    return md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, nullptr);
+}
+
+/// Measures one manuscript and prints its figures beside the reference.
+void measure(const Emphasis& emphasis) {
+    const std::vector<std::string> chapters = generate_manuscript(emphasis);
+    std::size_t bytes = 0;
+    std::uint64_t words = 0;
+    std::size_t blocks = 0;
+    for (const std::string& chapter : chapters) {
+        bytes += chapter.size();
+        words += vorlith::count_body_words(chapter);
+        blocks += vorlith::parse_blocks(chapter).size();
+    }
+
+    const double parse_only = median_ms([&] {
+        std::size_t sink = 0;
+        for (const std::string& chapter : chapters) {
+            sink += vorlith::parse_blocks(chapter).size();
+        }
+        return sink;
+    });
+    const double ours = median_ms([&] {
+        std::size_t sink = 0;
+        for (const std::string& chapter : chapters) {
+            sink += vorlith::parse_blocks(chapter).size() + vorlith::count_body_words(chapter);
+        }
+        return sink;
+    });
+    const double reference = median_ms([&] {
+        int sink = 0;
+        for (const std::string& chapter : chapters) {
+            sink += md4c_parse(chapter);
+        }
+        return sink;
+    });
+
+    const double ratio = ours / reference;
+    fmt::print("{}: {} chapters, {} words, {} blocks, {} bytes\n", emphasis.name, chapters.size(), words,
+               blocks, bytes);
+    fmt::print("  md4c parse alone (reference)     {:6.2f} ms  {:6.1f} M words/s\n", reference,
+               static_cast<double>(words) / reference / 1000.0);
+    fmt::print("  parse_blocks                     {:6.2f} ms  {:6.1f} M words/s  ratio {:.2f}x\n",
+               parse_only, static_cast<double>(words) / parse_only / 1000.0, parse_only / reference);
+    fmt::print("  parse_blocks + count_body_words  {:6.2f} ms  {:6.1f} M words/s  ratio {:.2f}x\n", ours,
+               static_cast<double>(words) / ours / 1000.0, ratio);
+    fmt::print("  target < {:.0f} ms: {}; target <= {:.1f}x md4c: {}\n", target_ms,
+               ours < target_ms ? "met" : "MISSED", target_ratio, ratio <= target_ratio ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main() {
+    measure(some_emphasis);
+    measure(dense_emphasis);
+    return result_sink == 0 ? 1 : 0;
+}

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+// Fuzz target over the stored-text reader: any input must parse without a crash or a hang, and valid
+// UTF-8 in must give valid UTF-8 out, with the block and span shapes the text model promises. Two
+// cross-checks: the plain-prose road of the inline reader gives what the CommonMark parser gives, and
+// count_body_words counts the words of manuscript_to_plain_text.
+#include "manuscript_text.hpp"
+#include "manuscript_text/inline_reader.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using namespace vorlith;
+
+bool is_valid_utf8(std::string_view text) {
+    std::int32_t offset = 0;
+    const auto size = static_cast<std::int32_t>(text.size());
+    while (offset < size) {
+        UChar32 code_point = 0;
+        U8_NEXT(text.data(), offset, size, code_point);
+        if (code_point < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void require(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "text model invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool mergeable(const TextSpan& left, const TextSpan& right) {
+    return left.bold == right.bold && left.italic == right.italic && left.underline == right.underline &&
+           left.text != "\n" && right.text != "\n";
+}
+
+void check_spans(const std::vector<TextSpan>& spans, bool utf8_input) {
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        require(!spans[index].text.empty(), "a span is empty");
+        require(!utf8_input || is_valid_utf8(spans[index].text), "a span is not valid UTF-8");
+        require(index == 0 || !mergeable(spans[index - 1], spans[index]), "neighbouring spans share a style");
+    }
+}
+
+void check_block(const Block& block, bool utf8_input) {
+    if (const auto* heading = std::get_if<Block::Heading>(&block.value)) {
+        require(heading->level >= 1 && heading->level <= 6, "heading level outside 1 to 6");
+    }
+    if (const auto* paragraph = std::get_if<Block::Paragraph>(&block.value)) {
+        require(!paragraph->spans.empty(), "a paragraph without spans");
+    }
+    if (const auto* spans = block.spans()) {
+        check_spans(*spans, utf8_input);
+    }
+}
+
+/// Words of a plain text by the counting rule, written plainly as the oracle for count_body_words.
+std::uint32_t reference_word_count(std::string_view text) {
+    std::uint32_t count = 0;
+    bool in_word = false;
+    bool word_counts = false;
+    std::int32_t offset = 0;
+    const auto size = static_cast<std::int32_t>(text.size());
+    while (offset <= size) {
+        UChar32 code_point = ' ';
+        if (offset < size) {
+            U8_NEXT(text.data(), offset, size, code_point);
+            code_point = code_point < 0 ? 0xFFFD : code_point;
+        } else {
+            ++offset;
+        }
+        if (u_isUWhiteSpace(code_point)) {
+            count += in_word && word_counts ? 1 : 0;
+            in_word = word_counts = false;
+            continue;
+        }
+        const auto category = u_charType(code_point);
+        in_word = true;
+        word_counts = word_counts || u_isUAlphabetic(code_point) || category == U_DECIMAL_DIGIT_NUMBER ||
+                      category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
+    }
+    return count;
+}
+
+/// Where the inline reader takes its plain road, the CommonMark parser must agree with it.
+void check_plain_road(std::string_view block_text) {
+    std::string storage;
+    const std::string_view prepared = inline_reader::prepare_block_text(block_text, storage);
+    if (inline_reader::is_plain_run(prepared)) {
+        require(inline_reader::spans_of_plain_run(prepared) == inline_reader::spans_through_parser(prepared),
+                "the plain road and the parser disagree");
+    }
+}
+
+/// The input bent into the plain road's domain (a letter first, no breaking character), so that the
+/// cross-check runs on most inputs and not only on the few that already qualify.
+std::string plain_candidate(std::string_view text) {
+    constexpr std::string_view breaking("\0\r\n\\`*_&<>[]!~", 14);
+    std::string candidate = "a";
+    for (const char character : text) {
+        if (breaking.find(character) == std::string_view::npos) {
+            candidate.push_back(character);
+        }
+    }
+    return candidate;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const bool utf8_input = is_valid_utf8(text);
+    for (const Block& block : parse_blocks(text)) {
+        check_block(block, utf8_input);
+    }
+    const std::string plain = manuscript_to_plain_text(text);
+    require(!utf8_input || is_valid_utf8(plain), "plain text is not valid UTF-8");
+    require(count_body_words(text) == reference_word_count(plain),
+            "word count differs from the plain text's");
+    check_plain_road(text);
+    check_plain_road(plain_candidate(text));
+    for (const std::string& line : wrap_text_lines(plain, size % 80)) {
+        require(!utf8_input || is_valid_utf8(line), "a wrapped line is not valid UTF-8");
+    }
+    require(is_valid_utf8(escape_rtf(text)), "RTF escape is not valid UTF-8");
+    return 0;
+}
