@@ -7,14 +7,19 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps configure build test test-core format-check bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e \
+	bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
 deps:
 	./scripts/install-deps
 
-configure: deps
+# The interface goes into frontend/dist, from which the build embeds it.
+frontend: deps
+	if [ -f frontend/package.json ]; then cd frontend && npm run build; fi
+
+configure: deps frontend
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 
 build: configure
@@ -26,7 +31,22 @@ format-check: configure
 test-core: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
-test: format-check fuzz-smoke test-core
+# The interface's list of native commands is generated from the command table; a stale copy fails.
+commands-check: build
+	./scripts/gen-commands $(BUILD_DIR)/vorlith-manifest
+	git diff --exit-code -- frontend/src/bridge/commands.gen.ts
+
+test-frontend: commands-check
+	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx prettier --check . && npx vitest run
+
+test-e2e: build
+	@if [ -x $(BUILD_DIR)/vorlith-devhost ]; then \
+		cd tests/e2e && node --test --test-concurrency=1; \
+	else \
+		echo "test-e2e: SKIPPED: $(BUILD_DIR)/vorlith-devhost does not exist yet (the desktop shell has not landed)"; \
+	fi
+
+test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 
 # libFuzzer targets: a clang build of their own; `make fuzz` runs long, `make test` a short bounded run.
 fuzz-build: deps

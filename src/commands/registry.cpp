@@ -11,8 +11,8 @@ namespace vorlith {
 
 const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
-        preferences_command_rows(), project_command_rows(), crash_command_rows(),
-        audio_command_rows(),       file_command_rows(),
+        preferences_command_rows(), project_command_rows(), file_command_rows(),
+        crash_command_rows(),       audio_command_rows(),
     };
     return families;
 }

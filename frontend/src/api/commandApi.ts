@@ -1,0 +1,503 @@
+// SPDX-License-Identifier: MIT
+// One method per wrapped native command. AI methods add the session token and a default model and fail
+// only with `DezariRAError`; every other method passes the native answer and failure text on unchanged.
+
+import { invoke, type CommandArgs, type CommandName } from "@/bridge";
+import { sessionToken } from "@/auth/session";
+
+import { requireSignIn, runAiCommand } from "./errors";
+import type {
+  Chapter,
+  ChatResponse,
+  ManuscriptText,
+  Project,
+  Scene,
+  SearchHit,
+  UserPreference,
+} from "./records";
+import { serviceClient } from "./serviceClient";
+
+/** Default model of the AI text methods. */
+export const DEFAULT_AI_MODEL = "claude-3-5-sonnet-20241022";
+/** Default model of the story bible and author blueprint generators. */
+export const DEFAULT_BOOK_MODEL = "vorlith-standard";
+
+function call<T, N extends CommandName = CommandName>(name: N, args: CommandArgs<N> = {}): Promise<T> {
+  return invoke(name, args) as Promise<T>;
+}
+
+/** The AI rule: a token or NOT_LOGGED_IN before anything is sent; failures converted and announced. */
+async function callAi<T, N extends CommandName = CommandName>(
+  name: N,
+  buildArgs: (token: string) => CommandArgs<N>,
+): Promise<T> {
+  const token = sessionToken();
+  if (!token) {
+    requireSignIn();
+  }
+  const args = buildArgs(token);
+  return runAiCommand(() => call<T, N>(name, args));
+}
+
+function modelOr(model: string | undefined | null, fallback: string): string {
+  return model ? model : fallback;
+}
+
+function nonEmptyOrNull(value: string | undefined | null): string | null {
+  return value ? value : null;
+}
+
+/** Options of `searchProject`. */
+export interface SearchOptions {
+  caseSensitive: boolean;
+  wholeWord: boolean;
+}
+
+/** Options of `lineEdit`. */
+export interface LineEditOptions {
+  contextParagraph?: string | null;
+  storyBible?: string | null;
+  instruction?: string | null;
+  jsonFormat?: boolean;
+}
+
+/** Export methods that take (projectId, projectPath, projectName) and answer the written file's path. */
+function exporter(name: CommandName) {
+  return (projectId: string, projectPath: string, projectName: string) =>
+    call<string>(name, { projectId, projectPath, projectName });
+}
+
+export const CommandApi = {
+  // Projects, chapters, scenes and texts
+  createProject: (name: string, path: string) => call<Project>("create_project", { name, path }),
+  openProject: (path: string) => call<Project>("open_project", { path }),
+  getChapters: (projectId: string, projectPath: string) =>
+    call<Chapter[]>("get_chapters", { projectId, projectPath }),
+  createChapter: (projectId: string, projectPath: string, title: string, parentId?: string | null) =>
+    call<Chapter>("create_chapter", { projectId, projectPath, title, parentId }),
+  createChapterWithContent: (
+    projectId: string,
+    projectPath: string,
+    title: string,
+    content: string,
+    parentId?: string | null,
+  ) => call<Chapter>("create_chapter_with_content", { projectId, projectPath, title, content, parentId }),
+  deleteChapter: (chapterId: string, projectPath: string) =>
+    call<null>("delete_chapter", { chapterId, projectPath }),
+  reorderChapters: (projectId: string, projectPath: string, chapterIds: string[]) =>
+    call<null>("reorder_chapters", { projectId, projectPath, chapterIds }),
+  updateChapterColor: (chapterId: string, projectPath: string, color: string | null) =>
+    call<null>("update_chapter_color", { chapterId, projectPath, color }),
+  getScenes: (chapterId: string, projectPath: string) =>
+    call<Scene[]>("get_scenes", { chapterId, projectPath }),
+  createScene: (chapterId: string, projectId: string, projectPath: string, title: string) =>
+    call<Scene>("create_scene", { chapterId, projectId, projectPath, title }),
+  deleteScene: (sceneId: string, projectPath: string) => call<null>("delete_scene", { sceneId, projectPath }),
+  readChapterContent: (projectPath: string, filePath: string) =>
+    call<string>("read_chapter_content", { projectPath, filePath }),
+  saveChapterContent: (chapterId: string, projectPath: string, content: string) =>
+    call<null>("save_chapter_content", { chapterId, projectPath, content }),
+  saveSceneContent: (sceneId: string, projectPath: string, content: string) =>
+    call<null>("save_scene_content", { sceneId, projectPath, content }),
+  readChapterComments: (projectPath: string, chapterId: string) =>
+    call<string>("read_chapter_comments", { projectPath, chapterId }),
+  saveChapterComments: (projectPath: string, chapterId: string, commentsJson: string) =>
+    call<null>("save_chapter_comments", { projectPath, chapterId, commentsJson }),
+  createLabeledRevision: (
+    projectPath: string,
+    chapterId: string,
+    contentSnapshot: string,
+    changeDescription: string,
+  ) => call<null>("create_labeled_revision", { projectPath, chapterId, contentSnapshot, changeDescription }),
+  getFullManuscript: (projectId: string, projectPath: string) =>
+    call<string>("get_full_manuscript", { projectId, projectPath }),
+  getManuscriptTexts: (projectId: string, projectPath: string) =>
+    call<ManuscriptText[]>("get_manuscript_texts", { projectId, projectPath }),
+  searchProject: (projectId: string, projectPath: string, query: string, options: SearchOptions) =>
+    call<SearchHit[]>("search_project", {
+      projectId,
+      projectPath,
+      query,
+      caseSensitive: options.caseSensitive,
+      wholeWord: options.wholeWord,
+    }),
+
+  // Preferences
+  getPreference: (projectId: string | null, projectPath: string, key: string) =>
+    call<string | null>("get_preference", { projectId, projectPath, key }),
+  setPreference: (projectId: string | null, projectPath: string, key: string, value: string) =>
+    call<null>("set_preference", { projectId, projectPath, key, value }),
+  getAllPreferences: (projectId: string | null, projectPath: string) =>
+    call<UserPreference[]>("get_all_preferences", { projectId, projectPath }),
+
+  // AI chat, story bible and author blueprint
+  aiChat: (
+    projectId: string,
+    projectPath: string,
+    message: string,
+    contextScope: string,
+    chapterId?: string | null,
+    model?: string,
+    chatId?: string | null,
+    includeStoryBible?: boolean,
+    includeAuthorBlueprint?: boolean,
+  ) =>
+    callAi<ChatResponse>("ai_chat", (apiKey) => ({
+      projectId,
+      projectPath,
+      message,
+      contextScope,
+      chapterId,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      chatId,
+      includeStoryBible: includeStoryBible ?? false,
+      includeAuthorBlueprint: includeAuthorBlueprint ?? false,
+    })),
+  getChatHistory: (projectId: string, projectPath: string, chatId?: string | null) =>
+    call<unknown[]>("get_chat_history", { projectId, projectPath, chatId }),
+  createChat: (projectId: string, projectPath: string, sessionId: string, title?: string | null) =>
+    call<unknown>("create_chat", { projectId, projectPath, sessionId, title }),
+  getChatById: (projectPath: string, chatId: string) =>
+    call<unknown>("get_chat_by_id", { projectPath, chatId }),
+  getChatsBySession: (projectPath: string, sessionId: string) =>
+    call<unknown[]>("get_chats_by_session", { projectPath, sessionId }),
+  updateChatTitle: (projectPath: string, chatId: string, title: string) =>
+    call<null>("update_chat_title", { projectPath, chatId, title }),
+  deleteChat: (projectPath: string, chatId: string) => call<null>("delete_chat", { projectPath, chatId }),
+  deleteAllChatsForSession: (projectPath: string, sessionId: string) =>
+    call<null>("delete_all_chats_for_session", { projectPath, sessionId }),
+  generateStoryBible: (projectId: string, projectPath: string, model?: string) =>
+    callAi<ChatResponse>("generate_story_bible", (apiKey) => ({
+      projectId,
+      projectPath,
+      apiKey,
+      model: modelOr(model, DEFAULT_BOOK_MODEL),
+    })),
+  getStoryBible: (projectId: string, projectPath: string) =>
+    call<string | null>("get_story_bible", { projectId, projectPath }),
+  saveStoryBible: (projectId: string, projectPath: string, content: string) =>
+    call<null>("save_story_bible", { projectId, projectPath, content }),
+  generateAuthorBlueprint: (projectId: string, projectPath: string, model?: string) =>
+    callAi<ChatResponse>("generate_author_blueprint", (apiKey) => ({
+      projectId,
+      projectPath,
+      apiKey,
+      model: modelOr(model, DEFAULT_BOOK_MODEL),
+    })),
+  getAuthorBlueprint: (projectId: string, projectPath: string) =>
+    call<string | null>("get_author_blueprint", { projectId, projectPath }),
+  saveAuthorBlueprint: (projectId: string, projectPath: string, content: string) =>
+    call<null>("save_author_blueprint", { projectId, projectPath, content }),
+  scaffoldChat: (
+    projectId: string,
+    projectPath: string,
+    message: string,
+    conversationHistory: unknown[],
+    systemPrompt: string,
+    model: string,
+  ) =>
+    callAi<ChatResponse>("scaffold_chat", (apiKey) => ({
+      projectId,
+      projectPath,
+      message,
+      conversationHistory: JSON.stringify(conversationHistory),
+      systemPrompt,
+      model,
+      apiKey,
+    })),
+
+  // AI editing and assistance
+  lineEdit: (
+    projectId: string,
+    projectPath: string,
+    text: string,
+    includeAuthorBlueprint: boolean,
+    model?: string,
+    options: LineEditOptions = {},
+  ) =>
+    callAi<ChatResponse>("line_edit", (apiKey) => ({
+      projectId,
+      projectPath,
+      text,
+      includeAuthorBlueprint,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      contextParagraph: options.contextParagraph ?? null,
+      storyBible: options.storyBible ?? null,
+      userInstruction: options.instruction ?? null,
+      jsonFormat: options.jsonFormat ?? true,
+    })),
+  copyEdit: (
+    projectId: string,
+    projectPath: string,
+    chapterId: string,
+    chapterContent?: string | null,
+    model?: string,
+  ) =>
+    callAi<ChatResponse>("copy_edit", (apiKey) => ({
+      projectId,
+      projectPath,
+      chapterId,
+      chapterContent: chapterContent ?? null,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+    })),
+  developmentalEdit: (
+    projectId: string,
+    projectPath: string,
+    scope: string,
+    chapterId?: string | null,
+    model?: string,
+  ) =>
+    callAi<ChatResponse>("developmental_edit", (apiKey) => ({
+      projectId,
+      projectPath,
+      scope,
+      chapterId,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+    })),
+  devEditFollowUp: (
+    projectId: string,
+    projectPath: string,
+    editId: string,
+    editContent: string,
+    conversation: string,
+    message: string,
+    model?: string,
+  ) =>
+    callAi<ChatResponse>("dev_edit_follow_up", (apiKey) => ({
+      projectId,
+      projectPath,
+      editId,
+      editContent,
+      conversation,
+      message,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+    })),
+  getDevEditHistory: (projectPath: string) => call<unknown[]>("get_dev_edit_history", { projectPath }),
+  getAutocompleteSuggestions: (
+    projectId: string,
+    projectPath: string,
+    chapterTitle: string,
+    contextText: string,
+    systemPrompt: string,
+    model: string,
+  ) =>
+    callAi<ChatResponse>("get_autocomplete_suggestions", (userToken) => ({
+      projectId,
+      projectPath,
+      chapterTitle,
+      contextText,
+      systemPrompt,
+      model,
+      userToken,
+    })),
+  getAISuggestion: (
+    chapterId: string,
+    projectPath: string,
+    selection: string,
+    prompt: string,
+    model?: string,
+    chapterContent?: string | null,
+  ) =>
+    callAi<ChatResponse>("get_ai_suggestion", (apiKey) => ({
+      chapterId,
+      projectPath,
+      selection,
+      prompt,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      chapterContent: chapterContent && chapterContent.trim() !== "" ? chapterContent : null,
+    })),
+  grammarCheck: (projectPath: string, text: string, locale: string, model?: string) =>
+    callAi<ChatResponse>("grammar_check", (apiKey) => ({
+      projectPath,
+      text,
+      locale,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+    })),
+  veskerCheck: (text: string, locale: string, disabledRules: string[]) =>
+    call<unknown>("vesker_check", { text, locale, disabledRules }),
+
+  // Querying assistance
+  aiGenerateQueryLetter: (
+    projectId: string,
+    projectPath: string,
+    model: string | undefined,
+    bookTitle: string,
+    wordCount: number,
+    genre: string,
+    authorBio?: string | null,
+    compTitles?: string | null,
+  ) =>
+    callAi<ChatResponse>("ai_generate_query_letter", (apiKey) => ({
+      projectId,
+      projectPath,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      bookTitle,
+      wordCount,
+      genre,
+      authorBio: nonEmptyOrNull(authorBio),
+      compTitles: nonEmptyOrNull(compTitles),
+    })),
+  aiGenerateSynopsis: (
+    projectId: string,
+    projectPath: string,
+    model: string | undefined,
+    synopsisType: string,
+  ) =>
+    callAi<ChatResponse>("ai_generate_synopsis", (apiKey) => ({
+      projectId,
+      projectPath,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      synopsisType,
+    })),
+  aiGeneratePitch: (projectId: string, projectPath: string, model: string | undefined, pitchType: string) =>
+    callAi<ChatResponse>("ai_generate_pitch", (apiKey) => ({
+      projectId,
+      projectPath,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      pitchType,
+    })),
+  aiFindCompTitles: (
+    projectId: string,
+    projectPath: string,
+    model: string | undefined,
+    genre: string,
+    themes?: string | null,
+  ) =>
+    callAi<ChatResponse>("ai_find_comp_titles", (apiKey) => ({
+      projectId,
+      projectPath,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+      genre,
+      themes: nonEmptyOrNull(themes),
+    })),
+  aiAnalyzeQueryResponse: (responseText: string, model?: string) =>
+    callAi<ChatResponse>("ai_analyze_query_response", (apiKey) => ({
+      responseText,
+      apiKey,
+      model: modelOr(model, DEFAULT_AI_MODEL),
+    })),
+
+  // Versions, revisions and backups
+  createVersion: (projectId: string, projectPath: string, description: string, author: string) =>
+    call<unknown>("create_version", { projectId, projectPath, description, author }),
+  getVersions: (projectId: string, projectPath: string) =>
+    call<unknown[]>("get_versions", { projectId, projectPath }),
+  getVersionById: (versionId: string, projectPath: string) =>
+    call<unknown>("get_version_by_id", { versionId, projectPath }),
+  restoreVersion: (versionId: string, projectId: string, projectPath: string) =>
+    call<null>("restore_version", { versionId, projectId, projectPath }),
+  deleteVersion: (versionId: string, projectPath: string) =>
+    call<null>("delete_version", { versionId, projectPath }),
+  getLatestVersion: (projectId: string, projectPath: string) =>
+    call<unknown>("get_latest_version", { projectId, projectPath }),
+  getRevisions: (projectId: string, projectPath: string, chapterId: string, limit?: number) =>
+    call<unknown[]>("get_revisions", { projectId, projectPath, chapterId, limit }),
+  getRevisionContent: (revisionId: string, projectPath: string) =>
+    call<string>("get_revision_content", { revisionId, projectPath }),
+  restoreRevision: (revisionId: string, projectPath: string) =>
+    call<null>("restore_revision", { revisionId, projectPath }),
+  backupProject: (projectPath: string, projectName: string, destDir?: string | null, keep?: number) =>
+    call<string>("backup_project", { projectPath, projectName, destDir: nonEmptyOrNull(destDir), keep }),
+  getDefaultBackupDir: (projectName: string) => call<string>("get_default_backup_dir", { projectName }),
+
+  // Export, publishing and import
+  exportMarkdown: exporter("export_markdown"),
+  exportText: exporter("export_text"),
+  exportPDF: exporter("export_pdf"),
+  exportRTF: exporter("export_rtf"),
+  exportEPUB: exporter("export_epub"),
+  exportKoboEPUB: exporter("export_kobo_epub"),
+  exportKDPPaperback: exporter("export_kdp_paperback"),
+  exportKDPHardcover: exporter("export_kdp_hardcover"),
+  exportPrintPDF: exporter("export_print_pdf"),
+  exportDOCX: (projectId: string, projectPath: string, projectName: string, preset?: string | null) =>
+    call<string>("export_docx", {
+      projectId,
+      projectPath,
+      projectName,
+      preset: preset ?? null,
+      authorName: null,
+    }),
+  extractDocumentText: (filePath: string) => call<string>("extract_document_text", { filePath }),
+  getBookMetadata: (projectId: string, projectPath: string) =>
+    call<unknown>("get_book_metadata", { projectId, projectPath }),
+  saveBookMetadata: (projectId: string, projectPath: string, metadata: unknown) =>
+    call<null>("save_book_metadata", { projectId, projectPath, metadata }),
+  getISBNs: (projectId: string, projectPath: string) =>
+    call<unknown[]>("get_isbns", { projectId, projectPath }),
+  addISBN: (projectId: string, projectPath: string, isbn: unknown) =>
+    call<unknown>("add_isbn", { projectId, projectPath, isbn }),
+  deleteISBN: (isbnId: string, projectPath: string) => call<null>("delete_isbn", { isbnId, projectPath }),
+  assignISBN: (isbnId: string, projectPath: string, projectId: string) =>
+    call<null>("assign_isbn", { isbnId, projectPath, projectId }),
+  generateCoverImage: (
+    projectId: string,
+    projectPath: string,
+    prompt: string,
+    format: string,
+    model?: string,
+  ) =>
+    callAi<unknown>("generate_cover_image", (apiKey) => ({
+      projectId,
+      projectPath,
+      prompt,
+      format,
+      apiKey,
+      model: model ? model : null,
+    })),
+  saveCoverImage: (
+    projectId: string,
+    projectPath: string,
+    imageUrl: string,
+    format: string,
+    metadata: unknown,
+  ) => call<unknown>("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
+  generateCharacterPortrait: (characterName: string, description: string) =>
+    callAi<unknown>("generate_character_portrait", (apiKey) => ({ characterName, description, apiKey })),
+  saveCharacterPortrait: (characterId: string, projectPath: string, imageUrl: string) =>
+    call<unknown>("save_character_portrait", { characterId, projectPath, imageUrl }),
+
+  // E-mail
+  sendQueryEmail: (
+    toEmail: string,
+    toName: string,
+    subject: string,
+    body: string,
+    attachments: unknown[],
+    smtpConfig: unknown,
+  ) => call<null>("send_query_email", { toEmail, toName, subject, body, attachments, smtpConfig }),
+  openEmailClient: (toEmail: string, subject: string, body: string) =>
+    call<null>("open_email_client", { toEmail, subject, body }),
+  getEmailConfig: (projectPath: string) => call<unknown>("get_email_config", { projectPath }),
+  saveEmailConfig: (projectPath: string, config: unknown) =>
+    call<null>("save_email_config", { projectPath, config }),
+
+  // The maker's service
+  getModels: async (type?: string): Promise<unknown[]> => {
+    const token = sessionToken();
+    if (!token) {
+      return [];
+    }
+    try {
+      const answer = await serviceClient.get<{ models?: unknown[] }>("/api/ai/models", {
+        params: type ? { type } : undefined,
+        headers: { Authorization: `Bearer ${token}` },
+      });
+      return Array.isArray(answer.data?.models) ? answer.data.models : [];
+    } catch (failure) {
+      console.warn("Failed to fetch models:", failure);
+      return [];
+    }
+  },
+};

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Records the native side sends, with their snake_case keys as they arrive.
+
+export interface Project {
+  id: string;
+  name: string;
+  path: string;
+  created_at: string;
+  updated_at: string;
+  metadata?: string | null;
+}
+
+export interface Chapter {
+  id: string;
+  project_id: string;
+  title: string;
+  file_path: string;
+  order_index: number;
+  parent_id: string | null;
+  word_count: number;
+  status: string | null;
+  pov_character: string | null;
+  labels: string | null;
+  color: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface Scene {
+  id: string;
+  chapter_id: string;
+  project_id: string;
+  title: string;
+  order_index: number;
+  word_count: number;
+  file_path: string;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface RecentProject {
+  name: string;
+  path: string;
+  last_opened: string;
+}
+
+export interface UserPreference {
+  id: string;
+  project_id: string | null;
+  preference_key: string;
+  preference_value: string;
+  created_at: string;
+  updated_at: string;
+}
+
+/** One hit of `search_project`. */
+export interface SearchHit {
+  chapterId: string;
+  sceneId: string | null;
+  title: string;
+  occurrence: number;
+  before: string;
+  after: string;
+  matched: string;
+}
+
+/** The plain text of one chapter or scene file. */
+export interface ManuscriptText {
+  chapterId: string;
+  sceneId: string | null;
+  title: string;
+  text: string;
+}
+
+/** The answer of the AI text commands. */
+export interface ChatResponse {
+  message: string;
+  tokens_used: number;
+  cost_usd: number;
+  model: string;
+  chat_id: string;
+}
+
+/** A crash report as the interface sends it; absent values are left out. */
+export interface CrashReportPayload {
+  source: string;
+  message: string;
+  stack?: string;
+  appVersion?: string;
+  platform?: string;
+  locale?: string;
+  logs?: string;
+  context?: Record<string, unknown>;
+}

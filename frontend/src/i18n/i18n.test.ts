@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+import { useProjectStore } from "@/stores/projectStore";
+import { chooseAppLanguage } from "@/shell/LanguageSwitcher";
+
+import { installFakeBridge } from "../../tests/helpers/fakeBridge";
+import i18n, { initialLanguage, LANGUAGE_STORAGE_KEY } from "./index";
+import { Languages } from "./languages";
+
+afterEach(async () => {
+  window.localStorage.clear();
+  useProjectStore.setState({ currentProject: null });
+  await i18n.changeLanguage("en");
+});
+
+describe("the starting language", () => {
+  it.each([
+    ["nothing stored", null, "en"],
+    ["a listed code", "sv", "sv"],
+    ["an unknown code", "xx", "en"],
+    ["a code in the wrong case", "DE", "en"],
+  ])("%s", (_name, stored, expected) => {
+    if (stored !== null) window.localStorage.setItem(LANGUAGE_STORAGE_KEY, stored);
+    expect(initialLanguage()).toBe(expected);
+  });
+
+  it("unreadable storage counts as empty", () => {
+    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
+      throw new DOMException("denied", "SecurityError");
+    });
+    expect(initialLanguage()).toBe("en");
+  });
+});
+
+describe("look-up", () => {
+  it("offers fifteen languages, English first", () => {
+    expect(Languages.map((language) => language.code)).toEqual([
+      "en",
+      "fr",
+      "es",
+      "de",
+      "it",
+      "pt",
+      "nl",
+      "sv",
+      "pl",
+      "ru",
+      "tr",
+      "ja",
+      "zh",
+      "ko",
+      "ar",
+    ]);
+  });
+
+  it("falls back to English for a key the current pack lacks", async () => {
+    i18n.addResourceBundle("sv", "translation", { topBar: { projects: "Projekt" } }, true, true);
+    await i18n.changeLanguage("sv");
+    expect(i18n.t("topBar.projects")).toBe("Projekt");
+    expect(i18n.t("topBar.versions")).toBe("Versions");
+  });
+
+  it("a code outside the list shows English", async () => {
+    await i18n.changeLanguage("xx");
+    expect(i18n.t("tour.startTour")).toBe("Start Tour");
+  });
+
+  it("fills placeholders without escaping", () => {
+    i18n.addResource("en", "translation", "probe.failed", "Update failed: {{error}}");
+    expect(i18n.t("probe.failed", { error: "<timeout> & more" })).toBe("Update failed: <timeout> & more");
+  });
+});
+
+describe("choosing the interface language", () => {
+  it("without a project changes only the local choice", async () => {
+    const bridge = installFakeBridge();
+    await chooseAppLanguage("fr", (code) => i18n.changeLanguage(code));
+    bridge.uninstall();
+    expect(i18n.language).toBe("fr");
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("fr");
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it("with a project open also stores it as the project's preference", async () => {
+    useProjectStore.setState({
+      currentProject: { id: "p1", name: "N", path: "/n", created_at: "", updated_at: "" },
+    });
+    const bridge = installFakeBridge();
+    await chooseAppLanguage("de", (code) => i18n.changeLanguage(code));
+    bridge.uninstall();
+    expect(bridge.calls.map((call) => [call.cmd, call.json])).toEqual([
+      [
+        "set_preference",
+        JSON.stringify({ projectId: "p1", projectPath: "/n", key: "app_language", value: "de" }),
+      ],
+    ]);
+  });
+
+  it("a failed preference write is logged and the switch stands", async () => {
+    useProjectStore.setState({
+      currentProject: { id: "p1", name: "N", path: "/n", created_at: "", updated_at: "" },
+    });
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const bridge = installFakeBridge(() => {
+      throw new Error("database is locked");
+    });
+    await chooseAppLanguage("it", (code) => i18n.changeLanguage(code));
+    bridge.uninstall();
+    expect(i18n.language).toBe("it");
+    expect(error).toHaveBeenCalledWith(
+      "Failed to save language preference:",
+      new Error("database is locked"),
+    );
+  });
+});

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Interface texts by key ("namespace.key") in the current language, English as the fallback.
+
+import i18n from "i18next";
+import { initReactI18next } from "react-i18next";
+
+import { isLanguageCode, languageCodes } from "./languages";
+import { en } from "./packs/en";
+
+export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
+
+/** The stored local choice when it is one of the fifteen codes, else English. */
+export function initialLanguage(): string {
+  try {
+    const stored = window.localStorage.getItem(LANGUAGE_STORAGE_KEY);
+    return isLanguageCode(stored) ? stored : "en";
+  } catch {
+    return "en";
+  }
+}
+
+/** Keeps the code as the local choice for the next start; a storage failure is ignored. */
+export function saveLocalLanguage(code: string): void {
+  try {
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, code);
+  } catch {
+    // The choice still holds for this run.
+  }
+}
+
+void i18n.use(initReactI18next).init({
+  resources: { en: { translation: en } },
+  lng: initialLanguage(),
+  fallbackLng: "en",
+  supportedLngs: [...languageCodes],
+  interpolation: { escapeValue: false },
+  returnNull: false,
+  initAsync: false,
+});
+
+export default i18n;

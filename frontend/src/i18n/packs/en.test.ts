@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Every text key the interface looks up exists in the English pack, so no screen shows a bare key.
+import { readFileSync, readdirSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+
+import { TourSteps } from "@/shell/tour/tourSteps";
+
+import { en } from "./en";
+
+const sourceRoot = join(import.meta.dirname, "..", "..");
+
+function sourceFiles(folder: string): string[] {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    if (statSync(path).isDirectory()) return sourceFiles(path);
+    return /\.tsx?$/.test(name) && !/\.test\.tsx?$/.test(name) ? [path] : [];
+  });
+}
+
+/** Literal keys passed to t(…) or written as `title`/`text` keys of static tables ("namespace.key"). */
+function usedKeys(): string[] {
+  const keys = new Set<string>();
+  const pattern = /(?:\bt\(|\btitle: |\btext: )"([a-zA-Z]+\.[a-zA-Z_.]+)"/g;
+  for (const file of sourceFiles(sourceRoot)) {
+    for (const match of readFileSync(file, "utf8").matchAll(pattern)) {
+      keys.add(match[1] as string);
+    }
+  }
+  for (const step of TourSteps) {
+    keys.add(step.titleKey);
+    keys.add(step.textKey);
+  }
+  return [...keys].sort();
+}
+
+function lookUp(key: string): unknown {
+  return key
+    .split(".")
+    .reduce<unknown>((node, part) => (node as Record<string, unknown> | undefined)?.[part], en);
+}
+
+describe("the English pack", () => {
+  it("holds a text for every key the interface uses", () => {
+    const keys = usedKeys();
+    expect(keys.length).toBeGreaterThan(40);
+    expect(keys.filter((key) => typeof lookUp(key) !== "string")).toEqual([]);
+  });
+});

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+import { act, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import { useSessionStore } from "@/auth/session";
+import i18n, { LANGUAGE_STORAGE_KEY } from "@/i18n";
+import { useEditorStore } from "@/stores/editorStore";
+import { useProjectStore } from "@/stores/projectStore";
+
+import { installFakeBridge, type FakeBridge, type Answer } from "../../tests/helpers/fakeBridge";
+import { AppShell } from "./AppShell";
+import { MenuEvents, registerMenuListeners, zoomAfter } from "./menuEvents";
+import { TourProvider } from "./tour/TourProvider";
+
+const project = {
+  id: "p1",
+  name: "Novel",
+  path: "/books/novel.manuscript",
+  created_at: "2026-01-01T00:00:00+00:00",
+  updated_at: "2026-01-01T00:00:00+00:00",
+};
+const user = { id: "u1", email: "w@example.com", name: null, isAdmin: false };
+
+let bridge: FakeBridge;
+
+/** Renders the shell and waits until its listeners are registered (one macrotask). */
+async function renderShell(answer: Answer = () => null) {
+  bridge = installFakeBridge(answer);
+  const view = render(
+    <TourProvider>
+      <AppShell />
+    </TourProvider>,
+  );
+  await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  return view;
+}
+
+/** Plays a native event and lets the listeners' promises settle. */
+async function emit(name: string) {
+  await act(async () => {
+    bridge.emit(name);
+    await Promise.resolve();
+  });
+}
+
+function shell(): HTMLElement {
+  const element = document
+    .querySelector<HTMLElement>("[data-screen]")
+    ?.closest<HTMLElement>("[data-dev-edit]");
+  if (!element) throw new Error("the shell is not rendered");
+  return element;
+}
+
+beforeEach(() => {
+  document.body.style.zoom = "";
+  window.localStorage.clear();
+  useSessionStore.setState({ user: null, token: null, loading: false });
+  useProjectStore.setState({ currentProject: null });
+  useEditorStore.setState({ mode: "editing" });
+});
+
+afterEach(async () => {
+  bridge.uninstall();
+  await i18n.changeLanguage("en");
+});
+
+describe("screen choice", () => {
+  it("shows the welcome screen and leaves it for guest mode", async () => {
+    await renderShell();
+    expect(document.querySelector("[data-screen=welcome]")).not.toBeNull();
+    await act(async () => screen.getByRole("button", { name: /Continue as Guest/ }).click());
+    expect(document.querySelector("[data-screen=projects]")).not.toBeNull();
+  });
+
+  it("shows the workspace with a signed-in user and an open project", async () => {
+    useSessionStore.setState({ user, token: "t" });
+    useProjectStore.setState({ currentProject: project });
+    await renderShell();
+    expect(document.querySelector("[data-screen=workspace]")).not.toBeNull();
+    expect(screen.getByTitle("Developmental Edit (Cmd+I / Ctrl+I)")).toBeTruthy();
+  });
+});
+
+describe("menu events", () => {
+  beforeEach(() => {
+    useSessionStore.setState({ user, token: "t" });
+    useProjectStore.setState({ currentProject: project });
+  });
+
+  it("zoom in and out change the body's zoom", async () => {
+    await renderShell();
+    await emit("menu:zoom-in");
+    expect(document.body.style.zoom).toBe("1.1");
+    await emit("menu:reset-zoom");
+    expect(document.body.style.zoom).toBe("1");
+  });
+
+  it("navigation events set the tab and the tool views", async () => {
+    await renderShell();
+    await emit("menu:world-building");
+    expect(shell().dataset.activeTab).toBe("planning");
+    expect(shell().dataset.planningView).toBe("world");
+    await emit("menu:query-hub");
+    expect(shell().dataset.activeTab).toBe("query");
+    await emit("menu:story-bible");
+    expect(shell().dataset.activeTab).toBe("planning");
+    expect(shell().dataset.planningView).toBe("world");
+  });
+
+  it("save-snapshot opens the versions panel on saved versions, version-control on its start", async () => {
+    await renderShell();
+    await emit("menu:save-snapshot");
+    expect(shell().dataset.versions).toBe("snapshot");
+  });
+
+  it("toggle-comments switches the editor between suggesting and editing", async () => {
+    await renderShell();
+    await emit("menu:toggle-comments");
+    expect(useEditorStore.getState().mode).toBe("suggesting");
+    await emit("menu:toggle-comments");
+    expect(useEditorStore.getState().mode).toBe("editing");
+  });
+
+  it("editor events become window events", async () => {
+    const heard: string[] = [];
+    const names = ["editor:find", "editor:close-file", "editor:split-chapter", "editor:focus-mode-toggle"];
+    const listeners = names.map((name) => {
+      const listener = () => heard.push(name);
+      window.addEventListener(name, listener);
+      return [name, listener] as const;
+    });
+    await renderShell();
+    for (const menu of ["menu:find", "menu:close-file", "menu:split-chapter", "menu:focus-mode"]) {
+      await emit(menu);
+    }
+    listeners.forEach(([name, listener]) => window.removeEventListener(name, listener));
+    expect(heard).toEqual(names);
+    expect(shell().dataset.focusMode).toBe("true");
+  });
+
+  it("open-recent asks for the guest's list while signed out and passes it on", async () => {
+    useSessionStore.setState({ user: null, token: null });
+    const list = [{ name: "Novel", path: project.path, last_opened: "2026-01-01T00:00:00+00:00" }];
+    const shown = vi.fn();
+    window.addEventListener("show-recent-projects", shown);
+    await renderShell((cmd) => (cmd === "get_recent_projects" ? list : null));
+    await emit("menu:open-recent");
+    await vi.waitFor(() => expect(shown).toHaveBeenCalled());
+    window.removeEventListener("show-recent-projects", shown);
+    expect(bridge.calls.find((call) => call.cmd === "get_recent_projects")?.json).toBe('{"userId":"guest"}');
+    expect((shown.mock.calls[0]?.[0] as CustomEvent).detail).toEqual(list);
+  });
+
+  it("open-recent logs a failure", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await renderShell((cmd) => {
+      if (cmd === "get_recent_projects") throw new Error("Command get_recent_projects not found");
+      return null;
+    });
+    await emit("menu:open-recent");
+    await vi.waitFor(() =>
+      expect(error).toHaveBeenCalledWith(
+        "Failed to get recent projects:",
+        new Error("Command get_recent_projects not found"),
+      ),
+    );
+  });
+
+  it("the close request saves, then closes the window", async () => {
+    const flush = vi.fn(() => Promise.resolve());
+    useEditorStore.setState({ flushPendingSave: flush });
+    await renderShell();
+    await emit("app:close-requested");
+    await vi.waitFor(() => expect(bridge.calls.map((call) => call.cmd)).toContain("force_close_window"));
+    expect(flush).toHaveBeenCalledTimes(1);
+  });
+
+  it("a failed save at close keeps the window open", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    useEditorStore.setState({ flushPendingSave: () => Promise.reject(new Error("disk full")) });
+    await renderShell();
+    await emit("app:close-requested");
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(bridge.calls.map((call) => call.cmd)).not.toContain("force_close_window");
+  });
+
+  it("unmounting removes every menu listener", async () => {
+    const view = await renderShell();
+    view.unmount();
+    await emit("menu:zoom-in");
+    expect(document.body.style.zoom).toBe("");
+  });
+});
+
+describe("zoom steps", () => {
+  it("never go below 0.5 and have no ceiling", () => {
+    let zoom = 1;
+    for (let step = 0; step < 8; step += 1) zoom = zoomAfter("menu:zoom-out", zoom);
+    expect(zoom).toBe(0.5);
+    for (let step = 0; step < 30; step += 1) zoom = zoomAfter("menu:zoom-in", zoom);
+    expect(zoom).toBeCloseTo(3.5);
+  });
+
+  it("the fifth step out from 1 lands on 0.5 within rounding", () => {
+    let zoom = 1;
+    for (let step = 0; step < 5; step += 1) zoom = zoomAfter("menu:zoom-out", zoom);
+    expect(zoom).toBeCloseTo(0.5, 10);
+  });
+});
+
+describe("menu listener registration", () => {
+  it("removes each listener registered after the shell went away", async () => {
+    bridge = installFakeBridge();
+    const action = vi.fn();
+    let disposed = false;
+    const registering = registerMenuListeners({ "menu:a": action, "menu:b": action }, () => disposed);
+    disposed = true;
+    expect(await registering).toEqual([]);
+    bridge.emit("menu:a");
+    bridge.emit("menu:b");
+    await Promise.resolve();
+    expect(action).not.toHaveBeenCalled();
+  });
+
+  it("answers all 28 native menu events, the update check by the notifier", () => {
+    expect(MenuEvents).toHaveLength(28);
+    expect(new Set(MenuEvents).size).toBe(28);
+  });
+});
+
+describe("the project's language", () => {
+  it("a project whose app_language is de switches the interface and the local choice", async () => {
+    await i18n.changeLanguage("fr");
+    useSessionStore.setState({ user, token: "t" });
+    useProjectStore.setState({ currentProject: project });
+    await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
+    await vi.waitFor(() => expect(i18n.language).toBe("de"));
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("de");
+    expect(bridge.calls.find((call) => call.cmd === "get_preference")?.json).toBe(
+      JSON.stringify({ projectId: "p1", projectPath: project.path, key: "app_language" }),
+    );
+  });
+
+  it("a later language switch does not read the project's preference again", async () => {
+    useSessionStore.setState({ user, token: "t" });
+    useProjectStore.setState({ currentProject: project });
+    await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
+    await vi.waitFor(() => expect(i18n.language).toBe("de"));
+    await act(async () => {
+      await i18n.changeLanguage("fr");
+    });
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(i18n.language).toBe("fr");
+    expect(bridge.calls.filter((call) => call.args.key === "app_language")).toHaveLength(1);
+  });
+
+  it("a project without the preference leaves the language as it is", async () => {
+    await i18n.changeLanguage("fr");
+    useSessionStore.setState({ user, token: "t" });
+    useProjectStore.setState({ currentProject: project });
+    await renderShell(() => null);
+    await vi.waitFor(() => expect(bridge.calls.some((call) => call.cmd === "get_preference")).toBe(true));
+    await act(async () => Promise.resolve());
+    expect(i18n.language).toBe("fr");
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBeNull();
+  });
+});

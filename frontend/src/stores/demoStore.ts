@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The scripted demo's hold on the workspace: the navigation callbacks the workspace registers at mount.
+
+import { create } from "zustand";
+
+/** What a scripted demo may do to the workspace's navigation. */
+export interface NavCallbacks {
+  setTab: (tab: string) => void;
+  setPlanningView: (view: string) => void;
+  setQueryView: (view: string) => void;
+  setPublishingView: (view: string) => void;
+  closeSettings: () => void;
+  openDevEdit: () => void;
+  openLineEdit: () => void;
+  openCopyEdit: () => void;
+}
+
+interface DemoState {
+  navCallbacks: NavCallbacks | null;
+  setNavCallbacks: (callbacks: NavCallbacks | null) => void;
+}
+
+export const useDemoStore = create<DemoState>((set) => ({
+  navCallbacks: null,
+  setNavCallbacks: (callbacks) => set({ navCallbacks: callbacks }),
+}));

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+import tailwindcss from "@tailwindcss/vite";
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vitest/config";
+
+/** UTC build time to the minute, "+", and the short revision id; VORLITH_BUILD_STAMP overrides it. */
+function buildStamp(): string {
+  const fixed = process.env.VORLITH_BUILD_STAMP;
+  if (fixed) {
+    return fixed;
+  }
+  const minute = new Date().toISOString().slice(0, 16) + "Z";
+  let revision = "0000000";
+  try {
+    revision = execFileSync("git", ["rev-parse", "--short=7", "HEAD"], { encoding: "utf8" }).trim();
+  } catch {
+    // Outside a git checkout the stamp keeps a neutral revision.
+  }
+  return `${minute}+${revision}`;
+}
+
+process.env.VITE_BUILD_STAMP = buildStamp();
+
+export default defineConfig({
+  plugins: [react(), tailwindcss()],
+  base: "/",
+  resolve: { alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) } },
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    chunkSizeWarningLimit: 4096,
+  },
+  server: { port: 1420, strictPort: true },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["tests/helpers/setup.ts"],
+    restoreMocks: true,
+  },
+});

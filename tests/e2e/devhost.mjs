@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Starts vorlith-devhost with HOME in a fresh temporary folder and a headless Debian Chromium beside it.
+
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+import { chromium } from "playwright-core";
+
+export const root = fileURLToPath(new URL("../..", import.meta.url));
+export const devhostPath = process.env.VORLITH_DEVHOST ?? join(root, "build", "vorlith-devhost");
+export const screenshotDir = join(root, "build", "e2e");
+
+const READY_TIMEOUT_MS = 15000;
+
+/** Headless flags for this machine: no sandbox as root, no background connections to the closed network. */
+const chromiumArgs = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+/** Runs the devhost until `stop`; resolves once it printed its address and token. */
+export async function startDevhost() {
+  const home = mkdtempSync(join(tmpdir(), "vorlith-e2e-home-"));
+  const child = spawn(devhostPath, ["--port", "0"], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, ".local", "share") },
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const lines = createInterface({ input: child.stdout });
+  const ready = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("vorlith-devhost did not print its address")), READY_TIMEOUT_MS);
+    child.once("exit", (code) => reject(new Error(`vorlith-devhost exited with ${code} before it was ready`)));
+    lines.on("line", (line) => {
+      const match = /^VORLITH_DEVHOST (http:\/\/127\.0\.0\.1:\d+) (\S+)$/.exec(line.trim());
+      if (match) {
+        clearTimeout(timer);
+        resolve({ origin: match[1], token: match[2] });
+      }
+    });
+  });
+  return {
+    ...ready,
+    home,
+    pageUrl: `${ready.origin}/#token=${ready.token}`,
+    /** Broadcasts a native event to the page, as the desktop window would. */
+    emit: async (name, payload = null) => {
+      const answer = await fetch(`${ready.origin}/emit/${encodeURIComponent(name)}`, {
+        method: "POST",
+        headers: { Authorization: `Bearer ${ready.token}`, "Content-Type": "application/json" },
+        body: JSON.stringify(payload),
+      });
+      if (!answer.ok) throw new Error(`emit ${name} answered ${answer.status}`);
+    },
+    stop: async () => {
+      child.kill("SIGTERM");
+      await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once("exit", resolve)));
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export function launchChromium() {
+  return chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
+}
