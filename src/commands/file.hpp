@@ -2,8 +2,11 @@
 #pragma once
 
 #include "command_table.hpp"
+#include "manuscript_text.hpp"
 #include "models/chapter.hpp"
 #include "result.hpp"
+
+#include <cstdint>
 
 #include <optional>
 #include <span>
@@ -13,7 +16,10 @@
 
 namespace vorlith {
 
-/// The command rows of the manuscript files family: chapters, scenes, saving and revisions.
+class AppHandle;
+
+/// The command rows of the manuscript files family: chapters, scenes, saving and revisions, the
+/// manuscript readers, project search, chapter comments and project images.
 std::span<const CommandRow> file_command_rows();
 
 // Chapters. Each call opens the project database of `project_path` for itself.
@@ -76,5 +82,84 @@ Result<void> save_scene_content(std::string_view scene_id, std::string_view proj
 /// Stores `content_snapshot` as a revision of the chapter under the caller's description.
 Result<void> create_labeled_revision(std::string_view project_path, std::string_view chapter_id,
                                      std::string_view content_snapshot, std::string_view change_description);
+
+// Manuscript readers. None writes; each reads every row and file again.
+
+/// One file of the manuscript with its chapter, scene (none for a chapter's own file) and title.
+struct ManuscriptFile {
+    std::string chapter_id;
+    std::optional<std::string> scene_id;
+    std::string title;
+    std::string content;
+};
+
+/// One file's plain text for the front end; its JSON keys are camelCase: chapterId, sceneId, title, text.
+struct ManuscriptText {
+    std::string chapter_id;
+    std::optional<std::string> scene_id;
+    std::string title;
+    std::string text;
+};
+
+/// The JSON object of a `ManuscriptText`.
+void to_json(json& out, const ManuscriptText& text);
+
+/// One file's text by its path relative to the project folder, unchanged. The path must stay inside the
+/// project folder. Thread-safe.
+Result<std::string> read_chapter_content(std::string_view project_path, std::string_view file_path);
+
+/// The whole manuscript as one raw text: each chapter with its scenes (joined by a blank line), trimmed at
+/// its end and followed by "\n\n---\n\n". Thread-safe.
+Result<std::string> get_full_manuscript(std::string_view project_id, std::string_view project_path);
+
+/// Every file of the manuscript in reading order: each chapter's own file, then its scenes'. Any file
+/// that cannot be read fails the whole call. Thread-safe.
+Result<std::vector<ManuscriptFile>> get_manuscript_files(std::string_view project_id,
+                                                         std::string_view project_path);
+
+/// `get_manuscript_files` with each file's text as plain text. Thread-safe.
+Result<std::vector<ManuscriptText>> get_manuscript_texts(std::string_view project_id,
+                                                         std::string_view project_path);
+
+/// The manuscript as export chapters: each chapter's blocks under its title heading, its scenes' blocks
+/// appended behind a scene break. Thread-safe.
+Result<std::vector<ExportChapter>> get_manuscript_chapters(std::string_view project_id,
+                                                           std::string_view project_path);
+
+// Project search.
+
+/// One hit of a project search; its JSON keys are camelCase.
+struct SearchHit {
+    std::string chapter_id;
+    std::optional<std::string> scene_id;
+    std::string title;
+    std::uint64_t occurrence = 0; ///< number of the hit within its file, from 0
+    std::string before;           ///< up to 40 characters of the block before the hit
+    std::string matched;          ///< the hit as it stands in the text
+    std::string after;            ///< up to 40 characters of the block after the hit
+};
+
+/// The JSON object of a `SearchHit`.
+void to_json(json& out, const SearchHit& hit);
+
+/// Every occurrence of `query` in the readable text of the manuscript's blocks (notes, scene breaks and
+/// markup left out), at most 500; a blank query finds nothing without opening the project.
+Result<std::vector<SearchHit>> search_project(std::string_view project_id, std::string_view project_path,
+                                              std::string_view query, bool case_sensitive, bool whole_word);
+
+// Chapter comments and project images.
+
+/// The comments JSON text stored for a chapter, unparsed; "[]" when there is none.
+Result<std::string> read_chapter_comments(std::string_view project_path, std::string_view chapter_id);
+
+/// Stores the comments JSON text of a chapter as given.
+Result<void> save_chapter_comments(std::string_view project_path, std::string_view chapter_id,
+                                   std::string_view comments_json);
+
+/// A PNG, JPEG, GIF or WebP file from the project folder or the application's data folders as a
+/// "data:{mime};base64,{bytes}" URL.
+Result<std::string> read_image_as_data_url(std::string_view file_path,
+                                           const std::optional<std::string>& project_path,
+                                           const AppHandle* app);
 
 } // namespace vorlith

@@ -58,6 +58,35 @@ Result<json> create_labeled_revision_row(const Args& args, const CommandContext&
     return to_reply(create_labeled_revision(args.text(0), args.text(1), args.text(2), args.text(3)));
 }
 
+Result<json> read_chapter_content_row(const Args& args, const CommandContext&) {
+    return to_reply(read_chapter_content(args.text(0), args.text(1)));
+}
+
+Result<json> get_full_manuscript_row(const Args& args, const CommandContext&) {
+    return to_reply(get_full_manuscript(args.text(0), args.text(1)));
+}
+
+Result<json> get_manuscript_texts_row(const Args& args, const CommandContext&) {
+    return to_reply(get_manuscript_texts(args.text(0), args.text(1)));
+}
+
+Result<json> search_project_row(const Args& args, const CommandContext&) {
+    return to_reply(
+        search_project(args.text(0), args.text(1), args.text(2), args.boolean(3), args.boolean(4)));
+}
+
+Result<json> read_chapter_comments_row(const Args& args, const CommandContext&) {
+    return to_reply(read_chapter_comments(args.text(0), args.text(1)));
+}
+
+Result<json> save_chapter_comments_row(const Args& args, const CommandContext&) {
+    return to_reply(save_chapter_comments(args.text(0), args.text(1), args.text(2)));
+}
+
+Result<json> read_image_as_data_url_row(const Args& args, const CommandContext& context) {
+    return to_reply(read_image_as_data_url(args.text(0), args.optional_text(1), context.app));
+}
+
 constexpr ArgSpec project_id{"projectId", ArgType::Text};
 constexpr ArgSpec project_path{"projectPath", ArgType::Text};
 constexpr ArgSpec chapter_id{"chapterId", ArgType::Text};
@@ -95,6 +124,26 @@ const CommandRow rows[] = {
      .args =
          {project_path, chapter_id, {"contentSnapshot", ArgType::Text}, {"changeDescription", ArgType::Text}},
      .run = create_labeled_revision_row},
+    {.name = "read_chapter_comments", .args = {project_path, chapter_id}, .run = read_chapter_comments_row},
+    {.name = "save_chapter_comments",
+     .args = {project_path, chapter_id, {"commentsJson", ArgType::Text}},
+     .run = save_chapter_comments_row},
+    {.name = "read_image_as_data_url",
+     .args = {{"filePath", ArgType::Text}, {"projectPath", ArgType::OptionalText}},
+     .context = {ContextItem::App},
+     .run = read_image_as_data_url_row},
+    {.name = "search_project",
+     .args = {project_id,
+              project_path,
+              {"query", ArgType::Text},
+              {"caseSensitive", ArgType::Boolean},
+              {"wholeWord", ArgType::Boolean}},
+     .run = search_project_row},
+    {.name = "get_full_manuscript", .args = {project_id, project_path}, .run = get_full_manuscript_row},
+    {.name = "read_chapter_content",
+     .args = {project_path, {"filePath", ArgType::Text}},
+     .run = read_chapter_content_row},
+    {.name = "get_manuscript_texts", .args = {project_id, project_path}, .run = get_manuscript_texts_row},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "commands/file.hpp"
 #include "commands/registry.hpp"
 #include "db/sqlite.hpp"
 #include "dispatch.hpp"
