@@ -63,11 +63,8 @@ std::vector<fs::path> allowed_folders(const std::optional<std::string>& project_
         }
     }
     if (app != nullptr) {
-        for (std::optional<fs::path> folder : {app->app_data_dir(), app->app_local_data_dir()}) {
-            if (folder) {
-                folders.push_back(std::move(*folder));
-            }
-        }
+        folders.push_back(app->app_data_dir());
+        folders.push_back(app->app_local_data_dir());
     }
     return folders;
 }

@@ -12,8 +12,12 @@ namespace fs = std::filesystem;
 class FakeApp : public AppHandle {
 public:
     explicit FakeApp(fs::path data) : m_data(std::move(data)) {}
-    std::optional<fs::path> app_data_dir() const override { return m_data / "data"; }
-    std::optional<fs::path> app_local_data_dir() const override { return m_data / "local"; }
+    void emit(std::string_view, const json&) override {}
+    fs::path app_data_dir() const override { return m_data / "data"; }
+    fs::path app_local_data_dir() const override { return m_data / "local"; }
+
+protected:
+    void* find_state(std::type_index) const override { return nullptr; }
 
 private:
     fs::path m_data;

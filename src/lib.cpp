@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "lib.hpp"
+
+#include "close_state.hpp"
+#include "commands/registry.hpp"
+#include "dispatch.hpp"
+#include "platform/application.hpp"
+#include "platform/context.hpp"
+#include "platform/startup_thread.hpp"
+#include "runtime.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+namespace vorlith {
+
+namespace {
+
+constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
+constexpr std::size_t blocking_workers = 4;
+constexpr int start_up_failed = 101;
+
+[[noreturn]] void stop_start_up(std::string_view message) {
+    std::cerr << message << std::endl;
+    std::exit(start_up_failed);
+}
+
+/// Builds the application context on its own thread with an 8 MiB stack and waits for it.
+platform::Context build_context() {
+    std::optional<Result<platform::Context>> built;
+    const platform::ThreadResult thread = platform::run_on_own_thread(
+        context_stack_bytes, [&built] { built.emplace(platform::generate_context()); });
+    switch (thread.outcome) {
+    case platform::ThreadOutcome::NotStarted:
+        stop_start_up("unable to create thread with 8MiB stack: " + thread.message);
+    case platform::ThreadOutcome::Panicked:
+        std::cerr << "thread 'vorlith-context' panicked: " << thread.message << "\n";
+        stop_start_up("the generated application context panicked during creation");
+    case platform::ThreadOutcome::Finished:
+        break;
+    }
+    if (!built->ok()) {
+        std::cerr << "thread 'vorlith-context' panicked: " << built->error().message << "\n";
+        stop_start_up("the generated application context panicked during creation");
+    }
+    return std::move(*built).value();
+}
+
+} // namespace
+
+std::string_view banner() {
+    return "Vorlith Desktop v" VORLITH_VERSION " (build " VORLITH_BUILD_STAMP ")";
+}
+
+int run() {
+    std::cout << banner() << "\n" << std::flush;
+
+    platform::Builder builder;
+    builder.manage<CloseState>();
+    Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
+    Dispatcher dispatcher(command_families(), runtime);
+    builder.invoke_handler(dispatcher);
+
+    platform::Context context = build_context();
+    Result<platform::Application> application = builder.build(std::move(context));
+    if (!application) {
+        stop_start_up("error while building the application: " + application.error().message);
+    }
+    const int status = application->run();
+    runtime.join();
+    return status;
+}
+
+} // namespace vorlith

@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: MIT
+#include "lib.hpp"
+
+int main() {
+    return vorlith::run();
+}

@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: MIT
+#include "platform/devhost/devhost.hpp"
+
+#include "dispatch.hpp"
+#include "platform/asset_server.hpp"
+#include "platform/bridge_message.hpp"
+#include "platform/crypto.hpp"
+#include "platform/folders.hpp"
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <vector>
+
+namespace vorlith::platform {
+
+namespace {
+
+constexpr int http_no_content = 204;
+constexpr int http_bad_request = 400;
+constexpr int http_unauthorized = 401;
+constexpr int http_forbidden = 403;
+constexpr int http_not_found = 404;
+constexpr int http_server_error = 500;
+constexpr std::size_t server_threads = 32;
+constexpr auto stream_poll = std::chrono::milliseconds(500);
+constexpr std::string_view json_type = "application/json";
+
+/// One open event stream: the events not yet written to it.
+struct Subscriber {
+    std::deque<std::string> pending;
+    bool closed = false;
+};
+
+/// Fans events out to every open stream.
+class EventHub {
+public:
+    std::shared_ptr<Subscriber> subscribe() {
+        std::lock_guard lock(m_mutex);
+        auto subscriber = std::make_shared<Subscriber>();
+        subscriber->closed = m_closed;
+        m_subscribers.push_back(subscriber);
+        return subscriber;
+    }
+
+    void unsubscribe(const std::shared_ptr<Subscriber>& subscriber) {
+        std::lock_guard lock(m_mutex);
+        std::erase(m_subscribers, subscriber);
+    }
+
+    /// Queues one event for every stream. Thread-safe.
+    void publish(std::string_view name, const json& payload) {
+        const std::string frame = fmt::format("event: {}\ndata: {}\n\n", name,
+                                              payload.dump(-1, ' ', false, json::error_handler_t::replace));
+        std::lock_guard lock(m_mutex);
+        for (const auto& subscriber : m_subscribers) {
+            subscriber->pending.push_back(frame);
+        }
+        m_changed.notify_all();
+    }
+
+    /// The next frame for `subscriber`, empty after a short wait without one; nullopt once closed.
+    std::optional<std::string> next(Subscriber& subscriber) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, stream_poll,
+                           [&] { return subscriber.closed || !subscriber.pending.empty(); });
+        if (subscriber.closed) {
+            return std::nullopt;
+        }
+        if (subscriber.pending.empty()) {
+            return std::string();
+        }
+        std::string frame = std::move(subscriber.pending.front());
+        subscriber.pending.pop_front();
+        return frame;
+    }
+
+    void close_all() {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        for (const auto& subscriber : m_subscribers) {
+            subscriber->closed = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<Subscriber>> m_subscribers;
+    bool m_closed = false;
+};
+
+/// The devhost has no window: a command that closes its window is accepted and nothing happens.
+class DevhostWindow final : public WindowHandle {
+public:
+    std::string_view label() const override { return "main"; }
+    Result<void> close() override { return {}; }
+};
+
+/// True when an Accept-Encoding header lists "br" without refusing it (q=0).
+bool accepts_brotli(std::string_view header) {
+    while (!header.empty()) {
+        const std::size_t comma = header.find(',');
+        std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        while (!item.empty() && item.front() == ' ') {
+            item.remove_prefix(1);
+        }
+        const std::size_t semicolon = item.find(';');
+        std::string_view coding = item.substr(0, semicolon);
+        while (!coding.empty() && coding.back() == ' ') {
+            coding.remove_suffix(1);
+        }
+        if (coding == "br") {
+            const std::size_t weight_at =
+                item.find("q=", semicolon == std::string_view::npos ? item.size() : semicolon);
+            double weight = 1.0;
+            if (weight_at != std::string_view::npos) {
+                std::from_chars(item.data() + weight_at + 2, item.data() + item.size(), weight);
+            }
+            return weight > 0.0;
+        }
+    }
+    return false;
+}
+
+void answer_json(httplib::Response& response, int status, const json& value) {
+    response.status = status;
+    response.set_content(value.dump(-1, ' ', false, json::error_handler_t::replace), std::string(json_type));
+}
+
+} // namespace
+
+struct Devhost::Impl final : AppHandle {
+    Impl(const Context& context_in, Dispatcher& dispatcher_in, StateRegistry state_in, std::string token_in)
+        : context(context_in), dispatcher(dispatcher_in), state(std::move(state_in)),
+          token(std::move(token_in)),
+          assets(*context.assets, context.definition.csp, "/" + context.definition.window("main")->url) {}
+
+    void emit(std::string_view name, const json& payload) override { events.publish(name, payload); }
+    std::filesystem::path app_data_dir() const override {
+        return platform::app_data_dir(context.definition.identifier);
+    }
+    std::filesystem::path app_local_data_dir() const override { return app_data_dir(); }
+    void* find_state(std::type_index type) const override { return state.find(type); }
+
+    bool has_token(const httplib::Request& request) const {
+        constexpr std::string_view scheme = "Bearer ";
+        const std::string header = request.get_header_value("Authorization");
+        return header.starts_with(scheme) &&
+               same_secret(std::string_view(header).substr(scheme.size()), token);
+    }
+
+    /// Requests from a page of another origin are refused; tools that send no Origin are let through.
+    bool from_own_origin(const httplib::Request& request) const {
+        return !request.has_header("Origin") || request.get_header_value("Origin") == origin;
+    }
+
+    /// The gate of every call: 403 for another origin, 401 without the token; true when the call may run.
+    bool admit(const httplib::Request& request, httplib::Response& response, bool token_ok) const {
+        if (!from_own_origin(request)) {
+            answer_json(response, http_forbidden, json("requests from another origin are refused"));
+            return false;
+        }
+        if (!token_ok) {
+            answer_json(response, http_unauthorized, json("missing or wrong token"));
+            return false;
+        }
+        return true;
+    }
+
+    void ipc(const httplib::Request& request, httplib::Response& response) {
+        if (!admit(request, response, has_token(request))) {
+            return;
+        }
+        const std::string name = request.matches[1];
+        json args = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
+        if (args.is_discarded()) {
+            answer_json(response, http_bad_request, json("the request body is not valid JSON"));
+            return;
+        }
+        auto answer = std::make_shared<std::promise<Reply>>();
+        std::future<Reply> done = answer->get_future();
+        Invocation invocation{name, std::move(args),
+                              [answer](Reply reply) { answer->set_value(std::move(reply)); }, this, &window};
+        bool matched = false;
+        {
+            // Synchronous rows run one at a time, as they do on the window's main thread.
+            std::lock_guard lock(main_thread);
+            matched = dispatcher.dispatch_command(std::move(invocation));
+        }
+        if (!matched) {
+            answer_json(response, http_bad_request, json(command_not_found_message(name)));
+            return;
+        }
+        const Reply reply = done.get();
+        answer_json(response, reply.ok ? 200 : http_bad_request, reply.value);
+    }
+
+    void emit_request(const httplib::Request& request, httplib::Response& response) {
+        if (!admit(request, response, has_token(request))) {
+            return;
+        }
+        const json payload = request.body.empty() ? json(nullptr) : json::parse(request.body, nullptr, false);
+        if (payload.is_discarded()) {
+            answer_json(response, http_bad_request, json("the request body is not valid JSON"));
+            return;
+        }
+        events.publish(std::string(request.matches[1]), payload);
+        response.status = http_no_content;
+    }
+
+    void stream(const httplib::Request& request, httplib::Response& response) {
+        const bool token_ok =
+            request.has_param("token") && same_secret(request.get_param_value("token"), token);
+        if (!admit(request, response, token_ok)) {
+            return;
+        }
+        auto subscriber = events.subscribe();
+        response.set_header("Cache-Control", "no-store");
+        response.set_chunked_content_provider(
+            "text/event-stream",
+            [this, subscriber, greeted = false](std::size_t, httplib::DataSink& sink) mutable {
+                if (!greeted) {
+                    // A comment line tells the client the stream is open before any event arrives.
+                    greeted = true;
+                    constexpr std::string_view hello = ": connected\n\n";
+                    return sink.write(hello.data(), hello.size());
+                }
+                const std::optional<std::string> frame = events.next(*subscriber);
+                if (!frame) {
+                    sink.done();
+                    return true;
+                }
+                return frame->empty() ? sink.is_writable() : sink.write(frame->data(), frame->size());
+            },
+            [this, subscriber](bool) { events.unsubscribe(subscriber); });
+    }
+
+    /// Files other than pages go out as their stored Brotli stream to clients that accept it, and always
+    /// through a sized provider, which the server leaves as it is instead of compressing again.
+    bool send_stored(const httplib::Request& request, httplib::Response& response) {
+        const EmbeddedFile* file = assets.file(request.path);
+        if (file == nullptr || file->content_type == "text/html") {
+            return false;
+        }
+        std::shared_ptr<const std::string> bytes;
+        std::string_view body;
+        if (accepts_brotli(request.get_header_value("Accept-Encoding"))) {
+            response.set_header("Content-Encoding", "br");
+            body = std::string_view(reinterpret_cast<const char*>(file->compressed.data()),
+                                    file->compressed.size());
+        } else {
+            Result<std::string> decompressed = decompress(*file);
+            if (!decompressed) {
+                return false;
+            }
+            bytes = std::make_shared<const std::string>(std::move(decompressed).value());
+            body = *bytes;
+        }
+        response.set_header("Vary", "Accept-Encoding");
+        response.set_content_provider(
+            body.size(), std::string(file->content_type),
+            [bytes, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+            });
+        return true;
+    }
+
+    void file(const httplib::Request& request, httplib::Response& response) {
+        if (send_stored(request, response)) {
+            return;
+        }
+        AssetAnswer answer = assets.serve(request.path);
+        switch (answer.status) {
+        case AssetStatus::Found:
+            response.status = 200;
+            break;
+        case AssetStatus::NotFound:
+            response.status = http_not_found;
+            break;
+        case AssetStatus::Damaged:
+            response.status = http_server_error;
+            break;
+        }
+        if (!answer.content_security_policy.empty()) {
+            response.set_header("Content-Security-Policy", answer.content_security_policy);
+        }
+        response.set_content(std::move(answer.body), answer.content_type.c_str());
+    }
+
+    void routes() {
+        server.new_task_queue = [] {
+            return new httplib::ThreadPool(server_threads);
+        };
+        // Without SO_REUSEPORT (httplib's default sets it) a second host cannot share a port that is taken.
+        server.set_socket_options([](socket_t socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+        server.Post(R"(/ipc/(.+))", [this](const auto& request, auto& response) { ipc(request, response); });
+        server.Post(R"(/emit/(.+))",
+                    [this](const auto& request, auto& response) { emit_request(request, response); });
+        server.Get("/events", [this](const auto& request, auto& response) { stream(request, response); });
+        server.Get(".*", [this](const auto& request, auto& response) { file(request, response); });
+    }
+
+    const Context& context;
+    Dispatcher& dispatcher;
+    StateRegistry state;
+    std::string token;
+    AssetServer assets;
+    std::string origin;
+    DevhostWindow window;
+    EventHub events;
+    std::mutex main_thread;
+    httplib::Server server;
+};
+
+Devhost::Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token)
+    : m_impl(std::make_unique<Impl>(context, dispatcher, std::move(state), std::move(token))) {
+    m_impl->routes();
+}
+
+Devhost::~Devhost() {
+    stop();
+}
+
+Result<int> Devhost::bind(int port) {
+    const int bound = port == 0 ? m_impl->server.bind_to_any_port("127.0.0.1")
+                                : (m_impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound < 0) {
+        return fail(fmt::format("cannot listen on 127.0.0.1:{}", port));
+    }
+    m_impl->origin = fmt::format("http://127.0.0.1:{}", bound);
+    return bound;
+}
+
+void Devhost::serve() {
+    m_impl->server.listen_after_bind();
+}
+
+void Devhost::stop() {
+    m_impl->events.close_all();
+    m_impl->server.stop();
+}
+
+AppHandle& Devhost::handle() {
+    return *m_impl;
+}
+
+const std::string& Devhost::token() const {
+    return m_impl->token;
+}
+
+} // namespace vorlith::platform

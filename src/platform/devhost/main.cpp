@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// vorlith-devhost [--port N]: the interface and the bridge over HTTP on 127.0.0.1, for browser tests.
+// Prints "VORLITH_DEVHOST http://127.0.0.1:PORT TOKEN" once it listens.
+#include "close_state.hpp"
+#include "commands/registry.hpp"
+#include "dispatch.hpp"
+#include "platform/context.hpp"
+#include "platform/crypto.hpp"
+#include "platform/devhost/devhost.hpp"
+#include "runtime.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t token_bytes = 32;
+constexpr std::size_t blocking_workers = 4;
+constexpr int largest_port = 65535;
+
+/// The port of `--port N`, 0 when absent; nullopt for anything else on the command line.
+std::optional<int> requested_port(int argc, char** argv) {
+    if (argc == 1) {
+        return 0;
+    }
+    if (argc != 3 || std::strcmp(argv[1], "--port") != 0) {
+        return std::nullopt;
+    }
+    const std::string_view text = argv[2];
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > largest_port) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vorlith;
+    const std::optional<int> port = requested_port(argc, argv);
+    if (!port) {
+        std::cerr << "usage: vorlith-devhost [--port N]\n";
+        return 2;
+    }
+    Result<platform::Context> context = platform::generate_context();
+    if (!context) {
+        std::cerr << "vorlith-devhost: " << context.error().message << "\n";
+        return 1;
+    }
+    Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
+    Dispatcher dispatcher(command_families(), runtime);
+    platform::StateRegistry state;
+    state.manage<CloseState>();
+    platform::Devhost host(*context, dispatcher, std::move(state), platform::random_hex(token_bytes));
+    const Result<int> bound = host.bind(*port);
+    if (!bound) {
+        std::cerr << "vorlith-devhost: " << bound.error().message << "\n";
+        return 1;
+    }
+    std::cout << "VORLITH_DEVHOST http://127.0.0.1:" << *bound << " " << host.token() << std::endl;
+    host.serve();
+    runtime.join();
+    return 0;
+}

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// What the window lets a page do: its content-security policy, the files it serves, where it may go.
+#include "gui/webdriver.hpp"
+#include "gui/x11_windows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vorlith::testing {
+namespace {
+
+constexpr const char* start_page = "vorlith://localhost/index.html";
+
+std::string fixture(const std::string& relative) {
+    std::ifstream stream(std::string(VORLITH_FIXTURES) + "/shell/dist/" + relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+}
+
+class WindowPolicy : public ::testing::Test {
+protected:
+    void SetUp() override { driver.wait_for_page(start_page); }
+
+    WebDriverSession driver{VORLITH_TEST_SHELL};
+};
+
+TEST_F(WindowPolicy, OnlyThePagesOwnScriptsRun) {
+    const json ran = driver.execute(R"js(
+        const script = document.createElement('script');
+        script.textContent = 'window.__injected = true;';
+        document.body.appendChild(script);
+        const button = document.createElement('button');
+        button.setAttribute('onclick', 'window.__handlerRan = true;');
+        document.body.appendChild(button);
+        button.click();
+        return [window.__injected === true, window.__handlerRan === true,
+                window.__fixtureMainRan === true, window.__VORLITH_BUILD__];
+    )js");
+    // Injected code stays inert; the page's module script ('self') and its hashed inline script ran.
+    EXPECT_EQ(ran, json::parse(R"([false, false, true, "2026-11-24T11:09Z+2d9d96a"])"));
+}
+
+TEST_F(WindowPolicy, PagesCarryThePolicyWithDigestsAndAFreshStyleNonce) {
+    const json seen = driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        const loaded = document.querySelector('style').nonce;
+        fetch('/index.html').then(async (response) => {
+            const html = await response.text();
+            done({loaded, policy: response.headers.get('content-security-policy'),
+                  served: /<style nonce="([^"]+)"/.exec(html)[1]});
+        });
+    )js");
+    const std::string policy = seen["policy"];
+    const std::string served = seen["served"];
+    ASSERT_FALSE(served.empty());
+    EXPECT_NE(seen["loaded"], served) << "every load gets its own nonce";
+    EXPECT_NE(policy.find("style-src 'self' 'unsafe-inline' 'nonce-" + served + "'; font-src"),
+              std::string::npos)
+        << policy;
+    EXPECT_TRUE(policy.starts_with("default-src 'self'; script-src 'self' 'sha256-")) << policy;
+    EXPECT_TRUE(policy.ends_with("; object-src 'none'; base-uri 'self'")) << policy;
+}
+
+TEST_F(WindowPolicy, ServesTablePathsExactlyWithTheirContentTypes) {
+    const json answers = driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        const paths = ['/assets/index-fixture.css', '/assets/index-fixture.js', '/vorlith-icon.svg',
+                       '/assets/INDEX-fixture.css', '/Index.html', '/assets/', '/missing.js', '/index.html/'];
+        Promise.all(paths.map((path) => fetch(path).then(async (response) =>
+            [path, response.status, response.headers.get('content-type'), await response.text()])))
+          .then(done);
+    )js");
+    const json expected = json::array({
+        json::array({"/assets/index-fixture.css", 200, "text/css", fixture("assets/index-fixture.css")}),
+        json::array({"/assets/index-fixture.js", 200, "text/javascript", fixture("assets/index-fixture.js")}),
+        json::array({"/vorlith-icon.svg", 200, "image/svg+xml", fixture("vorlith-icon.svg")}),
+    });
+    ASSERT_EQ(answers.size(), 8U);
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        EXPECT_EQ(answers[index], expected[index]);
+    }
+    for (std::size_t index = expected.size(); index < answers.size(); ++index) {
+        EXPECT_EQ(answers[index][1], 404) << answers[index].dump();
+    }
+}
+
+TEST_F(WindowPolicy, OutsideAddressesAreRefusedAndOnlyAllowedOnesHandedToTheOpener) {
+    driver.execute(R"js(
+        const links = [['own-window', '/index.html', '_blank'], ['file', 'file:///etc/hostname', ''],
+                       ['ftp', 'ftp://example.com/file', ''], ['https', 'https://example.com/path?q=1', ''],
+                       ['mail', 'mailto:agent@example.com?subject=Query', '_blank']];
+        for (const [id, href, target] of links) {
+            const link = document.createElement('a');
+            Object.assign(link, {id, href, target, textContent: id});
+            link.style.display = 'block';
+            document.getElementById('vorlith-boot-splash').prepend(link);
+        }
+    )js");
+    for (const char* id : {"#own-window", "#file", "#ftp", "#https", "#mail"}) {
+        SCOPED_TRACE(id);
+        driver.click(driver.find_element(id));
+    }
+    const json opened = driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        const post = () => window.webkit.messageHandlers.vorlith.postMessage({cmd: 'opened_urls', args: {}});
+        const check = () => post().then((urls) => urls.length >= 2 ? done(urls) : setTimeout(check, 10));
+        check();
+    )js");
+    EXPECT_EQ(opened,
+              json::parse(R"(["https://example.com/path?q=1", "mailto:agent@example.com?subject=Query"])"));
+    EXPECT_EQ(driver.url(), start_page);
+    EXPECT_EQ(top_level_window_titles().size(), 1U);
+}
+
+} // namespace
+} // namespace vorlith::testing

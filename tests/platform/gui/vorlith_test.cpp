@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The production executable: its start-up output and its window with the real command table.
+#include "gui/webdriver.hpp"
+#include "gui/x11_windows.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlith::testing {
+namespace {
+
+TEST(Vorlith, BannerIsTheFirstLineOfStandardOutput) {
+    TempFolder home;
+    const ChildProcess child =
+        spawn_with_output({VORLITH_BINARY}, application_environment(home.path(), false));
+    const std::string first = read_line(child.stdout_fd, 30'000);
+    terminate(child.pid);
+    EXPECT_EQ(first, "Vorlith Desktop v0.1.2 (build 2026-11-24T11:10Z+2d9d96a)");
+}
+
+TEST(Vorlith, OpensItsWindowAndAnswersTheBridge) {
+    WebDriverSession driver(VORLITH_BINARY);
+    driver.wait_for_page("vorlith://localhost/index.html");
+    EXPECT_EQ(top_level_window_titles(), std::vector<std::string>{"Vorlith — Novel Writing Software"});
+    EXPECT_EQ(driver.execute("return typeof window.__VORLITH_BUILD__;"), "string");
+    const json rejected = driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        window.webkit.messageHandlers.vorlith.postMessage({cmd: 'no_such_command', args: {}})
+          .then(() => done('resolved'), (error) => done(error.message));
+    )js");
+    EXPECT_EQ(rejected, "Command no_such_command not found");
+}
+
+} // namespace
+} // namespace vorlith::testing

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+#include "gui/webdriver.hpp"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace vorlith::testing {
+
+namespace {
+
+constexpr auto driver_start_limit = std::chrono::seconds(20);
+constexpr auto page_load_limit = std::chrono::seconds(30);
+constexpr auto retry_pause = std::chrono::milliseconds(20);
+constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
+
+/// A port that was free a moment ago, chosen by the system.
+int free_port() {
+    const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(socket_fd);
+        throw std::runtime_error("no free port");
+    }
+    close(socket_fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+WebDriverSession::WebDriverSession(const std::string& binary) {
+    const int port = free_port();
+    m_driver = spawn_process({"WebKitWebDriver", "--port=" + std::to_string(port)},
+                             application_environment(m_home.path(), true));
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    m_client->set_read_timeout(60, 0);
+    const auto deadline = std::chrono::steady_clock::now() + driver_start_limit;
+    while (!m_client->Get("/status")) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("WebKitWebDriver did not start listening");
+        }
+        std::this_thread::sleep_for(retry_pause);
+    }
+    const json capabilities = {
+        {"capabilities",
+         {{"alwaysMatch",
+           // Pages are awaited by `wait_for_page`; the driver's own wait only slows the first command.
+           {{"pageLoadStrategy", "none"},
+            {"webkitgtk:browserOptions", {{"binary", binary}, {"args", json::array()}}}}}}}};
+    m_session = command("POST", "/session", capabilities).at("sessionId").get<std::string>();
+}
+
+WebDriverSession::~WebDriverSession() {
+    if (!m_session.empty()) {
+        try {
+            command("DELETE", "/session/" + m_session);
+        } catch (const std::exception&) {
+            // The application may already be gone; the driver is ended below either way.
+        }
+    }
+    terminate(m_driver);
+}
+
+json WebDriverSession::command(const std::string& method, const std::string& path, const json& body) {
+    httplib::Result result = method == "GET"      ? m_client->Get(path)
+                             : method == "DELETE" ? m_client->Delete(path)
+                                                  : m_client->Post(path, body.dump(), "application/json");
+    if (!result) {
+        throw std::runtime_error(method + " " + path + ": no answer from WebKitWebDriver");
+    }
+    const json answer = json::parse(result->body, nullptr, false);
+    if (answer.is_discarded() || !answer.contains("value")) {
+        throw std::runtime_error(method + " " + path + ": unreadable answer " + result->body);
+    }
+    const json& value = answer["value"];
+    if (value.is_object() && value.contains("error")) {
+        throw std::runtime_error(value["error"].get<std::string>() + ": " + value.value("message", ""));
+    }
+    return value;
+}
+
+void WebDriverSession::wait_for_page(const std::string& url) {
+    const auto deadline = std::chrono::steady_clock::now() + page_load_limit;
+    for (;;) {
+        try {
+            const json state = execute("return [location.href, document.readyState];");
+            if (state[0] == url && state[1] == "complete") {
+                return;
+            }
+        } catch (const std::runtime_error&) {
+            // Scripts fail while the first document is being replaced; the next round sees the page.
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("the page " + url + " did not finish loading");
+        }
+        std::this_thread::sleep_for(retry_pause);
+    }
+}
+
+json WebDriverSession::execute(const std::string& script, const json& args) {
+    return command("POST", "/session/" + m_session + "/execute/sync", {{"script", script}, {"args", args}});
+}
+
+json WebDriverSession::execute_async(const std::string& script, const json& args) {
+    return command("POST", "/session/" + m_session + "/execute/async", {{"script", script}, {"args", args}});
+}
+
+std::string WebDriverSession::title() {
+    return command("GET", "/session/" + m_session + "/title").get<std::string>();
+}
+
+std::string WebDriverSession::url() {
+    return command("GET", "/session/" + m_session + "/url").get<std::string>();
+}
+
+json WebDriverSession::window_rect() {
+    return command("GET", "/session/" + m_session + "/window/rect");
+}
+
+json WebDriverSession::set_window_rect(int width, int height) {
+    return command("POST", "/session/" + m_session + "/window/rect", {{"width", width}, {"height", height}});
+}
+
+std::string WebDriverSession::find_element(const std::string& css) {
+    const json found =
+        command("POST", "/session/" + m_session + "/element", {{"using", "css selector"}, {"value", css}});
+    return found.at(element_key).get<std::string>();
+}
+
+bool WebDriverSession::is_displayed(const std::string& element) {
+    return command("GET", "/session/" + m_session + "/element/" + element + "/displayed").get<bool>();
+}
+
+void WebDriverSession::click(const std::string& element) {
+    command("POST", "/session/" + m_session + "/element/" + element + "/click");
+}
+
+std::string WebDriverSession::text_of(const std::string& element) {
+    return command("GET", "/session/" + m_session + "/element/" + element + "/text").get<std::string>();
+}
+
+} // namespace vorlith::testing

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "json.hpp"
+#include "support/process.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Client;
+} // namespace httplib
+
+namespace vorlith::testing {
+
+/// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test.
+class WebDriverSession {
+public:
+    /// Starts the driver and a session of `binary`; throws with the driver's message on failure.
+    explicit WebDriverSession(const std::string& binary);
+    WebDriverSession(const WebDriverSession&) = delete;
+    WebDriverSession& operator=(const WebDriverSession&) = delete;
+    ~WebDriverSession();
+
+    /// Waits until the page at `url` has finished loading.
+    void wait_for_page(const std::string& url);
+
+    /// Runs `script` in the page and returns its value (`return …`).
+    json execute(const std::string& script, const json& args = json::array());
+
+    /// Runs `script` with a completion callback as its last argument and returns what it passes to it.
+    json execute_async(const std::string& script, const json& args = json::array());
+
+    std::string title();
+    std::string url();
+    json window_rect();
+    json set_window_rect(int width, int height);
+
+    /// The WebDriver id of the first element matching `css`; throws when none does.
+    std::string find_element(const std::string& css);
+    bool is_displayed(const std::string& element);
+    /// Clicks the element as a user would (a real user gesture for the page).
+    void click(const std::string& element);
+    std::string text_of(const std::string& element);
+
+    /// The folder used as HOME by the application.
+    const std::filesystem::path& home() const { return m_home.path(); }
+
+private:
+    json command(const std::string& method, const std::string& path, const json& body = json::object());
+
+    TempFolder m_home;
+    pid_t m_driver = -1;
+    std::unique_ptr<httplib::Client> m_client;
+    std::string m_session;
+};
+
+} // namespace vorlith::testing

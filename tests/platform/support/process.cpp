@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#include "support/process.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+extern char** environ;
+
+namespace vorlith::testing {
+
+namespace {
+
+bool is_replaced_variable(std::string_view entry) {
+    for (const std::string_view name :
+         {"HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_CONFIG_HOME=", "DBUS_SESSION_BUS_ADDRESS=",
+          "WAYLAND_DISPLAY=", "VORLITH_AUTOMATION=", "GDK_BACKEND=", "NO_AT_BRIDGE="}) {
+        if (entry.starts_with(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const posix_spawn_file_actions_t* actions) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& entry : environment) {
+        env.push_back(const_cast<char*>(entry.c_str()));
+    }
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0) {
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    return pid;
+}
+
+} // namespace
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::vector<std::string> application_environment(const std::filesystem::path& home, bool automation) {
+    for (const char* folder : {".local/share", ".cache", ".config"}) {
+        std::filesystem::create_directories(home / folder);
+    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!is_replaced_variable(*entry)) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back("HOME=" + home.string());
+    environment.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    environment.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
+    environment.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    environment.emplace_back("GDK_BACKEND=x11");
+    environment.emplace_back("NO_AT_BRIDGE=1");
+    if (automation) {
+        environment.emplace_back("VORLITH_AUTOMATION=1");
+    }
+    return environment;
+}
+
+pid_t spawn_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+    return spawn(argv, environment, nullptr);
+}
+
+ChildProcess spawn_with_output(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment, Output output) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        throw std::runtime_error("cannot create a pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1],
+                                     output == Output::Standard ? STDOUT_FILENO : STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    const pid_t pid = spawn(argv, environment, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    return ChildProcess{pid, pipe_fds[0]};
+}
+
+std::string read_line(int fd, int timeout_ms) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd watch{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&watch, 1, static_cast<int>(left.count())) <= 0) {
+            return {};
+        }
+        char c = 0;
+        if (read(fd, &c, 1) != 1) {
+            return {};
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line.push_back(c);
+    }
+}
+
+void terminate(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    wait_for_exit(pid);
+}
+
+int wait_for_exit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+} // namespace vorlith::testing

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vorlith::testing {
+
+/// A private temporary folder, removed with everything in it when this goes away.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// The environment a test runs the application in: its own HOME and XDG folders (created here), no
+/// session bus (so parallel instances stay apart), the X11 display of the test runner, and automation
+/// switched on when asked.
+std::vector<std::string> application_environment(const std::filesystem::path& home, bool automation);
+
+/// Starts `argv` with `environment`; throws when it cannot be started.
+pid_t spawn_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+
+/// A started process and the read end of a pipe holding its standard output.
+struct ChildProcess {
+    pid_t pid = -1;
+    int stdout_fd = -1;
+};
+
+/// Which output of a child process a pipe carries.
+enum class Output { Standard, Error };
+
+/// Starts `argv` with `environment`, its standard output (or error) going to a pipe.
+ChildProcess spawn_with_output(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment, Output output = Output::Standard);
+
+/// Reads one line (without its newline) from `fd`, waiting at most `timeout_ms`; empty at end or time-out.
+std::string read_line(int fd, int timeout_ms);
+
+/// Ends a process with SIGTERM and reaps it.
+void terminate(pid_t pid);
+
+/// Waits for a process to end and returns its exit status (-1 when a signal ended it).
+int wait_for_exit(pid_t pid);
+
+} // namespace vorlith::testing
