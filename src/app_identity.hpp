@@ -9,7 +9,7 @@
 namespace vorlith {
 
 /// The reverse-domain identifier of the packaged application; it also names the data folder.
-inline constexpr std::string_view application_identifier = "com.vorlith.desktop";
+inline constexpr std::string_view application_identifier = "app.vorlith.morvex-ai";
 
 /// The version every native crash report carries.
 inline constexpr std::string_view application_version = "0.1.2";

@@ -2,10 +2,14 @@
 #include "lib.hpp"
 
 #include "close_state.hpp"
+#include "commands/audio.hpp"
 #include "commands/registry.hpp"
 #include "dispatch.hpp"
+#include "logger.hpp"
+#include "panic.hpp"
 #include "platform/application.hpp"
 #include "platform/context.hpp"
+#include "platform/glib_log.hpp"
 #include "platform/startup_thread.hpp"
 #include "runtime.hpp"
 
@@ -56,11 +60,16 @@ std::string_view banner() {
 
 int run() {
     std::cout << banner() << "\n" << std::flush;
+    // Start-up goes on without a log file: records then reach standard error only.
+    (void)install();
+    install_panic_hook();
+    install_glib_log_writer();
 
     platform::Builder builder;
+    builder.manage<AudioState>();
     builder.manage<CloseState>();
     Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
-    Dispatcher dispatcher(command_families(), runtime);
+    Dispatcher dispatcher(command_families(), runtime, builder.state<AudioState>());
     builder.invoke_handler(dispatcher);
 
     platform::Context context = build_context();

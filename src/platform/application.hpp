@@ -35,6 +35,9 @@ public:
         return *this;
     }
 
+    /// The registered `T`, or null when none was registered.
+    template <class T> T* state() const { return static_cast<T*>(m_state.find(typeid(T))); }
+
     /// Answers every bridge call of the window through `dispatcher`, which must outlive the application.
     Builder& invoke_handler(Dispatcher& dispatcher);
 

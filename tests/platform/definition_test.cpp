@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app_identity.hpp"
 #include "platform/context.hpp"
 #include "platform/definition.hpp"
 
@@ -30,7 +31,8 @@ TEST(Definition, EmbeddedDefinitionDescribesTheApplication) {
     EXPECT_EQ(definition.version_text, "0.1.2");
     EXPECT_EQ(definition.version.minor, 1U);
     EXPECT_EQ(definition.version.patch, 2U);
-    EXPECT_EQ(definition.identifier, "app.vorlith.morvex-ai");
+    // The logger and crash reports name the data folder by the same identifier.
+    EXPECT_EQ(definition.identifier, application_identifier);
     EXPECT_EQ(definition.package_name, "morvex-ai");
     EXPECT_EQ(definition.description, "Vorlith — Novel Writing Software");
     EXPECT_EQ(definition.icon_rgba.size(), 4096U);
