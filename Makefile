@@ -7,7 +7,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e \
+.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e \ run
 	bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
@@ -40,13 +40,12 @@ test-frontend: commands-check
 	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx prettier --check . && npx vitest run
 
 test-e2e: build
-	@if [ -x $(BUILD_DIR)/vorlith-devhost ]; then \
-		cd tests/e2e && node --test --test-concurrency=1; \
-	else \
-		echo "test-e2e: SKIPPED: $(BUILD_DIR)/vorlith-devhost does not exist yet (the desktop shell has not landed)"; \
-	fi
+	cd tests/e2e && node --test --test-concurrency=1
 
 test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
+
+run: build
+	$(BUILD_DIR)/vorlith
 
 # libFuzzer targets: a clang build of their own; `make fuzz` runs long, `make test` a short bounded run.
 fuzz-build: deps
