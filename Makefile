@@ -7,7 +7,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 
-.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e \ run
+.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e run \
 	bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
