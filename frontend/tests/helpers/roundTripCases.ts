@@ -30,6 +30,8 @@ export interface RoundTripCase {
   readsBack?: () => LexicalNode[];
   /** False where the native reader knows no such form (strikethrough, highlight, code blocks). */
   nativeReads?: boolean;
+  /** True where the native reader keeps the written blocks apart that the editor joins on reading. */
+  nativeReadsWritten?: boolean;
 }
 
 const NBSP = "\u00a0";
@@ -80,6 +82,7 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
     document: () => [$quote("one"), $quote("two")],
     stored: "> one\n\n> two\n\n",
     readsBack: () => [$quote("one", $br(), "two")],
+    nativeReadsWritten: true,
   },
   {
     name: "two bullet lists in a row become one list",
@@ -119,9 +122,10 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
   },
   { name: "a lone hash", document: () => [$p("#")], stored: "#\n\n", nativeReads: false },
   {
-    name: "a bold run ending in a space keeps it as a reference",
+    name: "a bold run ending in a space leaves the space outside its markers",
     document: () => [$p($run("word ", "bold"), "next")],
-    stored: "**word&#32;**next\n\n",
+    stored: "**word** next\n\n",
+    readsBack: () => [$p($run("word", "bold"), " next")],
   },
   {
     name: "a typed character reference reads as its character",
@@ -158,13 +162,20 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
   },
   {
     name: "a format that continues into the next run stays open",
-    document: () => [$p($run("bold ", "bold"), $run("both", "bold", "underline"), " plain")],
-    stored: "**bold&#32;++both++** plain\n\n",
+    document: () => [$p($run("bold", "bold"), $run("both", "bold", "underline"), " plain")],
+    stored: "**bold++both++** plain\n\n",
   },
   {
-    name: "formatted runs keep edge whitespace as references next to markers only",
-    document: () => [$p("a", $run(" b ", "italic"), "c", $run("\tcode ", "code"))],
-    stored: "a*&#32;b&#32;*c`&#9;code&#32;`\n\n",
+    name: "formatted runs give their edge whitespace to the plain text around them",
+    document: () => [$p("a", $run(" b ", "italic"), "c", $run("\tcode ", "code"), $run(" ", "bold"))],
+    stored: "a *b* c\t`code`  \n\n",
+    readsBack: () => [$p("a ", $run("b", "italic"), " c\t", $run("code", "code"))],
+  },
+  {
+    name: "typed whitespace references stay references next to markers",
+    document: () => [$p("x&#32;", $run("y", "bold"), "&#9;z")],
+    stored: "x&#32;**y**&#9;z\n\n",
+    readsBack: () => [$p("x ", $run("y", "bold"), "\tz")],
   },
   {
     name: "headings of every level",
@@ -207,9 +218,9 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
     readsBack: () => [$p("before"), $sceneBreak(), $note("fix the  ending"), $p("after")],
   },
   {
-    name: "aligned paragraphs are written with their prefix and not escaped",
-    document: () => [$aligned("center", "- a"), $aligned("right", "r"), $aligned("justify", "j")],
-    stored: "[[align:center]]- a\n\n[[align:right]]r\n\n[[align:justify]]j\n\n",
+    name: "aligned paragraphs are written with their prefix and the paragraph escape",
+    document: () => [$aligned("center", "- a"), $aligned("right", "1. r"), $aligned("justify", "j")],
+    stored: "[[align:center]]\\- a\n\n[[align:right]]1\\. r\n\n[[align:justify]]j\n\n",
   },
 ];
 

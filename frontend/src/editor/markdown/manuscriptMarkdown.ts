@@ -12,9 +12,11 @@ import {
   $isElementNode,
   $isParagraphNode,
   $isTextNode,
+  $parseSerializedNode,
   type LexicalEditor,
   type LexicalNode,
   type SerializedLexicalNode,
+  type TextNode,
 } from "lexical";
 
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "../editorNodes";
@@ -29,8 +31,50 @@ import { STORED_TRANSFORMERS } from "./transformers";
 
 /** The stored text of the current document. Call inside a read or an update. */
 export function $writeStoredText(): string {
+  if (!$hasFormattedEdgeWhitespace($getRoot())) return $exportStoredText();
+  const blocks = $getRoot().getChildren().map(serialiseDeep);
+  return inConversionEditor(() => {
+    $getRoot()
+      .clear()
+      .append(...blocks.map($parseSerializedNode));
+    $unformatEdgeWhitespace($getRoot());
+    return $exportStoredText();
+  });
+}
+
+function $exportStoredText(): string {
   const intermediate = $convertToMarkdownString(STORED_TRANSFORMERS, undefined, true);
   return layOutStoredLines(cleanWhitespaceReferences(intermediate));
+}
+
+const EDGE_WHITESPACE = /^\s|\s$/;
+
+function $isFormattedEdgeText(node: LexicalNode): node is TextNode {
+  return $isTextNode(node) && node.getFormat() !== 0 && EDGE_WHITESPACE.test(node.getTextContent());
+}
+
+function $hasFormattedEdgeWhitespace(node: LexicalNode): boolean {
+  if ($isFormattedEdgeText(node)) return true;
+  return $isElementNode(node) && node.getChildren().some($hasFormattedEdgeWhitespace);
+}
+
+/**
+ * Moves whitespace at the edges of formatted runs out of the format. Markers then touch the words they
+ * format, so every CommonMark reader (the native one included) sees them; written inside the markers
+ * as references, "**word&#32;**next" would read there as literal asterisks.
+ */
+function $unformatEdgeWhitespace(node: LexicalNode): void {
+  if ($isFormattedEdgeText(node)) {
+    const text = node.getTextContent();
+    const [, leading = "", core = "", trailing = ""] = /^(\s*)(.*?)(\s*)$/s.exec(text) ?? [];
+    const offsets = [leading.length, leading.length + core.length].filter((at) => at > 0 && at < text.length);
+    const pieces = offsets.length ? node.splitText(...offsets) : [node];
+    for (const piece of pieces) {
+      if (piece.getTextContent().trim() === "") piece.setFormat(0);
+    }
+    return;
+  }
+  if ($isElementNode(node)) node.getChildren().forEach($unformatEdgeWhitespace);
 }
 
 /** Replaces the current document with the blocks read from stored text. Call inside an update. */
@@ -72,16 +116,23 @@ function $decodeCodeEdges(node: LexicalNode): void {
   if ($isElementNode(node)) node.getChildren().forEach($decodeCodeEdges);
 }
 
-let pasteEditor: LexicalEditor | null = null;
+let conversion: LexicalEditor | null = null;
 
-/** A detached editor of the same nodes, for reading text that does not go into the document directly. */
-function conversionEditor(): LexicalEditor {
-  pasteEditor ??= createHeadlessEditor({
+/** Runs `work` in a detached editor of the same nodes, for text that is not the live document. */
+function inConversionEditor<T>(work: () => T): T {
+  conversion ??= createHeadlessEditor({
     namespace: EDITOR_NAMESPACE,
     nodes: EDITOR_NODES,
     onError: (error) => console.error("Editor error:", error),
   });
-  return pasteEditor;
+  let result: T | undefined;
+  conversion.update(
+    () => {
+      result = work();
+    },
+    { discrete: true },
+  );
+  return result as T;
 }
 
 function normalisePasted(text: string): string {
@@ -90,16 +141,10 @@ function normalisePasted(text: string): string {
 
 /** Reads pasted Markdown inside the conversion editor and hands its blocks to `use`. */
 function withPastedBlocks<T>(text: string, use: (blocks: LexicalNode[]) => T): T {
-  const editor = conversionEditor();
-  let result: T | undefined;
-  editor.update(
-    () => {
-      $convertFromMarkdownString(normalisePasted(text), STORED_TRANSFORMERS, undefined, false, false);
-      result = use($getRoot().getChildren());
-    },
-    { discrete: true },
-  );
-  return result as T;
+  return inConversionEditor(() => {
+    $convertFromMarkdownString(normalisePasted(text), STORED_TRANSFORMERS, undefined, false, false);
+    return use($getRoot().getChildren());
+  });
 }
 
 /**

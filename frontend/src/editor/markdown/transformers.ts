@@ -90,12 +90,14 @@ export const SCAFFOLD_NOTE: ElementTransformer = {
   type: "element",
 };
 
+// The aligned text gets the paragraph escape too: the native reader parses it as CommonMark, which would
+// otherwise take a leading "- " or "1. " for a list marker and drop it.
 export const ALIGNED_PARAGRAPH: ElementTransformer = {
   dependencies: [ParagraphNode],
   export: (node, exportChildren) => {
     if (!$isParagraphNode(node)) return null;
     const alignment = storedAlignment(node.getFormatType());
-    return alignment ? `[[align:${alignment}]]` + exportChildren(node) : null;
+    return alignment ? `[[align:${alignment}]]` + escapeParagraphStart(exportChildren(node)) : null;
   },
   regExp: /^\[\[align:(center|right|justify)\]\]/,
   replace: (parentNode, _children, match) => {
