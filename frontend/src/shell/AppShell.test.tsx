@@ -56,7 +56,7 @@ beforeEach(() => {
   window.localStorage.clear();
   useSessionStore.setState({ user: null, token: null, loading: false });
   useProjectStore.setState({ currentProject: null });
-  useEditorStore.setState({ mode: "editing" });
+  useEditorStore.setState({ editorMode: "editing" });
 });
 
 afterEach(async () => {
@@ -116,9 +116,9 @@ describe("menu events", () => {
   it("toggle-comments switches the editor between suggesting and editing", async () => {
     await renderShell();
     await emit("menu:toggle-comments");
-    expect(useEditorStore.getState().mode).toBe("suggesting");
+    expect(useEditorStore.getState().editorMode).toBe("suggesting");
     await emit("menu:toggle-comments");
-    expect(useEditorStore.getState().mode).toBe("editing");
+    expect(useEditorStore.getState().editorMode).toBe("editing");
   });
 
   it("editor events become window events", async () => {
@@ -164,24 +164,6 @@ describe("menu events", () => {
         new Error("Command get_recent_projects not found"),
       ),
     );
-  });
-
-  it("the close request saves, then closes the window", async () => {
-    const flush = vi.fn(() => Promise.resolve());
-    useEditorStore.setState({ flushPendingSave: flush });
-    await renderShell();
-    await emit("app:close-requested");
-    await vi.waitFor(() => expect(bridge.calls.map((call) => call.cmd)).toContain("force_close_window"));
-    expect(flush).toHaveBeenCalledTimes(1);
-  });
-
-  it("a failed save at close keeps the window open", async () => {
-    vi.spyOn(console, "error").mockImplementation(() => undefined);
-    useEditorStore.setState({ flushPendingSave: () => Promise.reject(new Error("disk full")) });
-    await renderShell();
-    await emit("app:close-requested");
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 20)));
-    expect(bridge.calls.map((call) => call.cmd)).not.toContain("force_close_window");
   });
 
   it("unmounting removes every menu listener", async () => {

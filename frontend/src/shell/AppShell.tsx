@@ -139,7 +139,7 @@ export function AppShell() {
       flushPendingSave: () => useEditorStore.getState().flushPendingSave(),
       toggleComments: () => {
         const editor = useEditorStore.getState();
-        editor.setMode(editor.mode === "suggesting" ? "editing" : "suggesting");
+        editor.setEditorMode(editor.editorMode === "suggesting" ? "editing" : "suggesting");
       },
       showPlanning: (view) => {
         setActiveTab("planning");
