@@ -60,6 +60,12 @@ const rows: Row[] = [
     { projectId: P.id, projectPath: P.path, chapterIds: ["c2", "c1"] },
   ],
   [
+    "updateChapterTitle",
+    () => CommandApi.updateChapterTitle("c1", P.path, "Arrival"),
+    "update_chapter_title",
+    { chapterId: "c1", projectPath: P.path, title: "Arrival" },
+  ],
+  [
     "updateChapterColor",
     () => CommandApi.updateChapterColor("c1", P.path, null),
     "update_chapter_color",

@@ -86,6 +86,8 @@ export const CommandApi = {
     call<null>("delete_chapter", { chapterId, projectPath }),
   reorderChapters: (projectId: string, projectPath: string, chapterIds: string[]) =>
     call<null>("reorder_chapters", { projectId, projectPath, chapterIds }),
+  updateChapterTitle: (chapterId: string, projectPath: string, title: string) =>
+    call<null>("update_chapter_title", { chapterId, projectPath, title }),
   updateChapterColor: (chapterId: string, projectPath: string, color: string | null) =>
     call<null>("update_chapter_color", { chapterId, projectPath, color }),
   getScenes: (chapterId: string, projectPath: string) =>

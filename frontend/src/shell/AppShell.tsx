@@ -14,6 +14,8 @@ import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
+import { EditorView } from "@/editor/EditorView";
+import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -291,10 +293,23 @@ export function AppShell() {
         <main
           className="min-w-0 flex-1"
           data-tour={activeTab === "chapters" || activeTab === "search" ? "editor-area" : undefined}
-        />
+        >
+          {activeTab === "chapters" && (
+            // The open chapter comes from the project store's chapter list once the store keeps one.
+            <EditorView
+              projectOpen
+              document={null}
+              onSaved={() => undefined}
+              onTitleSaved={() => undefined}
+              onClose={() => undefined}
+              focusMode={focusMode}
+            />
+          )}
+        </main>
       </div>
       <TourPrompt />
       <TourOverlay />
+      <SaveFailedDialog />
     </div>
   );
 }

@@ -66,7 +66,7 @@ function $hasFormattedEdgeWhitespace(node: LexicalNode): boolean {
 function $unformatEdgeWhitespace(node: LexicalNode): void {
   if ($isFormattedEdgeText(node)) {
     const text = node.getTextContent();
-    const [, leading = "", core = "", trailing = ""] = /^(\s*)(.*?)(\s*)$/s.exec(text) ?? [];
+    const [, leading = "", core = ""] = /^(\s*)(.*?)(\s*)$/s.exec(text) ?? [];
     const offsets = [leading.length, leading.length + core.length].filter((at) => at > 0 && at < text.length);
     const pieces = offsets.length ? node.splitText(...offsets) : [node];
     for (const piece of pieces) {

@@ -10,6 +10,8 @@ const HARD_BREAK = "  \n";
 
 const WHITESPACE_REFERENCES = /(?:&#(?:9|32|160);)+/g;
 const MARKER_CHARACTERS = new Set(["*", "_", "~", "`", "+", "="]);
+// Stored text may carry control characters from other programs; reading drops them (tab and LF stay).
+// eslint-disable-next-line no-control-regex
 const CONTROL_CHARACTERS = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f]/g;
 const BLANK = /^\s*$/;
 

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// The writing view: header, writing column and the editor's plug-ins. Each document gets a fresh editor
+// instance; EditorStore holds its stored text and saves it.
+
+import { LexicalComposer } from "@lexical/react/LexicalComposer";
+import { ContentEditable } from "@lexical/react/LexicalContentEditable";
+import { LexicalErrorBoundary } from "@lexical/react/LexicalErrorBoundary";
+import { HistoryPlugin } from "@lexical/react/LexicalHistoryPlugin";
+import { ListPlugin } from "@lexical/react/LexicalListPlugin";
+import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
+import { useEffect, useRef } from "react";
+import { useTranslation } from "react-i18next";
+
+import { useEditorStore } from "@/stores/editorStore";
+
+import { EditorHeader } from "./EditorHeader";
+import { documentKeyOf, type EditorDocument } from "./editorDocument";
+import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
+import { EDITOR_THEME } from "./editorTheme";
+import "./editor.css";
+import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
+import { KeysPlugin } from "./plugins/KeysPlugin";
+import { TypewriterPlugin } from "./plugins/TypewriterPlugin";
+
+export interface EditorViewProps {
+  projectOpen: boolean;
+  /** The open chapter or scene; null when none is open or the chapter is not in the list. */
+  document: EditorDocument | null;
+  /** After each save: refresh the chapter list (and the scene list of a scene's chapter). */
+  onSaved: () => void;
+  onTitleSaved: () => void;
+  /** The writer closed the document and its text is safe. */
+  onClose: () => void;
+  focusMode: boolean;
+  typewriterScroll?: boolean;
+}
+
+function Empty({ title, hint }: { title: string; hint: string }) {
+  return (
+    <div className="flex h-full flex-col items-center justify-center gap-2 text-muted-foreground">
+      <p className="text-lg font-medium">{title}</p>
+      <p className="text-sm">{hint}</p>
+    </div>
+  );
+}
+
+export function EditorView(props: EditorViewProps) {
+  const { t } = useTranslation();
+  const { document, onSaved } = props;
+  const key = document ? documentKeyOf(document) : null;
+  const reloadTrigger = useEditorStore((state) => state.reloadTrigger);
+  const mode = useEditorStore((state) => state.editorMode);
+  const scroller = useRef<HTMLDivElement>(null);
+
+  // Save target and loading follow the open document.
+  useEffect(() => {
+    const store = useEditorStore.getState();
+    if (!document || !key) {
+      store.setSaveTarget(null);
+      store.clearContent();
+      return;
+    }
+    store.setSaveTarget({
+      id: key,
+      projectPath: document.projectPath,
+      isScene: document.scene !== null,
+      onSaved,
+    });
+    if (store.contentChapterId !== key) store.clearContent();
+    const filePath = document.scene ? document.scene.filePath : document.chapterFilePath;
+    store.loadContent(document.projectPath, filePath, key).catch(() => undefined);
+    // The document's identity and the reload counter decide; titles and callbacks may change freely.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key, document?.projectPath, reloadTrigger]);
+
+  useEffect(() => () => void useEditorStore.getState().flushPendingSave(), []);
+
+  if (!props.projectOpen)
+    return <Empty title={t("editor.noProjectTitle")} hint={t("editor.noProjectHint")} />;
+  if (!document || !key) return <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />;
+
+  const placeholder = mode === "editing" ? t("editor.placeholder") : t("editor.viewPlaceholder");
+  return (
+    <div className="flex h-full min-h-0 flex-col" data-editor-document={key}>
+      <EditorHeader document={document} onTitleSaved={props.onTitleSaved} onClose={props.onClose} />
+      <div ref={scroller} className="min-h-0 flex-1 overflow-y-auto" data-tour="editor-area">
+        <LexicalComposer
+          key={`${key}:${reloadTrigger}`}
+          initialConfig={{
+            namespace: EDITOR_NAMESPACE,
+            nodes: EDITOR_NODES,
+            theme: EDITOR_THEME,
+            editable: mode !== "viewing",
+            onError: (error) => console.error("Editor error:", error),
+          }}
+        >
+          <div className="editor-container">
+            <RichTextPlugin
+              contentEditable={
+                <ContentEditable
+                  className="editor-input"
+                  spellCheck={false}
+                  aria-placeholder={placeholder}
+                  placeholder={<div className="editor-placeholder">{placeholder}</div>}
+                />
+              }
+              ErrorBoundary={LexicalErrorBoundary}
+            />
+          </div>
+          <HistoryPlugin />
+          <ListPlugin />
+          <DocumentSyncPlugin documentKey={key} />
+          <KeysPlugin />
+          {props.typewriterScroll && <TypewriterPlugin scroller={scroller} />}
+        </LexicalComposer>
+      </div>
+    </div>
+  );
+}

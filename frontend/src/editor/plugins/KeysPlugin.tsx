@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// Keys of the writing area: Ctrl or Cmd+S and window blur save at once, Tab inserts nothing, Ctrl or
+// Cmd+Shift+"-" inserts a scene break followed by an empty paragraph.
+
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { mergeRegister } from "@lexical/utils";
+import {
+  $createParagraphNode,
+  $getSelection,
+  $isRangeSelection,
+  COMMAND_PRIORITY_EDITOR,
+  COMMAND_PRIORITY_HIGH,
+  createCommand,
+  KEY_TAB_COMMAND,
+} from "lexical";
+import { useEffect } from "react";
+import { $insertNodeToNearestRoot } from "@lexical/utils";
+
+import { useEditorStore } from "@/stores/editorStore";
+
+import { $createSceneBreakNode } from "../nodes/SceneBreakNode";
+
+/** Inserts a scene break and a new empty paragraph at a text selection; the caret goes into the paragraph. */
+export const INSERT_SCENE_BREAK = createCommand<undefined>("INSERT_SCENE_BREAK");
+
+function flush(): void {
+  void useEditorStore.getState().flushPendingSave();
+}
+
+export function KeysPlugin() {
+  const [editor] = useLexicalComposerContext();
+
+  useEffect(
+    () =>
+      mergeRegister(
+        editor.registerCommand(
+          KEY_TAB_COMMAND,
+          (event) => {
+            if (!$isRangeSelection($getSelection())) return false;
+            event.preventDefault();
+            return true;
+          },
+          COMMAND_PRIORITY_EDITOR,
+        ),
+        editor.registerCommand(
+          INSERT_SCENE_BREAK,
+          () => {
+            if (!$isRangeSelection($getSelection())) return false;
+            const sceneBreak = $insertNodeToNearestRoot($createSceneBreakNode());
+            const paragraph = $createParagraphNode();
+            sceneBreak.insertAfter(paragraph);
+            paragraph.select();
+            return true;
+          },
+          COMMAND_PRIORITY_HIGH,
+        ),
+      ),
+    [editor],
+  );
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!event.ctrlKey && !event.metaKey) return;
+      if (event.key.toLowerCase() === "s" && !event.shiftKey) {
+        event.preventDefault();
+        flush();
+      } else if (
+        event.shiftKey &&
+        event.key === "-" &&
+        event.target instanceof HTMLElement &&
+        event.target.isContentEditable
+      ) {
+        event.preventDefault();
+        editor.dispatchCommand(INSERT_SCENE_BREAK, undefined);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    window.addEventListener("blur", flush);
+    return () => {
+      window.removeEventListener("keydown", onKey);
+      window.removeEventListener("blur", flush);
+    };
+  }, [editor]);
+
+  return null;
+}

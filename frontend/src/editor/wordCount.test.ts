@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+import { describe, expect, it } from "vitest";
+
+import { countMarkdownWords } from "./wordCount";
+
+describe("countMarkdownWords", () => {
+  it.each([
+    ["markup around words", "**Hello** _world_, [Anna](x) said.", 4],
+    ["notes, scene breaks and comment markers alone", "📝 a note\n\n---\n\n[[c:1]][[/c]]\n\n", 0],
+    [
+      "headings, list and quote markers, escapes and references",
+      "# Title\n\n1\\. one&#32;two\n\n- item\n\n> said",
+      6,
+    ],
+    ["code blocks and inline code", "```js\nlet a = 1\n```\n\nsee `x` here", 2],
+    ["text without Latin letters or digits", "Привет мир", 0],
+  ])("%s", (_name, text, words) => {
+    expect(countMarkdownWords(text)).toBe(words);
+  });
+});
