@@ -31,8 +31,10 @@ std::string_view align_name(vorlith::TextAlign align) {
 vorlith::json spans_json(const std::vector<vorlith::TextSpan>& spans) {
     vorlith::json list = vorlith::json::array();
     for (const vorlith::TextSpan& span : spans) {
-        list.push_back(
-            {{"text", span.text}, {"bold", span.bold}, {"italic", span.italic}, {"underline", span.underline}});
+        list.push_back({{"text", span.text},
+                        {"bold", span.bold},
+                        {"italic", span.italic},
+                        {"underline", span.underline}});
     }
     return list;
 }
@@ -44,7 +46,9 @@ vorlith::json block_json(const vorlith::Block& block) {
             if constexpr (std::is_same_v<T, vorlith::Block::Heading>) {
                 return {{"kind", "heading"}, {"level", value.level}, {"spans", spans_json(value.spans)}};
             } else if constexpr (std::is_same_v<T, vorlith::Block::Paragraph>) {
-                return {{"kind", "paragraph"}, {"align", align_name(value.align)}, {"spans", spans_json(value.spans)}};
+                return {{"kind", "paragraph"},
+                        {"align", align_name(value.align)},
+                        {"spans", spans_json(value.spans)}};
             } else if constexpr (std::is_same_v<T, vorlith::Block::Blockquote>) {
                 return {{"kind", "quote"}, {"spans", spans_json(value.spans)}};
             } else if constexpr (std::is_same_v<T, vorlith::Block::ListItem>) {
