@@ -8,7 +8,7 @@ import { createRoot } from "react-dom/client";
 
 import { installCrashReporter } from "@/api/crashReporter";
 import { installNetworkErrorLog } from "@/api/serviceClient";
-import { SessionProvider } from "@/auth/SessionProvider";
+import { AuthProvider } from "@/auth/AuthContext";
 import { AppShell } from "@/shell/AppShell";
 import { ErrorBoundary } from "@/shell/ErrorBoundary";
 import { fadeOutSplash } from "@/shell/splash";
@@ -29,11 +29,11 @@ requestAnimationFrame(fadeOutSplash);
 root.render(
   <StrictMode>
     <ErrorBoundary>
-      <SessionProvider>
+      <AuthProvider>
         <TourProvider>
           <AppShell />
         </TourProvider>
-      </SessionProvider>
+      </AuthProvider>
     </ErrorBoundary>
   </StrictMode>,
 );

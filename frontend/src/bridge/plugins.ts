@@ -98,6 +98,18 @@ export class KeyValueStore {
   }
 }
 
+/** The secrets the native credential store keeps for the page (the system's Secret Service). */
+export type CredentialKey = "auth_token" | "impersonating_admin_token";
+
+export const credentials = {
+  /** The stored secret, or null when none is stored. */
+  get: (key: CredentialKey) => plugin<string | null>("credentials", "get", { key }),
+  /** Stores the secret, replacing what was stored. */
+  set: (key: CredentialKey, value: string) => plugin<null>("credentials", "set", { key, value }),
+  /** Deletes the secret; nothing stored is no failure. */
+  delete: (key: CredentialKey) => plugin<null>("credentials", "delete", { key }),
+};
+
 export const deepLink = {
   /** The links the program was started with, or null. */
   getCurrent: () => plugin<string[] | null>("deep-link", "get_current"),

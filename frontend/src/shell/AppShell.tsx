@@ -7,6 +7,8 @@ import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { RecentProject } from "@/api/records";
+import { AccountDialogs } from "@/auth/AccountDialogs";
+import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
 import { dialog, invoke, opener } from "@/bridge";
 import i18n from "@/i18n";
@@ -234,6 +236,32 @@ export function AppShell() {
     "data-reset-dialog": resetToken !== null,
   };
 
+  const accountDialogs = (
+    <AccountDialogs
+      signInOpen={authDialogOpen}
+      verifyToken={verifyToken}
+      resetToken={resetToken}
+      onSignInClose={() => setAuthDialogOpen(false)}
+      onSignedIn={() => {
+        setAuthDialogOpen(false);
+        setShowWelcome(false);
+        setGuestMode(false);
+      }}
+      onVerifyClose={() => setVerifyToken(null)}
+      onResetClose={() => setResetToken(null)}
+      onResetDone={() => {
+        setResetToken(null);
+        setAuthDialogOpen(true);
+      }}
+    />
+  );
+  const banners = (
+    <>
+      <SessionBanner />
+      {guestMode && <GuestBanner onCreateAccount={() => setAuthDialogOpen(true)} />}
+    </>
+  );
+
   if (screen === "welcome") {
     return (
       <div className="h-full" {...shellState}>
@@ -244,6 +272,7 @@ export function AppShell() {
             setShowWelcome(false);
           }}
         />
+        {accountDialogs}
       </div>
     );
   }
@@ -251,6 +280,7 @@ export function AppShell() {
   if (screen === "projects") {
     return (
       <div className="relative h-full" data-screen="projects" {...shellState}>
+        {banners}
         <button
           type="button"
           title={t("common.settings")}
@@ -260,6 +290,7 @@ export function AppShell() {
         >
           <Settings className="h-5 w-5" aria-hidden />
         </button>
+        {accountDialogs}
       </div>
     );
   }
@@ -277,6 +308,7 @@ export function AppShell() {
       data-copy-edit-trigger={copyEditTrigger}
       {...shellState}
     >
+      {banners}
       <TopBar
         onProjects={() => void closeProject()}
         onDevEdit={openDevEdit}
@@ -307,6 +339,7 @@ export function AppShell() {
           )}
         </main>
       </div>
+      {accountDialogs}
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />
