@@ -328,13 +328,14 @@ export function createAuthController(): AuthController {
       }
     },
     installForcedSignOut: () => {
-      const id = serviceClient.interceptors.response.use(undefined, (failure: unknown) => {
+      const id = serviceClient.interceptors.response.use(undefined, async (failure: unknown) => {
         // A failure the AI error conversion already turned into the interface's own error is passed on.
         if (failure instanceof AxiosError && failure.config) {
           const url = serviceClient.getUri(failure.config);
-          if (url.startsWith(serviceBaseUrl()) && revokesCurrentToken(failure)) void logout();
+          // The caller sees the failure once the session is gone.
+          if (url.startsWith(serviceBaseUrl()) && revokesCurrentToken(failure)) await logout();
         }
-        return Promise.reject(failure);
+        throw failure;
       });
       return () => serviceClient.interceptors.response.eject(id);
     },
