@@ -9,6 +9,8 @@
 #include "panic.hpp"
 #include "platform/application.hpp"
 #include "platform/context.hpp"
+#include "platform/credentials.hpp"
+#include "platform/folders.hpp"
 #include "platform/glib_log.hpp"
 #include "platform/startup_thread.hpp"
 #include "runtime.hpp"
@@ -52,6 +54,16 @@ platform::Context build_context() {
     return std::move(*built).value();
 }
 
+/// Tokens that older versions kept in the clear in "auth.json" go to the credential store before the page
+/// can open the file; when the store refuses, they stay where they are and the next start tries again.
+void move_tokens_out_of_auth_file(std::string_view identifier) {
+    Result<void> moved =
+        platform::move_tokens_out_of_store_file(platform::app_data_dir(identifier) / "auth.json");
+    if (!moved) {
+        log_warn("tokens found in auth.json were not moved: {}", moved.error().message);
+    }
+}
+
 } // namespace
 
 std::string_view banner() {
@@ -73,6 +85,7 @@ int run() {
     builder.invoke_handler(dispatcher);
 
     platform::Context context = build_context();
+    move_tokens_out_of_auth_file(context.definition.identifier);
     Result<platform::Application> application = builder.build(std::move(context));
     if (!application) {
         stop_start_up("error while building the application: " + application.error().message);

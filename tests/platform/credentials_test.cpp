@@ -2,6 +2,7 @@
 // Runs through scripts/with-keyring: a private session bus with a real, unlocked gnome-keyring.
 #include "platform/credentials.hpp"
 
+#include "app_identity.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ using testing::write_text;
 
 /// What `secret-tool` reads for `key` straight from the Secret Service, without our code in between.
 std::string secret_tool_lookup(const std::string& key) {
-    const std::string command =
-        "secret-tool lookup xdg:schema com.vorlith.desktop key " + key + " 2>/dev/null";
+    const std::string command = "secret-tool lookup xdg:schema " + std::string(application_identifier) +
+                                " key " + key + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string output;
     std::array<char, 256> buffer{};
