@@ -40,7 +40,7 @@ test-frontend: commands-check
 	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx prettier --check . && npx vitest run
 
 test-e2e: build
-	cd tests/e2e && node --test --test-concurrency=1
+	cd tests/e2e && ../../scripts/with-keyring node --test --test-concurrency=1
 
 test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 

@@ -111,7 +111,7 @@ async function logout(): Promise<void> {
   setSession({ impersonation: null, isOffline: false, user: null, token: null });
 }
 
-/** A failed restore whose token the service refused while an administrator was impersonating: back to them. */
+/** The service refused the token of an impersonation: back to the administrator, unconfirmed. */
 async function restoreAdministrator(stored: persistentAuth.StoredImpersonation): Promise<void> {
   await persistentAuth.clearImpersonation();
   // The stored user is the impersonated one unless it is the administrator's own record.

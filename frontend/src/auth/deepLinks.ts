@@ -16,7 +16,10 @@ export type DeepLinkRoute =
 
 export type DeepLinkHandler = (route: DeepLinkRoute, link: string) => void;
 
-/** Host and path in lower case joined by "/", the path without its outer slashes; either alone when the other is empty. */
+/**
+ * Host and path in lower case joined by "/", the path without its outer slashes; either one alone when the
+ * other is empty.
+ */
 function routeName(url: URL): string {
   const host = url.hostname.toLowerCase();
   const path = url.pathname.replace(/^\/+|\/+$/g, "").toLowerCase();
@@ -65,7 +68,7 @@ export function parseDeepLink(text: string): DeepLinkRoute | null {
   }
 }
 
-/** Link texts already handled in this run: a link opened twice (a verification link clicked again) is ignored. */
+/** Link texts handled in this run: a link opened twice (a verification link clicked again) is ignored. */
 const linksHandledThisRun = new Set<string>();
 
 function deliver(links: readonly string[], handler: DeepLinkHandler, handledLinks: Set<string>): void {

@@ -141,7 +141,7 @@ export async function readUserId(): Promise<string | null> {
   }
 }
 
-/** The stored `User`: local storage's JSON text, or "auth.json"'s object when that text is missing or unusable. */
+/** The stored `User`: local storage's JSON text, else the object in "auth.json" when the text is unusable. */
 export async function readUser(): Promise<User | null> {
   try {
     const text = localGet(StoredKey.user);

@@ -228,6 +228,7 @@ export function AppShell() {
   };
 
   const shellState = {
+    "data-session": session.loading ? "loading" : session.user ? "signed-in" : "signed-out",
     "data-auth-dialog": authDialogOpen,
     "data-settings": settingsOpen ? settingsTab : undefined,
     "data-versions": versionsOpen ? (versionsSnapshot ? "snapshot" : "open") : undefined,

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// Sign-in and guest mode against the real native side and a fake maker's service: the session survives a
+// restart of the page and its token lies only in the credential store.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { launchChromium, startDevhost } from "./devhost.mjs";
+import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
+
+const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
+
+let devhost;
+let browser;
+let service;
+
+before(async () => {
+  devhost = await startDevhost();
+  browser = await launchChromium();
+  service = await startFakeService();
+});
+
+after(async () => {
+  await browser?.close();
+  await devhost?.stop();
+  await service?.close();
+});
+
+async function openInterface() {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await routeServiceTo(context, service, devhost.origin);
+  const page = await context.newPage();
+  await page.goto(devhost.pageUrl);
+  await page.waitForSelector("[data-screen=welcome]");
+  return { context, page };
+}
+
+/** True once the devhost routes the credential store's plugin commands. */
+async function credentialStoreRouted() {
+  const answer = await fetch(`${devhost.origin}/ipc/${encodeURIComponent("plugin:credentials|get")}`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${devhost.token}`, "Content-Type": "application/json" },
+    body: JSON.stringify({ key: "auth_token" }),
+  });
+  return answer.status === 200;
+}
+
+/** The paths of every file under `folder`. */
+function filesUnder(folder) {
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => join(entry.parentPath, entry.name));
+}
+
+describe("account", () => {
+  test("continue as guest reaches the project screen with the guest banner", async () => {
+    const { context, page } = await openInterface();
+    await page.click("text=Continue as Guest");
+    await page.waitForSelector("[data-screen=projects]");
+    assert.ok(await page.isVisible("text=You're using Vorlith in Guest Mode"));
+    await page.click("text=Create Account to Save");
+    await page.waitForSelector("[data-dialog=sign-in]");
+    await context.close();
+  });
+
+  test("sign in, restart the page, still signed in, the token only in the credential store", async (t) => {
+    if (!(await credentialStoreRouted())) {
+      t.skip("the devhost does not route plugin:credentials yet");
+      return;
+    }
+    const { context, page } = await openInterface();
+    await page.click("text=Get Started");
+    await page.fill("#auth-email", account.email);
+    await page.fill("#auth-password", account.password);
+    await page.click("button[type=submit]");
+    await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+    const [token] = service.tokens;
+    assert.ok(token, "the service issued a token");
+
+    await page.reload();
+    await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+    const me = service.requests.filter((request) => request.line === "GET /api/auth/me");
+    assert.deepEqual(
+      me.map((request) => request.authorization),
+      [`Bearer ${token}`],
+    );
+    assert.equal(await page.isVisible("[data-banner=offline]"), false);
+
+    const lookup = ["lookup", "xdg:schema", APPLICATION_IDENTIFIER, "key", "auth_token"];
+    const stored = execFileSync("secret-tool", lookup, { encoding: "utf8" });
+    assert.equal(stored, token);
+    const local = await page.evaluate(() => JSON.stringify({ ...window.localStorage }));
+    assert.ok(!local.includes(token), "local storage holds no token");
+    assert.ok(local.includes(account.user.id), "local storage holds the user id");
+    const files = filesUnder(devhost.home);
+    const authFile = files.find((file) => file.endsWith(join(APPLICATION_IDENTIFIER, "auth.json")));
+    assert.ok(authFile, "auth.json was written");
+    assert.ok(readFileSync(authFile, "utf8").includes(account.user.id), "auth.json holds the user id");
+    for (const file of files) {
+      assert.ok(!readFileSync(file).includes(token), `${file} holds no token`);
+    }
+    await context.close();
+  });
+});
