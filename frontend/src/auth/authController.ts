@@ -75,9 +75,7 @@ const IMPERSONATION_TITLE = "Sign in as another user?";
 const IMPERSONATION_QUESTION =
   "You are about to sign in as another user for support purposes. Your own session will be restored when you stop. Continue?";
 
-function setSession(patch: Partial<ReturnType<typeof useSessionStore.getState>>): void {
-  useSessionStore.setState(patch);
-}
+const setSession = useSessionStore.setState;
 
 function fallbackUser(id: string | null, isAdmin: boolean): User {
   return { id: id ?? "", email: "", name: null, isAdmin };
