@@ -22,8 +22,9 @@ struct AssetAnswer {
     std::string content_security_policy;
 };
 
-/// The policy header: directives in their order, script-src extended by `script_sources`, style-src by
-/// the nonce source of `style_nonce`.
+/// The policy header: directives in their order, script-src extended by the digests of the script files
+/// (`script_sources`) and of the page's inline scripts (`page_sources`), style-src by the nonce source of
+/// `style_nonce` when there is one.
 std::string policy_header(const ContentPolicy& policy, std::span<const std::string_view> script_sources,
                           std::span<const std::string_view> page_sources, std::string_view style_nonce);
 

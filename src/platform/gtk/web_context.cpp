@@ -27,7 +27,8 @@ guint status_code(AssetStatus status) {
     return http_server_error;
 }
 
-/// The URL path of a request to our own origin, percent-decoded; empty for any other host.
+/// The URL path of a request to our own origin, percent-decoded; empty (which names no file) for any other
+/// host or a path that does not decode.
 std::string requested_path(WebKitURISchemeRequest* request) {
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
     if (uri == nullptr) {
@@ -106,8 +107,7 @@ void WebContext::set_automation_view(WebKitWebView* view) {
 
 void WebContext::serve(WebKitURISchemeRequest* request, gpointer self) {
     const auto* context = static_cast<WebContext*>(self);
-    const std::string path = requested_path(request);
-    finish(request, path.empty() ? context->m_assets.serve("") : context->m_assets.serve(path));
+    finish(request, context->m_assets.serve(requested_path(request)));
 }
 
 void WebContext::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

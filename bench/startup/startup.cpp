@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+// Start-up and bridge figures of the desktop shell, under Xvfb.
+//
+// First paint: from just before starting `vorlith` to the moment its boot splash colour shows on the
+// screen, beside a minimal GTK + WebKitGTK window painting a page of the same colour, measured the same
+// way in the same run. Round trip: a trivial synchronous command page -> native -> page, beside a fetch of
+// a tiny embedded file through the same scheme. Targets: first paint under 400 ms (and within 1.3x of the
+// reference), round trip under 0.5 ms.
+//
+//   bench_startup                 runs everything and prints the figures
+//   bench_startup --reference     the minimal window (started by the run)
+//   bench_startup --round-trip    the shell with the bench page (started by the run)
+#include "dispatch.hpp"
+#include "platform/application.hpp"
+#include "platform/context.hpp"
+#include "runtime.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace vorlith;
+using Clock = std::chrono::steady_clock;
+
+constexpr int paint_runs = 15;
+constexpr unsigned long splash_pixel = 0x0b0d10;
+constexpr int probe_x = 5;
+constexpr int probe_y = 5;
+constexpr auto paint_limit = std::chrono::seconds(20);
+constexpr double target_paint_ms = 400.0;
+constexpr double target_paint_ratio = 1.3;
+constexpr double target_round_trip_ms = 0.5;
+constexpr const char* reference_page =
+    "<!doctype html><html><body style=\"margin:0;background:#0b0d10\"></body></html>";
+
+double median(std::vector<double> figures) {
+    std::sort(figures.begin(), figures.end());
+    return figures[figures.size() / 2];
+}
+
+/// A child process whose standard output the run reads.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Child start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_environment) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!std::string_view(*entry).starts_with("DBUS_SESSION_BUS_ADDRESS=")) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& entry : environment) {
+        env.push_back(const_cast<char*>(entry.c_str()));
+    }
+    env.push_back(nullptr);
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        throw std::runtime_error("no pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    pid_t pid = -1;
+    const int status = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    if (status != 0) {
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    return Child{pid, pipe_fds[0]};
+}
+
+void stop(const Child& child) {
+    kill(child.pid, SIGTERM);
+    waitpid(child.pid, nullptr, 0);
+    close(child.output);
+}
+
+/// Milliseconds from just before `argv` starts until the splash colour shows at the probe point.
+double time_to_paint(Display* display, const std::vector<std::string>& argv,
+                     const std::vector<std::string>& environment) {
+    const Window root = DefaultRootWindow(display);
+    const Clock::time_point started = Clock::now();
+    const Child child = start(argv, environment);
+    std::optional<double> painted;
+    while (!painted && Clock::now() - started < paint_limit) {
+        XImage* image = XGetImage(display, root, probe_x, probe_y, 1, 1, AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            if ((XGetPixel(image, 0, 0) & 0xffffff) == splash_pixel) {
+                painted = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            }
+            XDestroyImage(image);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+    stop(child);
+    if (!painted) {
+        throw std::runtime_error(argv[0] + " never painted its page");
+    }
+    return *painted;
+}
+
+std::string read_all_lines(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof(buffer));
+        if (got <= 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+int run_everything(const std::string& self) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::cerr << "bench_startup: no X display (run it under xvfb-run)\n";
+        return 1;
+    }
+    char home_template[] = "/tmp/vorlith-bench-XXXXXX";
+    const std::filesystem::path home = mkdtemp(home_template);
+    const std::vector<std::string> environment = {
+        "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+        "XDG_CACHE_HOME=" + (home / "cache").string(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"};
+    // One cold start each first: the figures are for warm starts.
+    time_to_paint(display, {VORLITH_BINARY}, environment);
+    time_to_paint(display, {self, "--reference"}, environment);
+    std::vector<double> ours;
+    std::vector<double> reference;
+    for (int run = 0; run < paint_runs; ++run) {
+        ours.push_back(time_to_paint(display, {VORLITH_BINARY}, environment));
+        reference.push_back(time_to_paint(display, {self, "--reference"}, environment));
+    }
+    XCloseDisplay(display);
+
+    const Child round_trip = start({self, "--round-trip"}, environment);
+    const std::string report = read_all_lines(round_trip.output);
+    waitpid(round_trip.pid, nullptr, 0);
+    close(round_trip.output);
+    std::filesystem::remove_all(home);
+    double bridge_ms = 0.0;
+    double fetch_ms = 0.0;
+    const std::size_t line = report.find("ROUND_TRIP ");
+    if (line == std::string::npos ||
+        std::sscanf(report.c_str() + line, "ROUND_TRIP %lf %lf", &bridge_ms, &fetch_ms) != 2) {
+        std::cerr << "bench_startup: the round-trip page reported nothing\n";
+        return 1;
+    }
+
+    const double paint = median(ours);
+    const double reference_paint = median(reference);
+    const double ratio = paint / reference_paint;
+    const bool paint_met = paint < target_paint_ms && ratio <= target_paint_ratio;
+    fmt::print("first paint, minimal GTK + WebKitGTK window (reference)  {:7.1f} ms\n", reference_paint);
+    fmt::print("first paint, vorlith boot page                          {:7.1f} ms   ratio {:.2f}x   "
+               "target < {:.0f} ms and <= {:.1f}x: {}\n",
+               paint, ratio, target_paint_ms, target_paint_ratio, paint_met ? "met" : "MISSED");
+    fmt::print("fetch of a tiny embedded file (reference)               {:7.3f} ms\n", fetch_ms);
+    fmt::print("bridge round trip, trivial synchronous command          {:7.3f} ms   ratio {:.2f}x   "
+               "target < {:.1f} ms: {}\n",
+               bridge_ms, bridge_ms / fetch_ms, target_round_trip_ms,
+               bridge_ms < target_round_trip_ms ? "met" : "MISSED");
+    return 0;
+}
+
+/// The reference: a GTK window with a web view and nothing else, showing a page of the splash colour.
+int run_reference() {
+    gtk_init(nullptr, nullptr);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1400, 900);
+    GtkWidget* view = webkit_web_view_new();
+    gtk_container_add(GTK_CONTAINER(window), view);
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), reference_page, "about:blank");
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}
+
+Result<std::any> any_json(const json& value) {
+    return std::any(value);
+}
+
+Result<json> bench_ping(const Args&, const CommandContext&) {
+    return json(nullptr);
+}
+
+Result<json> bench_report(const Args& args, const CommandContext& context) {
+    const json& figures = args.record<json>(0);
+    const auto median_of = [&figures](const char* key) {
+        return median(figures.at(key).get<std::vector<double>>());
+    };
+    fmt::print("ROUND_TRIP {} {}\n", median_of("bridge"), median_of("fetched"));
+    std::fflush(stdout);
+    return to_reply(context.window->close());
+}
+
+const CommandRow rows[] = {
+    {.name = "bench_ping", .run = bench_ping},
+    {.name = "bench_report",
+     .args = {{"figures", ArgType::Record, any_json}},
+     .context = {ContextItem::Window},
+     .run = bench_report},
+};
+
+/// The shell with the bench page, which times its own calls and reports them through `bench_report`.
+int run_round_trip() {
+    Runtime runtime(2, 1);
+    const std::span<const CommandRow> families[] = {rows};
+    Dispatcher dispatcher(families, runtime);
+    Result<platform::Context> context = platform::generate_context();
+    if (!context) {
+        std::cerr << context.error().message << "\n";
+        return 1;
+    }
+    platform::Builder builder;
+    builder.invoke_handler(dispatcher);
+    Result<platform::Application> application = builder.build(std::move(context).value());
+    if (!application) {
+        std::cerr << application.error().message << "\n";
+        return 1;
+    }
+    const int status = application->run();
+    runtime.join();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    try {
+        if (mode == "--reference") {
+            return run_reference();
+        }
+        if (mode == "--round-trip") {
+            return run_round_trip();
+        }
+        return run_everything(std::filesystem::canonical("/proc/self/exe").string());
+    } catch (const std::exception& error) {
+        std::cerr << "bench_startup: " << error.what() << "\n";
+        return 1;
+    }
+}
