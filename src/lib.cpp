@@ -15,43 +15,54 @@
 #include "platform/startup_thread.hpp"
 #include "runtime.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <source_location>
 #include <thread>
 
 namespace vorlith {
 
 namespace {
 
+constexpr const char* context_thread_name = "vorlith-context";
 constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 constexpr std::size_t blocking_workers = 4;
 constexpr int start_up_failed = 101;
 
-[[noreturn]] void stop_start_up(std::string_view message) {
-    std::cerr << message << std::endl;
-    std::exit(start_up_failed);
+/// Ends a start-up that cannot go on: the panic handler reports `message`, then the process exits 101.
+[[noreturn]] void fail_start_up(std::string_view message,
+                                std::source_location where = std::source_location::current()) {
+    try {
+        panic(message, where);
+    } catch (const Panic&) {
+        std::exit(start_up_failed);
+    }
 }
 
-/// Builds the application context on its own thread with an 8 MiB stack and waits for it.
+/// Builds the application context on its own thread with an 8 MiB stack and waits for it. A failure to
+/// build it panics on that thread, where the panic handler reports it.
 platform::Context build_context() {
-    std::optional<Result<platform::Context>> built;
-    const platform::ThreadResult thread = platform::run_on_own_thread(
-        context_stack_bytes, [&built] { built.emplace(platform::generate_context()); });
+    std::optional<platform::Context> built;
+    const platform::ThreadResult thread =
+        platform::run_on_own_thread(context_thread_name, context_stack_bytes, [&built] {
+            Result<platform::Context> context = platform::generate_context();
+            if (!context) {
+                panic(context.error().message);
+            }
+            built.emplace(std::move(context).value());
+        });
     switch (thread.outcome) {
     case platform::ThreadOutcome::NotStarted:
-        stop_start_up("unable to create thread with 8MiB stack: " + thread.message);
+        fail_start_up("unable to create thread with 8MiB stack: " + thread.message);
     case platform::ThreadOutcome::Panicked:
-        std::cerr << "thread 'vorlith-context' panicked: " << thread.message << "\n";
-        stop_start_up("the generated application context panicked during creation");
+        std::cerr << "the generated application context panicked during creation" << std::endl;
+        std::exit(start_up_failed);
     case platform::ThreadOutcome::Finished:
         break;
     }
-    if (!built->ok()) {
-        std::cerr << "thread 'vorlith-context' panicked: " << built->error().message << "\n";
-        stop_start_up("the generated application context panicked during creation");
-    }
-    return std::move(*built).value();
+    return std::move(built).value();
 }
 
 /// Tokens that older versions kept in the clear in "auth.json" go to the credential store before the page
@@ -88,7 +99,7 @@ int run() {
     move_tokens_out_of_auth_file(context.definition.identifier);
     Result<platform::Application> application = builder.build(std::move(context));
     if (!application) {
-        stop_start_up("error while building the application: " + application.error().message);
+        fail_start_up("error while building the application: " + application.error().message);
     }
     const int status = application->run();
     runtime.join();

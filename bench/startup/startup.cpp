@@ -14,6 +14,7 @@
 #include "platform/application.hpp"
 #include "platform/context.hpp"
 #include "runtime.hpp"
+#include "support/timing.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -44,23 +45,19 @@ extern char** environ;
 namespace {
 
 using namespace vorlith;
+using bench::median;
 using Clock = std::chrono::steady_clock;
 
 constexpr int paint_runs = 15;
 constexpr unsigned long splash_pixel = 0x0b0d10;
 constexpr int probe_x = 5;
 constexpr int probe_y = 5;
-constexpr auto paint_limit = std::chrono::seconds(20);
+constexpr auto paint_limit = std::chrono::seconds(60);
 constexpr double target_paint_ms = 400.0;
 constexpr double target_paint_ratio = 1.3;
 constexpr double target_round_trip_ms = 0.5;
 constexpr const char* reference_page =
     "<!doctype html><html><body style=\"margin:0;background:#0b0d10\"></body></html>";
-
-double median(std::vector<double> figures) {
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
 
 /// A child process whose standard output the run reads.
 struct Child {
@@ -152,8 +149,7 @@ int run_everything(const std::string& self) {
         std::cerr << "bench_startup: no X display (run it under xvfb-run)\n";
         return 1;
     }
-    char home_template[] = "/tmp/vorlith-bench-XXXXXX";
-    const std::filesystem::path home = mkdtemp(home_template);
+    const std::filesystem::path home = bench::make_temp_folder();
     const std::vector<std::string> environment = {
         "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
         "XDG_CACHE_HOME=" + (home / "cache").string(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"};

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t nonce_bytes = 16;
 constexpr std::string_view html_type = "text/html";
+constexpr std::string_view style_nonce_placeholder = "__VORLITH_STYLE_NONCE__";
 
 bool ends_tag_name(char c) {
     return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -54,11 +55,20 @@ std::string add_style_nonce(std::string_view html, std::string_view nonce) {
         if (name_end >= html.size() || !ends_tag_name(html[name_end])) {
             continue;
         }
+        // A placeholder the page carries is replaced below; a nonce of its own is left alone.
+        const std::size_t tag_end = html.find('>', name_end);
+        if (html.substr(name_end, tag_end - name_end).find("nonce=") != std::string_view::npos) {
+            continue;
+        }
         result.append(html.substr(copied, name_end - copied));
         fmt::format_to(std::back_inserter(result), " nonce=\"{}\"", nonce);
         copied = name_end;
     }
     result.append(html.substr(copied));
+    for (std::size_t at = result.find(style_nonce_placeholder); at != std::string::npos;
+         at = result.find(style_nonce_placeholder, at + nonce.size())) {
+        result.replace(at, style_nonce_placeholder.size(), nonce);
+    }
     return result;
 }
 

@@ -28,7 +28,9 @@ struct AssetAnswer {
 std::string policy_header(const ContentPolicy& policy, std::span<const std::string_view> script_sources,
                           std::span<const std::string_view> page_sources, std::string_view style_nonce);
 
-/// Gives every `<style>` element of `html` the attribute nonce="`nonce`".
+/// Gives every `<style>` element of `html` the attribute nonce="`nonce`": the placeholder
+/// "__VORLITH_STYLE_NONCE__" a page writes as its nonce is replaced, and a style element without a nonce
+/// attribute receives one.
 std::string add_style_nonce(std::string_view html, std::string_view nonce);
 
 /// Serves the embedded interface files to the web view and the devhost: exact, case-sensitive paths, "/"

@@ -11,12 +11,14 @@ namespace vorlith::platform {
 namespace {
 
 struct ThreadJob {
+    const char* name;
     const std::function<void()>* work;
     ThreadResult result;
 };
 
 void* run_job(void* opaque) {
     auto* job = static_cast<ThreadJob*>(opaque);
+    pthread_setname_np(pthread_self(), job->name);
     try {
         (*job->work)();
     } catch (const std::exception& error) {
@@ -29,10 +31,10 @@ void* run_job(void* opaque) {
 
 } // namespace
 
-ThreadResult run_on_own_thread(std::size_t stack_bytes, const std::function<void()>& work) {
+ThreadResult run_on_own_thread(const char* name, std::size_t stack_bytes, const std::function<void()>& work) {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    ThreadJob job{&work, {}};
+    ThreadJob job{name, &work, {}};
     pthread_t thread{};
     int status = pthread_attr_setstacksize(&attributes, stack_bytes);
     if (status == 0) {

@@ -20,7 +20,8 @@ struct ThreadResult {
     std::string message;
 };
 
-/// Runs `work` on a new thread whose stack holds `stack_bytes` and waits for it to end.
-ThreadResult run_on_own_thread(std::size_t stack_bytes, const std::function<void()>& work);
+/// Runs `work` on a new thread named `name` (at most 15 bytes) whose stack holds `stack_bytes`, and waits
+/// for it to end.
+ThreadResult run_on_own_thread(const char* name, std::size_t stack_bytes, const std::function<void()>& work);
 
 } // namespace vorlith::platform

@@ -35,6 +35,9 @@ TEST(StyleNonce, GoesOnEveryStyleElementAndNothingElse) {
         {"<stylesheet><styles>", "<stylesheet><styles>"},
         {"no styles here", "no styles here"},
         {"ends with <style", "ends with <style"},
+        {R"(<style nonce="__VORLITH_STYLE_NONCE__">a{}</style>)", R"(<style nonce="N">a{}</style>)"},
+        {R"(<style nonce="fixed">a{}</style><style>b{}</style>)",
+         R"(<style nonce="fixed">a{}</style><style nonce="N">b{}</style>)"},
     };
     for (const auto& [html, expected] : cases) {
         SCOPED_TRACE(html);

@@ -33,6 +33,7 @@ TEST(Definition, EmbeddedDefinitionDescribesTheApplication) {
     EXPECT_EQ(definition.version.patch, 2U);
     // The logger and crash reports name the data folder by the same identifier.
     EXPECT_EQ(definition.identifier, application_identifier);
+    EXPECT_EQ(definition.version_text, application_version);
     EXPECT_EQ(definition.package_name, "morvex-ai");
     EXPECT_EQ(definition.description, "Vorlith — Novel Writing Software");
     EXPECT_EQ(definition.icon_rgba.size(), 4096U);

@@ -30,5 +30,30 @@ TEST(Vorlith, OpensItsWindowAndAnswersTheBridge) {
     EXPECT_EQ(rejected, "Command no_such_command not found");
 }
 
+TEST(Vorlith, RealCommandsRoundTripFromThePage) {
+    WebDriverSession driver(VORLITH_BINARY);
+    driver.wait_for_page("vorlith://localhost/index.html");
+    const std::string folder = (driver.home() / "Documents" / "The Long Winter").string();
+    const json answers = json::parse(driver
+                                         .execute_async(R"js(
+        const [done, folder] = [arguments[arguments.length - 1], arguments[0]];
+        const post = (cmd, args) => window.webkit.messageHandlers.vorlith.postMessage({cmd, args});
+        (async () => {
+            const created = await post('create_project', {name: 'The Long Winter', path: folder});
+            const opened = await post('open_project', {path: folder});
+            const again = await post('create_project', {name: 'Twice', path: folder}).catch((error) => error.message);
+            done(JSON.stringify({created, opened, again}));
+        })().catch((error) => done(JSON.stringify({failed: error.message})));
+    )js",
+                                                        json::array({folder}))
+                                         .get<std::string>());
+    ASSERT_FALSE(answers.contains("failed")) << answers.dump();
+    EXPECT_EQ(answers["created"]["name"], "The Long Winter");
+    EXPECT_EQ(answers["created"]["path"], folder);
+    EXPECT_EQ(answers["opened"]["id"], answers["created"]["id"]);
+    EXPECT_EQ(answers["again"], "UNIQUE constraint failed: projects.path");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / ".manuscript" / "project.db"));
+}
+
 } // namespace
 } // namespace vorlith::testing
