@@ -97,11 +97,12 @@ void run_forwarder(ReportQueue& queue, ForwarderClock& clock, const ReportSender
 bool start_error_forwarder(std::shared_ptr<ReportQueue> queue) {
     try {
         std::thread worker([queue] {
-            pthread_setname_np(pthread_self(),
-                               std::string(error_forwarder_thread_name.substr(0, thread_name_limit)).c_str());
             SteadyForwarderClock clock;
             run_forwarder(*queue, clock, [](const CrashReportPayload& report) { send_blocking(report); });
         });
+        // Named from here, so that the name is in place when this returns.
+        pthread_setname_np(worker.native_handle(),
+                           std::string(error_forwarder_thread_name.substr(0, thread_name_limit)).c_str());
         worker.detach();
         return true;
     } catch (const std::system_error&) {
