@@ -37,6 +37,7 @@ std::string add_style_nonce(std::string_view html, std::string_view nonce);
 /// standing for the start page; HTML pages get a fresh style nonce and the policy header on every load.
 class AssetServer {
 public:
+    /// Serves `table` under `policy`; `start_page` is the path "/" stands for ("/index.html").
     AssetServer(const EmbeddedTable& table, ContentPolicy policy, std::string start_page);
 
     /// Answers the URL path `path` (no query, no fragment). Thread-safe.

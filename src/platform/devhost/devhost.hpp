@@ -25,6 +25,8 @@ namespace vorlith::platform {
 ///   GET  /{path}          the embedded files ("/" is the start page)
 class Devhost {
 public:
+    /// Serves `context`'s files and answers calls through `dispatcher`; `state` is what commands find
+    /// through `AppHandle::state`, `token` the secret every call must carry.
     Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token);
     Devhost(const Devhost&) = delete;
     Devhost& operator=(const Devhost&) = delete;
@@ -42,6 +44,7 @@ public:
     /// The handle commands reach the host through; `emit` feeds the event streams.
     AppHandle& handle();
 
+    /// The secret every call carries ("Bearer" header, or `token` of the event stream).
     const std::string& token() const;
 
 private:

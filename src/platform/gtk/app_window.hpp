@@ -32,12 +32,14 @@ public:
         const UrlOpener& opener;
     };
 
+    /// Creates the window `definition` describes and starts loading its page.
     AppWindow(const Services& services, const WindowDefinition& definition);
     AppWindow(const AppWindow&) = delete;
     AppWindow& operator=(const AppWindow&) = delete;
     ~AppWindow() override;
 
     std::string_view label() const override { return m_label; }
+    /// Hands a close request to the window, as its close button does; an error once it is gone.
     Result<void> close() override;
 
     /// True until the GTK window has been destroyed.

@@ -17,6 +17,7 @@ namespace vorlith::platform {
 /// own origin are answered; any other page's call is rejected before anything runs.
 class ScriptBridge {
 public:
+    /// Answers the page of `view` through `dispatcher`; calls carry `app` and `window` as their context.
     ScriptBridge(WebKitWebView* view, Dispatcher& dispatcher, AppHandle& app, WindowHandle& window);
     ScriptBridge(const ScriptBridge&) = delete;
     ScriptBridge& operator=(const ScriptBridge&) = delete;

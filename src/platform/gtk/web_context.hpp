@@ -28,6 +28,7 @@ public:
     WebContext& operator=(const WebContext&) = delete;
     ~WebContext();
 
+    /// The engine's context, for the views of the application's windows.
     WebKitWebContext* get() const { return m_context.get(); }
 
     /// True when automation sessions may drive the view.
