@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Start-up and bridge figures of the desktop shell, under Xvfb.
 //
-// First paint: from just before starting `vorlith` to the moment its boot splash colour shows on the
-// screen, beside a minimal GTK + WebKitGTK window painting a page of the same colour, measured the same
-// way in the same run. Round trip: a trivial synchronous command page -> native -> page, beside a fetch of
-// a tiny embedded file through the same scheme. Targets: first paint under 400 ms (and within 1.3x of the
-// reference), round trip under 0.5 ms.
+// First paint: from just before starting `vorlith` to the moment its page (the boot splash, or the
+// interface if the splash is already fading) first shows on the screen, beside a minimal GTK + WebKitGTK
+// window painting a page of the splash colour, measured the same way in the same run. Round trip: a trivial
+// synchronous command page -> native -> page, beside a fetch of a tiny embedded file through the same scheme.
+// Targets: first paint under 400 ms (and within 1.3x of the reference), round trip under 0.5 ms.
 //
 //   bench_startup                 runs everything and prints the figures
 //   bench_startup --reference     the minimal window (started by the run)
@@ -107,22 +107,35 @@ void stop(const Child& child) {
     close(child.output);
 }
 
-/// Milliseconds from just before `argv` starts until the splash colour shows at the probe point.
+/// True for the dark pixels of the page: the splash (#0b0d10), the interface behind it, or any mix of the
+/// two while the splash fades. The empty root window is black too, so it counts only after the window's
+/// own light background has shown.
+bool is_page_pixel(unsigned long pixel, bool window_shown) {
+    constexpr unsigned long dark_channel = 0x40;
+    const bool dark = ((pixel >> 16) & 0xff) < dark_channel && ((pixel >> 8) & 0xff) < dark_channel &&
+                      (pixel & 0xff) < dark_channel;
+    return pixel == splash_pixel || (window_shown && dark);
+}
+
+/// Milliseconds from just before `argv` starts until its page first shows at the probe point.
 double time_to_paint(Display* display, const std::vector<std::string>& argv,
                      const std::vector<std::string>& environment) {
     const Window root = DefaultRootWindow(display);
     const Clock::time_point started = Clock::now();
     const Child child = start(argv, environment);
     std::optional<double> painted;
+    bool window_shown = false;
     while (!painted && Clock::now() - started < paint_limit) {
         XImage* image = XGetImage(display, root, probe_x, probe_y, 1, 1, AllPlanes, ZPixmap);
         if (image != nullptr) {
-            if ((XGetPixel(image, 0, 0) & 0xffffff) == splash_pixel) {
+            const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+            if (is_page_pixel(pixel, window_shown)) {
                 painted = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
             }
+            window_shown = window_shown || pixel != 0;
             XDestroyImage(image);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stop(child);
     if (!painted) {
