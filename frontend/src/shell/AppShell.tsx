@@ -22,8 +22,11 @@ import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
 import { applyProjectLanguage } from "./projectLanguage";
+import { ProjectView } from "./projects/ProjectView";
+import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
 import { chooseScreen, type WorkspaceTab } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
+import { Sidebar } from "./sidebar/Sidebar";
 import { TopBar } from "./TopBar";
 import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
@@ -280,18 +283,22 @@ export function AppShell() {
 
   if (screen === "projects") {
     return (
-      <div className="relative h-full" data-screen="projects" {...shellState}>
+      <div className="flex h-full flex-col" data-screen="projects" {...shellState}>
         {banners}
-        <button
-          type="button"
-          title={t("common.settings")}
-          aria-label={t("common.settings")}
-          className="absolute right-4 top-4 rounded-md p-2 hover:bg-accent"
-          onClick={() => setSettingsOpen(true)}
-        >
-          <Settings className="h-5 w-5" aria-hidden />
-        </button>
+        <div className="relative min-h-0 flex-1">
+          <ProjectView />
+          <button
+            type="button"
+            title={t("common.settings")}
+            aria-label={t("common.settings")}
+            className="absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10"
+            onClick={() => setSettingsOpen(true)}
+          >
+            <Settings className="h-5 w-5" aria-hidden />
+          </button>
+        </div>
         {accountDialogs}
+        <RecentProjectsDialog />
       </div>
     );
   }
@@ -323,6 +330,18 @@ export function AppShell() {
         }}
       />
       <div className="flex min-h-0 flex-1">
+        {!focusMode && (
+          <Sidebar
+            activeTab={activeTab}
+            onTabChange={setActiveTab}
+            planningView={activePlanningView}
+            onPlanningViewChange={setActivePlanningView}
+            queryView={activeQueryView}
+            onQueryViewChange={setActiveQueryView}
+            publishingView={activePublishingView}
+            onPublishingViewChange={setActivePublishingView}
+          />
+        )}
         <main
           className="min-w-0 flex-1"
           data-tour={activeTab === "chapters" || activeTab === "search" ? "editor-area" : undefined}
@@ -341,6 +360,7 @@ export function AppShell() {
         </main>
       </div>
       {accountDialogs}
+      <RecentProjectsDialog />
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />
