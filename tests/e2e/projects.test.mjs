@@ -49,7 +49,11 @@ async function answerDocumentsFolder(target) {
     if (answer.status() === 200) {
       await route.fulfill({ response: answer });
     } else {
-      await route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify(documentsDir()) });
+      await route.fulfill({
+        status: 200,
+        contentType: "application/json",
+        body: JSON.stringify(documentsDir()),
+      });
     }
   });
 }
@@ -164,6 +168,31 @@ describe("a guest's project", () => {
     await waitUntil(async () => (await chapterTitles()).join() === "Storm,Landfall,Arrival");
     await waitUntil(async () => (await nativeChapterTitles(project)).join() === "Storm,Landfall,Arrival");
 
+    // A drag starts only once the pointer has moved 8 pixels; the dragged row is drawn at half opacity.
+    const handle = await row("Storm").getByRole("button", { name: "Drag to reorder" }).boundingBox();
+    const [x, y] = [handle.x + handle.width / 2, handle.y + handle.height / 2];
+    const dragged = () =>
+      page.$$eval("[data-chapter-id]", (rows) => rows.filter((r) => r.style.opacity === "0.5").length);
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x, y + 6, { steps: 3 });
+    assert.equal(await dragged(), 0);
+    await page.mouse.move(x, y + 14, { steps: 3 });
+    await waitUntil(async () => (await dragged()) === 1);
+    await page.mouse.move(x, y, { steps: 3 });
+    await page.mouse.up();
+    assert.deepEqual(await chapterTitles(), ["Storm", "Landfall", "Arrival"]);
+
+    // The keyboard drags too: pick up, one row up, drop.
+    await row("Arrival").getByRole("button", { name: "Drag to reorder" }).focus();
+    await page.keyboard.press("Space");
+    await waitUntil(async () => (await dragged()) === 1);
+    await page.keyboard.press("ArrowUp");
+    await waitUntil(() => row("Arrival").evaluate((element) => element.style.transform !== ""));
+    await page.keyboard.press("Space");
+    await waitUntil(async () => (await nativeChapterTitles(project)).join() === "Storm,Arrival,Landfall");
+    assert.deepEqual(await chapterTitles(), ["Storm", "Arrival", "Landfall"]);
+
     await row("Storm").getByRole("button", { name: "Show scenes" }).click();
     await row("Storm").getByRole("button", { name: "Add Scene" }).click();
     await page.getByPlaceholder("Scene title...").fill("Night watch");
@@ -192,7 +221,7 @@ describe("a guest's project", () => {
     await page.getByRole("button", { name: "Resume Writing →" }).click();
     await page.waitForSelector("[data-screen=workspace]");
     await waitUntil(async () => (await chapterTitles()).length === 3);
-    assert.deepEqual(await chapterTitles(), ["Storm", "Landfall", "Arrival"]);
+    assert.deepEqual(await chapterTitles(), ["Storm", "Arrival", "Landfall"]);
     await row("Storm").getByRole("button", { name: "Show scenes" }).click();
     await row("Storm").locator("[data-scene-id]", { hasText: "Night watch" }).waitFor();
   });
@@ -218,7 +247,11 @@ describe("a guest's project", () => {
     assert.equal(await page.textContent("[data-testid=continue-writing] h2"), "Tide Tables");
     const card = page.locator(`[data-recent-path="${folder()}"]`);
     await card.waitFor();
-    assert.equal(await page.locator("[data-recent-path]").count(), 1, "the last project has only its own card");
+    assert.equal(
+      await page.locator("[data-recent-path]").count(),
+      1,
+      "the last project has only its own card",
+    );
     await page.evaluate(() => Promise.all(document.getAnimations().map((animation) => animation.finished)));
     await page.screenshot({ path: join(screenshotDir, "project-screen.png") });
 
