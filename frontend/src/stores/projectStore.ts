@@ -56,7 +56,7 @@ export interface ProjectState {
 type SetState = (partial: Partial<ProjectState> | ((state: ProjectState) => Partial<ProjectState>)) => void;
 
 /** The user id of the native recent-projects list: the signed-in user's, else "guest". */
-export function recentProjectsUserId(): string {
+function recentProjectsUserId(): string {
   return useSessionStore.getState().user?.id ?? "guest";
 }
 

@@ -122,7 +122,7 @@ describe("the recent projects", () => {
 
 describe("the create form", () => {
   async function openForm() {
-    await act(async () => screen.getByRole("button", { name: "Create New Project" }).click());
+    await act(async () => screen.getByText("Create New Project").click());
     return screen.getByPlaceholderText("My Novel");
   }
 

@@ -55,7 +55,7 @@ afterEach(() => bridge.uninstall());
 describe("the recent-projects dialog", () => {
   it("shows the list the menu passes, with each entry's age", async () => {
     await show([harbour, tide]);
-    const dialog = screen.getByRole("dialog", { name: "Recent Projects" });
+    const dialog = screen.getByLabelText("Recent Projects");
     expect(within(dialog).getByText("Today")).toBeTruthy();
     expect(within(dialog).getByText("3 days ago")).toBeTruthy();
     expect(within(dialog).getByText(tide.path)).toBeTruthy();
@@ -65,7 +65,7 @@ describe("the recent-projects dialog", () => {
   it("signed out, it stays closed without a list, and its own changes do nothing", async () => {
     const logged = vi.spyOn(console, "log").mockImplementation(() => undefined);
     await show();
-    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.querySelector("[role=dialog]")).toBeNull();
     expect(logged).toHaveBeenCalledWith("No user ID found, cannot fetch recent projects");
     await show([harbour]);
     await act(async () => screen.getByTitle("Remove from recent").click());
@@ -82,14 +82,14 @@ describe("the recent-projects dialog", () => {
     await act(async () => screen.getByText("Tide").click());
     await vi.waitFor(() => expect(screen.queryByText("Tide")).toBeNull());
     expect(calls("remove_recent_project")[0]?.json).toBe(JSON.stringify({ userId: "u1", path: tide.path }));
-    expect(screen.getByRole("dialog")).toBeTruthy();
+    expect(document.querySelector("[role=dialog]")).not.toBeNull();
   });
 
   it("signed in, opening an entry opens the project, adds it to the list and closes", async () => {
     useSessionStore.setState({ user, token: "t" });
     await show([harbour]);
     await act(async () => screen.getByText("Harbour").click());
-    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await vi.waitFor(() => expect(document.querySelector("[role=dialog]")).toBeNull());
     expect(useProjectStore.getState().currentProject?.path).toBe(harbour.path);
     expect(calls("add_recent_project").at(-1)?.json).toBe(
       JSON.stringify({ userId: "u1", name: "Harbour", path: harbour.path }),

@@ -10,6 +10,7 @@ import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeB
 import type { WorkspaceTab } from "../screenChoice";
 import { movedChapterIds } from "./ChaptersPanel";
 import { chapterResults, findMatches } from "./manuscriptSearch";
+import { SEARCH_DELAY_MS } from "./SearchPanel";
 import { resizedWidth, Sidebar } from "./Sidebar";
 
 const novel: Project = {
@@ -148,7 +149,10 @@ describe("the sidebar", () => {
     });
   });
 
-  afterEach(() => bridge.uninstall());
+  afterEach(() => {
+    vi.useRealTimers();
+    bridge.uninstall();
+  });
 
   it("lists the chapters in order with their word counts and the project's name", () => {
     renderSidebar();
@@ -187,11 +191,11 @@ describe("the sidebar", () => {
     useProjectStore.setState({ chapters: [{ ...arrival, color: "#ef4444" }] });
     renderSidebar();
     await act(async () => screen.getByTitle("Set color").click());
-    await act(async () => screen.getByRole("button", { name: "None" }).click());
+    await act(async () => screen.getByText("None").click());
     expect(calls("update_chapter_color")[0]?.json).toBe(
       JSON.stringify({ chapterId: "a", projectPath: novel.path, color: null }),
     );
-    expect(screen.queryByRole("button", { name: "None" })).toBeNull();
+    expect(screen.queryByText("None")).toBeNull();
     expect(calls("plugin:dialog|message")).toEqual([]);
     expect(useProjectStore.getState().activeChapterId).toBeNull();
   });
@@ -221,34 +225,46 @@ describe("the sidebar", () => {
     expect(within(rowOf("Storm")).getByText("Add Scene")).toBeTruthy();
   });
 
-  it("the search tab finds matches 300 ms after typing and opens a result's chapter", async () => {
-    const view = renderSidebar("search");
-    fireEvent.change(screen.getByPlaceholderText("Search for text..."), { target: { value: "harbour" } });
-    await vi.waitFor(() => expect(screen.getByText("3 result(s)")).toBeTruthy());
+  it("the search tab searches 300 ms after the last change and opens a result's chapter", async () => {
+    vi.useFakeTimers();
+    renderSidebar("search");
+    const field = screen.getByPlaceholderText("Search for text...");
+    /** Makes a change and lets the search run. */
+    const search = async (change: () => void) => {
+      change();
+      await act(() => vi.advanceTimersByTimeAsync(SEARCH_DELAY_MS));
+    };
+    fireEvent.change(field, { target: { value: "harb" } });
+    await act(() => vi.advanceTimersByTimeAsync(SEARCH_DELAY_MS - 1));
+    fireEvent.change(field, { target: { value: "harbour" } });
+    await act(() => vi.advanceTimersByTimeAsync(SEARCH_DELAY_MS - 1));
+    expect(calls("read_chapter_content")).toEqual([]);
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(screen.getByText("3 result(s)")).toBeTruthy();
     expect(calls("read_chapter_content").map((call) => call.args.filePath)).toEqual([
       "chapters/a.md",
       "chapters/b.md",
       "chapters/c.md",
     ]);
-    await act(async () => screen.getByLabelText("Case sensitive").click());
-    await vi.waitFor(() => expect(screen.getByText("2 result(s)")).toBeTruthy());
-    fireEvent.change(screen.getByPlaceholderText("Search for text..."), { target: { value: "HARBOUR" } });
-    await vi.waitFor(() => expect(screen.getByText("No results found")).toBeTruthy());
-    await act(async () => screen.getByLabelText("Case sensitive").click());
-    await vi.waitFor(() => expect(screen.getByText("3 result(s)")).toBeTruthy());
-    const card = screen.getByText("Storm").closest("button");
-    await act(async () => card?.click());
-    await vi.waitFor(() => expect(useProjectStore.getState().activeChapterId).toBe("b"));
-    fireEvent.change(screen.getByPlaceholderText("Search for text..."), { target: { value: " " } });
+    await search(() => screen.getByLabelText("Case sensitive").click());
+    expect(screen.getByText("2 result(s)")).toBeTruthy();
+    await search(() => fireEvent.change(field, { target: { value: "HARBOUR" } }));
+    expect(screen.getByText("No results found")).toBeTruthy();
+    await search(() => screen.getByLabelText("Case sensitive").click());
+    expect(screen.getByText("3 result(s)")).toBeTruthy();
+    await act(async () => screen.getByText("Storm").closest("button")?.click());
+    expect(useProjectStore.getState().activeChapterId).toBe("b");
+    fireEvent.change(field, { target: { value: " " } });
     expect(screen.getByText("Enter a search term to find text across all chapters")).toBeTruthy();
-    view.unmount();
+    vi.useRealTimers();
   });
 
   it("a tool tab lists its tools and passes the chosen id on", async () => {
     renderSidebar("planning");
     expect(screen.getByText("8 tools")).toBeTruthy();
-    expect(screen.getByRole("button", { name: /Magic Scaffold/ }).getAttribute("aria-pressed")).toBe("true");
-    await act(async () => screen.getByRole("button", { name: /Mind Map/ }).click());
+    const tool = (label: string) => screen.getByText(label).closest("button");
+    expect(tool("Magic Scaffold")?.getAttribute("aria-pressed")).toBe("true");
+    await act(async () => tool("Mind Map")?.click());
     expect(onPlanningViewChange).toHaveBeenCalledWith("mindmap");
     await act(async () => screen.getByTitle("Query Tools").click());
     expect(onTabChange).toHaveBeenCalledWith("query");
