@@ -212,8 +212,23 @@ describe("a guest's project", () => {
       return chapters.find((chapter) => chapter.title === "Landfall").color === "#3b82f6";
     });
 
-    await row("Arrival").click();
+    // The chosen chapter opens in the editor; what is typed reaches its file and its word count.
+    await row("Arrival").locator("[data-chapter-title]").click();
     await page.waitForSelector("[data-chapter-id][data-active=true]");
+    const arrivalFile = join(
+      project.path,
+      "chapters",
+      `${await row("Arrival").getAttribute("data-chapter-id")}.md`,
+    );
+    await page.locator(".editor-input").click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("The tide came in.");
+    await waitUntil(
+      () => readFileSync(arrivalFile, "utf8").startsWith("# Arrival\n\nThe tide came in."),
+      10000,
+    );
+    await waitUntil(async () => !(await row("Arrival").textContent()).includes(" 0 words"));
     await page.screenshot({ path: join(screenshotDir, "workspace-chapter-tree.png") });
 
     await openAsGuest();

@@ -14,6 +14,7 @@ import { dialog, invoke, opener } from "@/bridge";
 import i18n from "@/i18n";
 import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
+import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { EditorView } from "@/editor/EditorView";
@@ -21,6 +22,7 @@ import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
+import { refreshAfterSave, useOpenDocument } from "./openDocument";
 import { applyProjectLanguage } from "./projectLanguage";
 import { ProjectView } from "./projects/ProjectView";
 import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
@@ -76,6 +78,8 @@ export function AppShell() {
   const { t } = useTranslation();
   const session = useSessionStore();
   const currentProject = useProjectStore((state) => state.currentProject);
+  const editorDocument = useOpenDocument();
+  const typewriterScroll = usePreferencesStore((state) => state.typewriterScrollEnabled);
   const tour = useTour();
   const { requestPrompt } = tour;
 
@@ -346,15 +350,15 @@ export function AppShell() {
           className="min-w-0 flex-1"
           data-tour={activeTab === "chapters" || activeTab === "search" ? "editor-area" : undefined}
         >
-          {activeTab === "chapters" && (
-            // The open chapter comes from the project store's chapter list once the store keeps one.
+          {(activeTab === "chapters" || activeTab === "search") && (
             <EditorView
               projectOpen
-              document={null}
-              onSaved={() => undefined}
-              onTitleSaved={() => undefined}
-              onClose={() => undefined}
+              document={editorDocument}
+              onSaved={() => refreshAfterSave(editorDocument)}
+              onTitleSaved={() => void useProjectStore.getState().refreshChapters()}
+              onClose={() => void useProjectStore.getState().setActiveChapter(null)}
               focusMode={focusMode}
+              typewriterScroll={typewriterScroll}
             />
           )}
         </main>
