@@ -32,9 +32,18 @@ export const dialog = {
   open: (options: DialogOptions) => plugin<string | string[] | null>("dialog", "open", { options }),
   /** Save-file picker: the chosen path, or null when cancelled. */
   save: (options: DialogOptions) => plugin<string | null>("dialog", "save", { options }),
-  /** A message box with one button. */
-  message: (message: string, options: { title?: string; kind?: MessageKind } = {}) =>
-    plugin<null>("dialog", "message", { message, title: options.title, kind: options.kind }),
+  /** A message box with one button; the browser's own alert shows it when the plugin is unavailable. */
+  message: async (message: string, options: { title?: string; kind?: MessageKind } = {}): Promise<void> => {
+    if (!isInShell()) {
+      window.alert(message);
+      return;
+    }
+    try {
+      await plugin<null>("dialog", "message", { message, title: options.title, kind: options.kind });
+    } catch {
+      window.alert(message);
+    }
+  },
   /** A yes/no question; the browser's own confirm answers when the plugin is unavailable. */
   ask: async (message: string, options: { title?: string; kind?: MessageKind } = {}): Promise<boolean> => {
     if (!isInShell()) {

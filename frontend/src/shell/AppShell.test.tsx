@@ -78,6 +78,7 @@ describe("screen choice", () => {
     await renderShell();
     expect(document.querySelector("[data-screen=workspace]")).not.toBeNull();
     expect(screen.getByTitle("Developmental Edit (Cmd+I / Ctrl+I)")).toBeTruthy();
+    expect(document.querySelector("[data-testid=sidebar]")).not.toBeNull();
   });
 });
 
@@ -136,6 +137,7 @@ describe("menu events", () => {
     listeners.forEach(([name, listener]) => window.removeEventListener(name, listener));
     expect(heard).toEqual(names);
     expect(shell().dataset.focusMode).toBe("true");
+    expect(document.querySelector("[data-testid=sidebar]")).toBeNull();
   });
 
   it("open-recent asks for the guest's list while signed out and passes it on", async () => {

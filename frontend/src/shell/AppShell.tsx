@@ -14,6 +14,7 @@ import { dialog, invoke, opener } from "@/bridge";
 import i18n from "@/i18n";
 import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
+import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { EditorView } from "@/editor/EditorView";
@@ -21,9 +22,13 @@ import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
+import { refreshAfterSave, useOpenDocument } from "./openDocument";
 import { applyProjectLanguage } from "./projectLanguage";
+import { ProjectView } from "./projects/ProjectView";
+import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
 import { chooseScreen, type WorkspaceTab } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
+import { Sidebar } from "./sidebar/Sidebar";
 import { TopBar } from "./TopBar";
 import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
@@ -73,6 +78,8 @@ export function AppShell() {
   const { t } = useTranslation();
   const session = useSessionStore();
   const currentProject = useProjectStore((state) => state.currentProject);
+  const editorDocument = useOpenDocument();
+  const typewriterScroll = usePreferencesStore((state) => state.typewriterScrollEnabled);
   const tour = useTour();
   const { requestPrompt } = tour;
 
@@ -280,18 +287,22 @@ export function AppShell() {
 
   if (screen === "projects") {
     return (
-      <div className="relative h-full" data-screen="projects" {...shellState}>
+      <div className="flex h-full flex-col" data-screen="projects" {...shellState}>
         {banners}
-        <button
-          type="button"
-          title={t("common.settings")}
-          aria-label={t("common.settings")}
-          className="absolute right-4 top-4 rounded-md p-2 hover:bg-accent"
-          onClick={() => setSettingsOpen(true)}
-        >
-          <Settings className="h-5 w-5" aria-hidden />
-        </button>
+        <div className="relative min-h-0 flex-1">
+          <ProjectView />
+          <button
+            type="button"
+            title={t("common.settings")}
+            aria-label={t("common.settings")}
+            className="absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10"
+            onClick={() => setSettingsOpen(true)}
+          >
+            <Settings className="h-5 w-5" aria-hidden />
+          </button>
+        </div>
         {accountDialogs}
+        <RecentProjectsDialog />
       </div>
     );
   }
@@ -323,24 +334,37 @@ export function AppShell() {
         }}
       />
       <div className="flex min-h-0 flex-1">
+        {!focusMode && (
+          <Sidebar
+            activeTab={activeTab}
+            onTabChange={setActiveTab}
+            planningView={activePlanningView}
+            onPlanningViewChange={setActivePlanningView}
+            queryView={activeQueryView}
+            onQueryViewChange={setActiveQueryView}
+            publishingView={activePublishingView}
+            onPublishingViewChange={setActivePublishingView}
+          />
+        )}
         <main
           className="min-w-0 flex-1"
           data-tour={activeTab === "chapters" || activeTab === "search" ? "editor-area" : undefined}
         >
-          {activeTab === "chapters" && (
-            // The open chapter comes from the project store's chapter list once the store keeps one.
+          {(activeTab === "chapters" || activeTab === "search") && (
             <EditorView
               projectOpen
-              document={null}
-              onSaved={() => undefined}
-              onTitleSaved={() => undefined}
-              onClose={() => undefined}
+              document={editorDocument}
+              onSaved={() => refreshAfterSave(editorDocument)}
+              onTitleSaved={() => void useProjectStore.getState().refreshChapters()}
+              onClose={() => void useProjectStore.getState().setActiveChapter(null)}
               focusMode={focusMode}
+              typewriterScroll={typewriterScroll}
             />
           )}
         </main>
       </div>
       {accountDialogs}
+      <RecentProjectsDialog />
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />

@@ -3,7 +3,8 @@ import { act } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
-import { AUTO_SAVE_SWITCH_KEY, useEditorStore } from "./editorStore";
+import { useEditorStore } from "./editorStore";
+import { AUTO_SAVE_KEY } from "./workspaceStorage";
 
 const initial = useEditorStore.getState();
 let bridge: FakeBridge;
@@ -104,7 +105,7 @@ describe("autosave", () => {
   });
 
   it("with autosave off, edits wait for a flush", async () => {
-    window.localStorage.setItem(AUTO_SAVE_SWITCH_KEY, "false");
+    window.localStorage.setItem(AUTO_SAVE_KEY, "false");
     openChapter();
     useEditorStore.getState().setContent("kept\n\n");
     await vi.advanceTimersByTimeAsync(10000);
@@ -164,7 +165,7 @@ describe("leaving a document", () => {
   });
 
   it("with autosave off the writer is asked first; no gives the edits up", async () => {
-    window.localStorage.setItem(AUTO_SAVE_SWITCH_KEY, "false");
+    window.localStorage.setItem(AUTO_SAVE_KEY, "false");
     openChapter();
     useEditorStore.getState().setContent("x\n\n");
     const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);

@@ -10,6 +10,8 @@ import { CommandApi } from "@/api/commandApi";
 import { dialog } from "@/bridge";
 import i18n from "@/i18n";
 
+import { readAutoSaveSwitch } from "./workspaceStorage";
+
 export type EditorMode = "editing" | "suggesting" | "viewing";
 
 /** Where a save goes; `onSaved` runs after each successful save. */
@@ -24,8 +26,6 @@ export interface SaveTarget {
 export type SaveFailureChoice = "retry" | "keep" | "discard";
 
 export const AUTOSAVE_DELAY_MS = 1500;
-/** The local-storage switch of autosave; on unless it holds a text other than "true". */
-export const AUTO_SAVE_SWITCH_KEY = "vorlith_auto_save_enabled";
 
 interface EditorState {
   content: string;
@@ -64,16 +64,6 @@ let autosaveTimer: ReturnType<typeof setTimeout> | null = null;
 let saveInFlight: Promise<void> | null = null;
 let preFlushHook: (() => void) | null = null;
 let answerPrompt: ((choice: SaveFailureChoice) => void) | null = null;
-
-/** Whether autosave is on: the local-storage switch that the preferences mirror. */
-export function autoSaveEnabled(): boolean {
-  try {
-    const stored = window.localStorage.getItem(AUTO_SAVE_SWITCH_KEY);
-    return stored === null || stored === "true";
-  } catch {
-    return true;
-  }
-}
 
 function ignore(): void {}
 
@@ -142,13 +132,13 @@ export const useEditorStore = create<EditorState>((set, get) => {
       const dirty = text !== state.savedContent;
       set({ content: text, isDirty: dirty, editSeq: dirty ? state.editSeq + 1 : state.editSeq });
       if (!dirty) stopTimer();
-      else if (autoSaveEnabled()) get().scheduleAutosave();
+      else if (readAutoSaveSwitch()) get().scheduleAutosave();
     },
 
     markEdited: () => {
       if (get().isDirty) return;
       set((state) => ({ isDirty: true, editSeq: state.editSeq + 1 }));
-      if (autoSaveEnabled()) get().scheduleAutosave();
+      if (readAutoSaveSwitch()) get().scheduleAutosave();
     },
 
     setLoadedContent: (text, documentKey) => {
@@ -244,7 +234,7 @@ export const useEditorStore = create<EditorState>((set, get) => {
 
     confirmAndFlush: async () => {
       const { isDirty, saveTarget } = get();
-      if (!isDirty || !saveTarget || autoSaveEnabled()) {
+      if (!isDirty || !saveTarget || readAutoSaveSwitch()) {
         await get().flushPendingSave();
         return settleBeforeLeaving();
       }
