@@ -191,7 +191,8 @@ describe("a guest's project", () => {
     await waitUntil(() => row("Arrival").evaluate((element) => element.style.transform !== ""));
     await page.keyboard.press("Space");
     await waitUntil(async () => (await nativeChapterTitles(project)).join() === "Storm,Arrival,Landfall");
-    assert.deepEqual(await chapterTitles(), ["Storm", "Arrival", "Landfall"]);
+    // The list settles after the drop animation, which can trail the saved order on a busy machine.
+    await waitUntil(async () => (await chapterTitles()).join() === "Storm,Arrival,Landfall");
 
     await row("Storm").getByRole("button", { name: "Show scenes" }).click();
     await row("Storm").getByRole("button", { name: "Add Scene" }).click();
