@@ -188,7 +188,10 @@ describe("a guest's project", () => {
     await page.keyboard.press("Space");
     await waitUntil(async () => (await dragged()) === 1);
     await page.keyboard.press("ArrowUp");
-    await waitUntil(() => row("Arrival").evaluate((element) => element.style.transform !== ""));
+    // Drop only once the row above has made way: until then the drop target is still the row itself.
+    await waitUntil(() =>
+      row("Landfall").evaluate((element) => /translate3d\(0px, [1-9]/.test(element.style.transform)),
+    );
     await page.keyboard.press("Space");
     await waitUntil(async () => (await nativeChapterTitles(project)).join() === "Storm,Arrival,Landfall");
     // The list settles after the drop animation, which can trail the saved order on a busy machine.
