@@ -65,9 +65,10 @@ private:
 
 } // namespace
 
-ScriptBridge::ScriptBridge(WebKitWebView* view, Dispatcher& dispatcher, AppHandle& app, WindowHandle& window)
+ScriptBridge::ScriptBridge(WebKitWebView* view, Dispatcher& dispatcher, const PluginHost* plugins,
+                           AppHandle& app, WindowHandle& window)
     : m_view(view), m_manager(retain(webkit_web_view_get_user_content_manager(view))),
-      m_dispatcher(dispatcher), m_app(app), m_window(window) {
+      m_dispatcher(dispatcher), m_plugins(plugins), m_app(app), m_window(window) {
     const std::string name(bridge_handler_name);
     webkit_user_content_manager_register_script_message_handler_with_reply(m_manager.get(), name.c_str(),
                                                                            nullptr);
@@ -113,6 +114,11 @@ void ScriptBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
                               run_on_main([pending, answer = std::move(answer)] { pending->answer(answer); });
                           },
                           &m_app, &m_window};
+    if (is_plugin_command(name) && m_plugins != nullptr) {
+        // Only pages of our own origin got this far.
+        m_plugins->route(std::move(invocation), true);
+        return;
+    }
     if (!m_dispatcher.dispatch_command(std::move(invocation))) {
         pending->reject(command_not_found_message(name));
     }
