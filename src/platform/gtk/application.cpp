@@ -185,10 +185,21 @@ struct Application::Impl final : AppHandle, SetupContext {
         return EXIT_SUCCESS;
     }
 
+    /// The last window went away: once it is fully gone (the window "main" no longer exists), the
+    /// exit request without a code follows.
     static void on_window_removed(GtkApplication* application, GtkWindow*, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (self->quitting || gtk_application_get_windows(application) != nullptr) {
+        if (self->quitting || self->exit_check != 0 || gtk_application_get_windows(application) != nullptr) {
             return;
+        }
+        self->exit_check = g_idle_add(on_last_window_gone, self);
+    }
+
+    static gboolean on_last_window_gone(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        self->exit_check = 0;
+        if (self->quitting || gtk_application_get_windows(self->application.get()) != nullptr) {
+            return G_SOURCE_REMOVE;
         }
         ExitRequest request(std::nullopt);
         if (self->on_run_event) {
@@ -196,8 +207,9 @@ struct Application::Impl final : AppHandle, SetupContext {
         }
         if (!request.refused()) {
             self->quitting = true;
-            g_application_release(G_APPLICATION(application));
+            g_application_release(G_APPLICATION(self->application.get()));
         }
+        return G_SOURCE_REMOVE;
     }
 
     Context context;
@@ -215,6 +227,7 @@ struct Application::Impl final : AppHandle, SetupContext {
     bool quitting = false;
     bool restart = false;
     std::optional<int> exit_status;
+    guint exit_check = 0;
     std::vector<std::string> start_links;
     std::unique_ptr<PluginHost> plugins;
     g_object_ptr<GtkApplication> application;
@@ -306,6 +319,9 @@ Application::~Application() {
     if (m_impl) {
         // No handler may run while the window and the application go away.
         m_impl->connections.clear();
+        if (m_impl->exit_check != 0) {
+            g_source_remove(m_impl->exit_check);
+        }
         m_impl->window.reset();
         m_impl->web_context.reset();
     }

@@ -18,10 +18,12 @@ constexpr std::string_view foreign_page_message = "this page may not call the ap
 // WebKit carries script values between its processes without the order of object keys, and records keep
 // their keys in declaration order. So the page's postMessage sends JSON text and receives JSON text; this
 // wrapper, injected before any page script, keeps the page-side call as the bridge defines it: a promise of
-// the JSON value, rejected with an Error carrying the error text.
+// the JSON value, rejected with an Error carrying the error text. The handler object is held from `window`:
+// otherwise the garbage collector may drop it, and WebKit would hand out a fresh one without the wrapper.
 constexpr const char* order_preserving_post = R"js((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vorlith;
   if (!handler) { return; }
+  Object.defineProperty(window, Symbol.for('vorlith.bridge-handler'), { value: handler });
   const post = handler.postMessage.bind(handler);
   Object.defineProperty(handler, 'postMessage', {
     value(message) {
