@@ -56,10 +56,7 @@ TEST_F(WindowCloseGuard, AClosedWindowAsksTheInterfaceAndClosesWhenItForcesTheCl
     EXPECT_EQ(top_level_window_titles(), std::vector<std::string>{title});
     EXPECT_TRUE(is_running(program));
 
-    // The interface's answer, sent in a later task of the page so that this script's result reaches the
-    // driver before the window goes.
-    driver.execute("setTimeout(() => window.webkit.messageHandlers.vorlith.postMessage("
-                   "{cmd: 'force_close_window', args: {}}), 0);");
+    post_from_page(driver, "force_close_window");
     EXPECT_TRUE(window_and_program_end(program));
 }
 

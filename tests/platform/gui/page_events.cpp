@@ -12,6 +12,17 @@ void record_page_events(WebDriverSession& driver) {
     )js");
 }
 
+void post_from_page(WebDriverSession& driver, const std::string& cmd) {
+    try {
+        driver.execute(
+            "const cmd = arguments[0];"
+            "setTimeout(() => window.webkit.messageHandlers.vorlith.postMessage({cmd, args: {}}), 0);",
+            json::array({cmd}));
+    } catch (const std::runtime_error&) {
+        // The program went away before the driver received the script's result.
+    }
+}
+
 json recorded_events(WebDriverSession& driver, std::size_t count) {
     const json events = driver.execute_async(R"js(
         const [count, done] = [arguments[0], arguments[arguments.length - 1]];

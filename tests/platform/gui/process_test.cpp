@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The process plugin of the production executable: a restart starts the program again in place.
+#include "gui/page_events.hpp"
 #include "gui/webdriver.hpp"
 #include "gui/x11_windows.hpp"
 
@@ -25,8 +26,7 @@ TEST(ProcessPlugin, RestartStartsTheProgramAgainWithItsWindow) {
     driver.wait_for_page("vorlith://localhost/index.html");
     const pid_t program = driver.application_pid();
     const std::string before = command_line(program);
-    driver.execute("setTimeout(() => window.webkit.messageHandlers.vorlith.postMessage("
-                   "{cmd: 'plugin:process|restart', args: {}}), 0);");
+    post_from_page(driver, "plugin:process|restart");
 
     // The same process runs the executable again: its command line changes, then a new window opens.
     bool restarted = false;
