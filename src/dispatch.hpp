@@ -65,6 +65,9 @@ public:
     /// returns true; returns false and leaves the call unanswered when no row matches.
     bool dispatch_command(Invocation invocation);
 
+    /// The runtime asynchronous rows run on; hosts run their own blocking work there too.
+    Runtime& runtime() const { return m_runtime; }
+
     /// Headless entry for tests and hosts: calls a command and waits for its answer, for both modes.
     Reply call(std::string_view name, Body body, AppHandle* app = nullptr, WindowHandle* window = nullptr);
 

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "lib.hpp"
 
+#include "close_guard.hpp"
 #include "close_state.hpp"
 #include "commands/audio.hpp"
 #include "commands/registry.hpp"
+#include "deep_link_relay.hpp"
 #include "dispatch.hpp"
 #include "logger.hpp"
+#include "menu.hpp"
 #include "panic.hpp"
 #include "platform/application.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials.hpp"
 #include "platform/folders.hpp"
 #include "platform/glib_log.hpp"
+#include "platform/plugins/plugins.hpp"
 #include "platform/startup_thread.hpp"
 #include "runtime.hpp"
 
@@ -75,6 +79,20 @@ void move_tokens_out_of_auth_file(std::string_view identifier) {
     }
 }
 
+/// The setup handler: the native menu and its routing, the deep-link schemes, the deep-link relay.
+Result<void> setup_app(platform::SetupContext& app) {
+    if (Result<void> menu = app.set_menu(create_menu(), handle_menu_event); !menu) {
+        return menu;
+    }
+    app.register_deep_link_schemes([](const Error& error) {
+        std::cerr << "Failed to register deep link scheme: " << error.message << std::endl;
+    });
+    AppHandle& handle = app.handle();
+    app.listen(new_url_event,
+               [&handle](std::string_view payload) { relay_deep_links(handle, payload, std::cout); });
+    return {};
+}
+
 } // namespace
 
 std::string_view banner() {
@@ -89,20 +107,35 @@ int run() {
     install_glib_log_writer();
 
     platform::Builder builder;
+    builder.plugin(platform::opener_plugin())
+        .plugin(platform::dialog_plugin())
+        .plugin(platform::fs_plugin())
+        .plugin(platform::deep_link_plugin())
+        .plugin(platform::process_plugin())
+        .plugin(platform::store_plugin());
     builder.manage<AudioState>();
     builder.manage<CloseState>();
     Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
     Dispatcher dispatcher(command_families(), runtime, builder.state<AudioState>());
-    builder.invoke_handler(dispatcher);
+    builder.on_window_event(handle_window_event).setup(setup_app).invoke_handler(dispatcher);
 
     platform::Context context = build_context();
     move_tokens_out_of_auth_file(context.definition.identifier);
-    Result<platform::Application> application = builder.build(std::move(context));
-    if (!application) {
-        fail_start_up("error while building the application: " + application.error().message);
+    Result<platform::Application> built = builder.build(std::move(context));
+    if (!built) {
+        fail_start_up("error while building the application: " + built.error().message);
     }
-    const int status = application->run();
+    int status = 0;
+    bool restart = false;
+    {
+        platform::Application application = std::move(built).value();
+        status = application.run(handle_run_event);
+        restart = application.restart_requested();
+    }
     runtime.join();
+    if (restart) {
+        std::cerr << platform::restart_process().message << std::endl;
+    }
     return status;
 }
 

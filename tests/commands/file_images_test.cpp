@@ -15,6 +15,8 @@ public:
     void emit(std::string_view, const json&) override {}
     fs::path app_data_dir() const override { return m_data / "data"; }
     fs::path app_local_data_dir() const override { return m_data / "local"; }
+    WindowHandle* get_window(std::string_view) override { return nullptr; }
+    void exit(int) override {}
 
 protected:
     void* find_state(std::type_index) const override { return nullptr; }

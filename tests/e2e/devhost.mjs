@@ -59,6 +59,21 @@ export async function startDevhost() {
       });
       if (!answer.ok) throw new Error(`emit ${name} answered ${answer.status}`);
     },
+    /** Queues the answer of the next dialog: a path, a list of paths or null for a picker, true or false for a box. */
+    queueDialogAnswer: async (answer) => {
+      const reply = await fetch(`${ready.origin}/dialog-answers`, {
+        method: "POST",
+        headers: { Authorization: `Bearer ${ready.token}`, "Content-Type": "application/json" },
+        body: JSON.stringify(answer),
+      });
+      if (!reply.ok) throw new Error(`queueing a dialog answer answered ${reply.status}`);
+    },
+    /** The URLs the interface asked the opener to open, in order (recorded, never opened). */
+    openedUrls: async () => {
+      const reply = await fetch(`${ready.origin}/opened`, { headers: { Authorization: `Bearer ${ready.token}` } });
+      if (!reply.ok) throw new Error(`/opened answered ${reply.status}`);
+      return reply.json();
+    },
     stop: async () => {
       child.kill("SIGTERM");
       await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once("exit", resolve)));

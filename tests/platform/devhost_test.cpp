@@ -2,6 +2,7 @@
 #include "platform/devhost/devhost.hpp"
 
 #include "dispatch.hpp"
+#include "platform/plugins/plugins.hpp"
 #include "runtime.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,10 @@ const CommandRow rows[] = {
 
 class DevhostTest : public ::testing::Test {
 protected:
+    DevhostTest() = default;
+    /// A host that answers `plugins` besides the core groups.
+    explicit DevhostTest(std::vector<Plugin> plugins) : with_plugins(std::move(plugins)) {}
+
     void SetUp() override {
         calls = 0;
         Result<int> bound = host.bind(0);
@@ -86,7 +91,8 @@ protected:
     std::span<const CommandRow> families[1] = {rows};
     Dispatcher dispatcher{families, runtime};
     Result<Context> context = generate_context();
-    Devhost host{*context, dispatcher, StateRegistry{}, token};
+    std::vector<Plugin> with_plugins;
+    Devhost host{*context, dispatcher, StateRegistry{}, token, with_plugins};
     int port = 0;
     std::thread server;
     std::unique_ptr<httplib::Client> client;
@@ -248,6 +254,87 @@ TEST_F(DevhostTest, SendsTheStoredBrotliStreamToClientsThatAcceptIt) {
         EXPECT_EQ(answer->get_header_value("Content-Encoding"), brotli ? "br" : "");
         EXPECT_EQ(answer->body, brotli ? compressed : plain);
     }
+}
+
+class DevhostPlugins : public DevhostTest {
+protected:
+    DevhostPlugins() : DevhostTest({opener_plugin(), dialog_plugin()}) {}
+
+    httplib::Result get(const std::string& path, const std::string& authorization) {
+        return client->Get(path, httplib::Headers{{"Authorization", authorization}});
+    }
+};
+
+TEST_F(DevhostPlugins, AnswersPluginCommandsBehindTheSameChecks) {
+    const std::string bearer = std::string("Bearer ") + token;
+    struct Case {
+        const char* command;
+        const char* body;
+        int status;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"plugin:app|name", "{}", 200, R"("Vorlith")"},
+        {"plugin%3Aapp%7Cidentifier", "{}", 200, R"("app.vorlith.morvex-ai")"},
+        {"plugin:fs|remove", R"({"path": "/tmp/x"})", 400,
+         R"("plugin:fs|remove is not allowed for the window \"main\"")"},
+        {"plugin:fs|read_text_file", R"({"path": "/tmp/x"})", 400,
+         R"("Command plugin:fs|read_text_file not found")"},
+        {"plugin:dialog|open", R"({"options": {}})", 400,
+         R"j("no dialog answer is queued (POST one to /dialog-answers)")j"},
+        {"plugin:opener|open_url", R"({"url": "https://example.com/help"})", 200, "null"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.command);
+        const httplib::Result answer = call(row.command, row.body);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, row.status);
+        EXPECT_EQ(answer->body, row.answer);
+    }
+    const httplib::Result opened = get("/opened", bearer);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->body, R"(["https://example.com/help"])");
+    const httplib::Result refused = get("/opened", "Bearer wrong");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+}
+
+TEST_F(DevhostPlugins, DialogsAnswerFromTheQueueInOrder) {
+    const std::string bearer = std::string("Bearer ") + token;
+    for (const char* answer : {R"("/home/writer/Book")", "null", R"(["/a.txt", "/b.txt"])", "true", "7"}) {
+        const httplib::Result queued = post("/dialog-answers", answer, bearer);
+        ASSERT_TRUE(queued);
+        EXPECT_EQ(queued->status, 204);
+    }
+    const std::pair<const char*, const char*> calls[] = {
+        {R"({"options": {"directory": true}})", R"("/home/writer/Book")"},
+        {R"({"options": {}})", "null"},
+        {R"({"options": {"multiple": true}})", R"(["/a.txt","/b.txt"])"},
+    };
+    for (const auto& [body, answer] : calls) {
+        const httplib::Result picked = call("plugin:dialog|open", body);
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(picked->body, answer);
+    }
+    const httplib::Result asked =
+        call("plugin:dialog|message", R"({"message": "Discard?", "buttons": "YesNo"})");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->body, "true");
+    const httplib::Result wrong = call("plugin:dialog|message", R"({"message": "Discard?"})");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->body, R"("the queued answer 7 is not true or false")");
+    EXPECT_EQ(post("/dialog-answers", "true", "")->status, 401);
+}
+
+TEST_F(DevhostPlugins, EmittedEventsReachTheNativeListeners) {
+    std::promise<std::string> received;
+    host.listen("deep-link://new-url",
+                [&received](std::string_view payload) { received.set_value(std::string(payload)); });
+    const httplib::Result emitted =
+        post("/emit/deep-link://new-url", R"(["dezarira://verify?token=1"])", std::string("Bearer ") + token);
+    ASSERT_TRUE(emitted);
+    EXPECT_EQ(emitted->status, 204);
+    EXPECT_EQ(received.get_future().get(), R"(["dezarira://verify?token=1"])");
 }
 
 } // namespace

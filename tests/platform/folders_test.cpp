@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/folders.hpp"
 
+#include "support/process.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace vorlith::platform {
 namespace {
@@ -26,6 +29,24 @@ TEST(Folders, FallBackToHomeWhenXdgVariablesAreMissingOrRelative) {
     EXPECT_EQ(user_data_dir(), "/home/writer/.local/share");
     EXPECT_EQ(user_cache_dir(), "/home/writer/.cache");
     EXPECT_EQ(app_data_dir("app.vorlith.morvex-ai"), "/home/writer/.local/share/app.vorlith.morvex-ai");
+}
+
+TEST(Folders, DocumentsAndDesktopFollowTheUserDirsFile) {
+    const testing::TempFolder folder;
+    const std::filesystem::path& config = folder.path();
+    setenv("HOME", "/home/writer", 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::remove(config / "user-dirs.dirs");
+    EXPECT_EQ(user_documents_dir(), "/home/writer/Documents");
+    EXPECT_EQ(user_desktop_dir(), "/home/writer/Desktop");
+
+    std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                "XDG_DESKTOP_DIR=\"$HOME/\"\n"
+                                                "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n"
+                                                "XDG_DOWNLOAD_DIR=\"/srv/downloads\"\n";
+    EXPECT_EQ(user_documents_dir(), "/home/writer/Dokumente");
+    // A folder set to the home folder itself means there is none, not the whole home.
+    EXPECT_EQ(user_desktop_dir(), "/home/writer/Desktop");
 }
 
 } // namespace

@@ -43,4 +43,5 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_stop_recording", mode: "async", args: [] },
   { name: "audio_is_recording", mode: "async", args: [] },
   { name: "audio_get_level", mode: "async", args: [] },
+  { name: "force_close_window", mode: "sync", args: [] },
 ];

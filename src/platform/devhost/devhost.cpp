@@ -6,10 +6,14 @@
 #include "platform/bridge_message.hpp"
 #include "platform/crypto.hpp"
 #include "platform/folders.hpp"
+#include "platform/plugins/plugin_host.hpp"
+#include "platform/plugins/router.hpp"
+#include "runtime.hpp"
 
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -97,11 +101,92 @@ private:
     bool m_closed = false;
 };
 
-/// The devhost has no window: a command that closes its window is accepted and nothing happens.
+/// The devhost has no window: a command that closes, maximises or focuses its window is accepted and
+/// nothing happens.
 class DevhostWindow final : public WindowHandle {
 public:
+    explicit DevhostWindow(AppHandle& app) : m_app(app) {}
+
     std::string_view label() const override { return "main"; }
+    AppHandle& app() override { return m_app; }
     Result<void> close() override { return {}; }
+    void maximize() override {}
+    void focus() override {}
+
+private:
+    AppHandle& m_app;
+};
+
+/// Dialogs answered from a queue that tests fill, in order.
+class QueuedDialogs final : public DialogHost {
+public:
+    void push(json answer) {
+        std::lock_guard lock(m_mutex);
+        m_answers.push_back(std::move(answer));
+    }
+
+    void pick(const FileDialogRequest&, std::function<void(Result<std::vector<std::string>>)> done) override {
+        Result<json> answer = next();
+        if (!answer) {
+            done(answer.error());
+            return;
+        }
+        if (answer->is_null()) {
+            done(std::vector<std::string>());
+        } else if (answer->is_string()) {
+            done(std::vector<std::string>{answer->get<std::string>()});
+        } else if (answer->is_array() && std::all_of(answer->begin(), answer->end(),
+                                                     [](const json& path) { return path.is_string(); })) {
+            done(answer->get<std::vector<std::string>>());
+        } else {
+            done(fail(
+                fmt::format("the queued answer {} is not a path, a list of paths or null", answer->dump())));
+        }
+    }
+
+    void ask(const MessageRequest&, std::function<void(Result<bool>)> done) override {
+        Result<json> answer = next();
+        if (!answer) {
+            done(answer.error());
+        } else if (!answer->is_boolean()) {
+            done(fail(fmt::format("the queued answer {} is not true or false", answer->dump())));
+        } else {
+            done(answer->get<bool>());
+        }
+    }
+
+private:
+    Result<json> next() {
+        std::lock_guard lock(m_mutex);
+        if (m_answers.empty()) {
+            return fail("no dialog answer is queued (POST one to /dialog-answers)");
+        }
+        json answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        return answer;
+    }
+
+    std::mutex m_mutex;
+    std::deque<json> m_answers;
+};
+
+/// URLs the opener was asked to open, kept instead of opened.
+class OpenedUrls {
+public:
+    Result<void> record(const std::string& url) {
+        std::lock_guard lock(m_mutex);
+        m_urls.push_back(url);
+        return {};
+    }
+
+    json list() const {
+        std::lock_guard lock(m_mutex);
+        return json(m_urls);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_urls;
 };
 
 /// True when an Accept-Encoding header lists "br" without refusing it (q=0).
@@ -139,17 +224,46 @@ void answer_json(httplib::Response& response, int status, const json& value) {
 } // namespace
 
 struct Devhost::Impl final : AppHandle {
-    Impl(const Context& context_in, Dispatcher& dispatcher_in, StateRegistry state_in, std::string token_in)
+    Impl(const Context& context_in, Dispatcher& dispatcher_in, StateRegistry state_in, std::string token_in,
+         const std::vector<Plugin>& plugin_list)
         : context(context_in), dispatcher(dispatcher_in), state(std::move(state_in)),
           token(std::move(token_in)),
-          assets(*context.assets, context.definition.csp, "/" + context.definition.window("main")->url) {}
+          assets(*context.assets, context.definition.csp, "/" + context.definition.window("main")->url),
+          window(*this) {
+        PluginHostSetup setup{
+            .definition = context.definition,
+            .app = *this,
+            .dialogs = &dialogs,
+            .opener = [this](const std::string& url) { return opened.record(url); },
+            .spawn = [this](std::function<void()> task) { dispatcher.runtime().spawn(std::move(task)); },
+        };
+        Result<std::unique_ptr<PluginHost>> host = PluginHost::create(std::move(setup), plugin_list);
+        if (host) {
+            plugins = std::move(host).value();
+        } else {
+            plugin_error = host.error().message;
+        }
+    }
 
-    void emit(std::string_view name, const json& payload) override { events.publish(name, payload); }
+    void emit(std::string_view name, const json& payload) override {
+        events.publish(name, payload);
+        listeners.deliver(name, payload.dump(-1, ' ', false, json::error_handler_t::replace));
+    }
     std::filesystem::path app_data_dir() const override {
         return platform::app_data_dir(context.definition.identifier);
     }
     std::filesystem::path app_local_data_dir() const override { return app_data_dir(); }
+    WindowHandle* get_window(std::string_view label) override {
+        return label == window.label() ? &window : nullptr;
+    }
+    /// The devhost ends when the application asks to exit.
+    void exit(int) override { stop(); }
     void* find_state(std::type_index type) const override { return state.find(type); }
+
+    void stop() {
+        events.close_all();
+        server.stop();
+    }
 
     bool has_token(const httplib::Request& request) const {
         constexpr std::string_view scheme = "Bearer ";
@@ -190,11 +304,16 @@ struct Devhost::Impl final : AppHandle {
         std::future<Reply> done = answer->get_future();
         Invocation invocation{name, std::move(args),
                               [answer](Reply reply) { answer->set_value(std::move(reply)); }, this, &window};
-        bool matched = false;
+        bool matched = true;
         {
             // Synchronous rows run one at a time, as they do on the window's main thread.
             std::lock_guard lock(main_thread);
-            matched = dispatcher.dispatch_command(std::move(invocation));
+            if (is_plugin_command(name) && plugins) {
+                // The gate let only the token holder on our own page through.
+                plugins->route(std::move(invocation), true);
+            } else {
+                matched = dispatcher.dispatch_command(std::move(invocation));
+            }
         }
         if (!matched) {
             answer_json(response, http_bad_request, json(command_not_found_message(name)));
@@ -213,8 +332,28 @@ struct Devhost::Impl final : AppHandle {
             answer_json(response, http_bad_request, json("the request body is not valid JSON"));
             return;
         }
-        events.publish(std::string(request.matches[1]), payload);
+        emit(std::string(request.matches[1]), payload);
         response.status = http_no_content;
+    }
+
+    void queue_dialog_answer(const httplib::Request& request, httplib::Response& response) {
+        if (!admit(request, response, has_token(request))) {
+            return;
+        }
+        json answer = request.body.empty() ? json(nullptr) : json::parse(request.body, nullptr, false);
+        if (answer.is_discarded()) {
+            answer_json(response, http_bad_request, json("the request body is not valid JSON"));
+            return;
+        }
+        dialogs.push(std::move(answer));
+        response.status = http_no_content;
+    }
+
+    void opened_urls(const httplib::Request& request, httplib::Response& response) {
+        if (!admit(request, response, has_token(request))) {
+            return;
+        }
+        answer_json(response, 200, opened.list());
     }
 
     void stream(const httplib::Request& request, httplib::Response& response) {
@@ -308,6 +447,10 @@ struct Devhost::Impl final : AppHandle {
         server.Post(R"(/ipc/(.+))", [this](const auto& request, auto& response) { ipc(request, response); });
         server.Post(R"(/emit/(.+))",
                     [this](const auto& request, auto& response) { emit_request(request, response); });
+        server.Post("/dialog-answers",
+                    [this](const auto& request, auto& response) { queue_dialog_answer(request, response); });
+        server.Get("/opened",
+                   [this](const auto& request, auto& response) { opened_urls(request, response); });
         server.Get("/events", [this](const auto& request, auto& response) { stream(request, response); });
         server.Get(".*", [this](const auto& request, auto& response) { file(request, response); });
     }
@@ -320,12 +463,18 @@ struct Devhost::Impl final : AppHandle {
     std::string origin;
     DevhostWindow window;
     EventHub events;
+    EventListeners listeners;
+    QueuedDialogs dialogs;
+    OpenedUrls opened;
+    std::unique_ptr<PluginHost> plugins;
+    std::string plugin_error;
     std::mutex main_thread;
     httplib::Server server;
 };
 
-Devhost::Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token)
-    : m_impl(std::make_unique<Impl>(context, dispatcher, std::move(state), std::move(token))) {
+Devhost::Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token,
+                 const std::vector<Plugin>& plugins)
+    : m_impl(std::make_unique<Impl>(context, dispatcher, std::move(state), std::move(token), plugins)) {
     m_impl->routes();
 }
 
@@ -334,6 +483,9 @@ Devhost::~Devhost() {
 }
 
 Result<int> Devhost::bind(int port) {
+    if (!m_impl->plugin_error.empty()) {
+        return fail(m_impl->plugin_error);
+    }
     const int bound = port == 0 ? m_impl->server.bind_to_any_port("127.0.0.1")
                                 : (m_impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound < 0) {
@@ -348,8 +500,11 @@ void Devhost::serve() {
 }
 
 void Devhost::stop() {
-    m_impl->events.close_all();
-    m_impl->server.stop();
+    m_impl->stop();
+}
+
+void Devhost::listen(std::string_view event, EventHandler handler) {
+    m_impl->listeners.listen(event, std::move(handler));
 }
 
 AppHandle& Devhost::handle() {

@@ -3,11 +3,14 @@
 
 #include "app_handle.hpp"
 #include "platform/context.hpp"
+#include "platform/event_listeners.hpp"
+#include "platform/plugins/plugin.hpp"
 #include "platform/state_registry.hpp"
 #include "result.hpp"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorlith {
 class Dispatcher;
@@ -16,18 +19,25 @@ class Dispatcher;
 namespace vorlith::platform {
 
 /// The test-only host of the interface: serves the embedded files and answers the bridge over HTTP on
-/// 127.0.0.1 with the same dispatcher as the window. Every call must carry the token; requests that come
-/// from a page of another origin are refused.
+/// 127.0.0.1 with the same dispatcher and the same plugin router as the window. Every call must carry the
+/// token; requests that come from a page of another origin are refused. The host has no window: dialogs
+/// answer from a queue the test fills, and URLs handed to the opener are recorded, not opened.
 ///
-///   POST /ipc/{command}   Bearer token, body = argument object -> 200 value | 400 error string | 401
-///   POST /emit/{event}    Bearer token, body = payload         -> 204, the event goes to every stream
-///   GET  /events?token=T  Server-Sent Events: "event: NAME" + "data: PAYLOAD"
-///   GET  /{path}          the embedded files ("/" is the start page)
+///   POST /ipc/{command}     Bearer token, body = argument object -> 200 value | 400 error string | 401
+///   POST /emit/{event}      Bearer token, body = payload -> 204; the event reaches the native listeners and
+///                           every stream
+///   GET  /events?token=T    Server-Sent Events: "event: NAME" + "data: PAYLOAD"
+///   POST /dialog-answers    Bearer token, body = the answer of the next dialog (a path, a list of paths or
+///                           null for a picker; true or false for a message box) -> 204
+///   GET  /opened            Bearer token -> 200, the URLs the opener was asked to open, in order
+///   GET  /{path}            the embedded files ("/" is the start page)
 class Devhost {
 public:
-    /// Serves `context`'s files and answers calls through `dispatcher`; `state` is what commands find
-    /// through `AppHandle::state`, `token` the secret every call must carry.
-    Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token);
+    /// Serves `context`'s files and answers calls through `dispatcher` and the plugins (`plugins` after the
+    /// core groups); `state` is what commands find through `AppHandle::state`, `token` the secret every call
+    /// must carry.
+    Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token,
+            const std::vector<Plugin>& plugins = {});
     Devhost(const Devhost&) = delete;
     Devhost& operator=(const Devhost&) = delete;
     ~Devhost();
@@ -41,8 +51,11 @@ public:
     /// Ends `serve` and every open event stream. Thread-safe.
     void stop();
 
-    /// The handle commands reach the host through; `emit` feeds the event streams.
+    /// The handle commands reach the host through; `emit` feeds the native listeners and the streams.
     AppHandle& handle();
+
+    /// Adds a native listener of `event`.
+    void listen(std::string_view event, EventHandler handler);
 
     /// The secret every call carries ("Bearer" header, or `token` of the event stream).
     const std::string& token() const;

@@ -3,10 +3,12 @@
 // Prints "VORLITH_DEVHOST http://127.0.0.1:PORT TOKEN" once it listens.
 #include "close_state.hpp"
 #include "commands/registry.hpp"
+#include "deep_link_relay.hpp"
 #include "dispatch.hpp"
 #include "platform/context.hpp"
 #include "platform/crypto.hpp"
 #include "platform/devhost/devhost.hpp"
+#include "platform/plugins/plugins.hpp"
 #include "runtime.hpp"
 
 #include <charconv>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,7 +60,14 @@ int main(int argc, char** argv) {
     Dispatcher dispatcher(command_families(), runtime);
     platform::StateRegistry state;
     state.manage<CloseState>();
-    platform::Devhost host(*context, dispatcher, std::move(state), platform::random_hex(token_bytes));
+    // The plugins that need no window; the process plugin has nothing to end or restart here.
+    const std::vector<platform::Plugin> plugins = {platform::opener_plugin(), platform::dialog_plugin(),
+                                                   platform::fs_plugin(), platform::deep_link_plugin(),
+                                                   platform::store_plugin()};
+    platform::Devhost host(*context, dispatcher, std::move(state), platform::random_hex(token_bytes),
+                           plugins);
+    host.listen(new_url_event,
+                [&host](std::string_view payload) { relay_deep_links(host.handle(), payload, std::cout); });
     const Result<int> bound = host.bind(*port);
     if (!bound) {
         std::cerr << "vorlith-devhost: " << bound.error().message << "\n";

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <iostream>
+
 namespace vorlith::platform {
 
 namespace {
@@ -33,7 +35,8 @@ void set_icon(GtkWindow* window, const AppDefinition& app) {
 } // namespace
 
 AppWindow::AppWindow(const Services& services, const WindowDefinition& definition)
-    : m_label(definition.label), m_opener_scope(services.definition.opener_scope), m_opener(services.opener) {
+    : m_label(definition.label), m_app(services.app), m_opener_scope(services.definition.opener_scope),
+      m_opener(services.opener), m_on_close(services.on_close) {
     const bool automation = services.web_context.automation();
     // "is-controlled-by-automation" can only be given at construction.
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", services.web_context.get(),
@@ -45,13 +48,19 @@ AppWindow::AppWindow(const Services& services, const WindowDefinition& definitio
     apply_settings(definition, services.definition);
 
     m_connections.emplace_back(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    m_connections.emplace_back(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    m_connections.emplace_back(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    m_connections.emplace_back(m_window, "delete-event", G_CALLBACK(on_delete), this);
+    m_connections.emplace_back(m_window, "key-press-event", G_CALLBACK(on_key_press), this);
+    m_connections.emplace_back(m_window, "window-state-event", G_CALLBACK(on_window_state), this);
     if (automation) {
         // An automation session that ends closes its view; the window goes with it.
         m_connections.emplace_back(m_view, "close", G_CALLBACK(on_view_close), this);
         services.web_context.set_automation_view(m_view);
     }
     if (services.dispatcher != nullptr) {
-        m_bridge = std::make_unique<ScriptBridge>(m_view, *services.dispatcher, services.app, *this);
+        m_bridge = std::make_unique<ScriptBridge>(m_view, *services.dispatcher, services.plugins,
+                                                  services.app, *this);
     }
     const std::string start = fmt::format("{}/{}", app_origin, definition.url);
     webkit_web_view_load_uri(m_view, start.c_str());
@@ -101,14 +110,67 @@ Result<void> AppWindow::close() {
     if (m_window == nullptr) {
         return fail(fmt::format("the window {} is already closed", m_label));
     }
+    if (!gtk_widget_get_realized(m_window)) {
+        return fail(fmt::format("the window {} is not shown, so it cannot be asked to close", m_label));
+    }
+    // Queues the same delete event the window manager's close button sends.
     gtk_window_close(GTK_WINDOW(m_window));
     return {};
 }
 
-void AppWindow::present() {
+void AppWindow::maximize() {
+    if (m_window != nullptr) {
+        gtk_window_maximize(GTK_WINDOW(m_window));
+    }
+}
+
+void AppWindow::focus() {
     if (m_window != nullptr) {
         gtk_window_present(GTK_WINDOW(m_window));
     }
+}
+
+void AppWindow::perform(PlatformItem item) {
+    if (m_window == nullptr || m_view == nullptr) {
+        return;
+    }
+    const auto edit = [this](const char* command) {
+        webkit_web_view_execute_editing_command(m_view, command);
+    };
+    switch (item) {
+    case PlatformItem::Undo:
+        edit(WEBKIT_EDITING_COMMAND_UNDO);
+        break;
+    case PlatformItem::Redo:
+        edit(WEBKIT_EDITING_COMMAND_REDO);
+        break;
+    case PlatformItem::Cut:
+        edit(WEBKIT_EDITING_COMMAND_CUT);
+        break;
+    case PlatformItem::Copy:
+        edit(WEBKIT_EDITING_COMMAND_COPY);
+        break;
+    case PlatformItem::Paste:
+        edit(WEBKIT_EDITING_COMMAND_PASTE);
+        break;
+    case PlatformItem::SelectAll:
+        edit(WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        break;
+    case PlatformItem::ToggleFullScreen:
+        if (m_fullscreen) {
+            gtk_window_unfullscreen(GTK_WINDOW(m_window));
+        } else {
+            gtk_window_fullscreen(GTK_WINDOW(m_window));
+        }
+        break;
+    case PlatformItem::Minimize:
+        gtk_window_iconify(GTK_WINDOW(m_window));
+        break;
+    }
+}
+
+bool AppWindow::page_answering() const {
+    return !m_page_gone && m_view != nullptr && webkit_web_view_get_is_web_process_responsive(m_view);
 }
 
 void AppWindow::evaluate(const std::string& script) {
@@ -134,13 +196,58 @@ gboolean AppWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
         break;
     case NavigationVerdict::HandToOpener:
         webkit_policy_decision_ignore(decision);
-        window->m_opener(uri);
+        if (Result<void> opened = window->m_opener(uri); !opened) {
+            std::cerr << opened.error().message << "\n";
+        }
         break;
     case NavigationVerdict::Refuse:
         webkit_policy_decision_ignore(decision);
         break;
     }
     return TRUE;
+}
+
+gboolean AppWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* window = static_cast<AppWindow*>(self);
+    if (!window->m_on_close) {
+        return FALSE;
+    }
+    CloseRequest request(window->page_answering());
+    window->m_on_close(*window, request);
+    return request.refused() ? TRUE : FALSE;
+}
+
+gboolean AppWindow::on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+    auto* window = static_cast<AppWindow*>(self);
+    GtkWindow* gtk = GTK_WINDOW(widget);
+    if (window->m_view == nullptr || gtk_window_get_focus(gtk) != GTK_WIDGET(window->m_view)) {
+        return FALSE;
+    }
+    // The page sees every key first (copy, paste, undo and its own shortcuts). WebKit hands a key the page
+    // left alone back to this window, and only then may a menu accelerator take it.
+    if (gtk_window_propagate_key_event(gtk, event)) {
+        return TRUE;
+    }
+    gtk_window_activate_key(gtk, event);
+    // The window's own handler would offer the key to the page a second time.
+    return TRUE;
+}
+
+void AppWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    static_cast<AppWindow*>(self)->m_page_gone = true;
+}
+
+void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    // A page committed after a crash runs in a new web process, which can answer again.
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        static_cast<AppWindow*>(self)->m_page_gone = false;
+    }
+}
+
+gboolean AppWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    static_cast<AppWindow*>(self)->m_fullscreen =
+        (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    return FALSE;
 }
 
 void AppWindow::on_view_close(WebKitWebView*, gpointer self) {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "app_handle.hpp"
+#include "menu.hpp"
 #include "platform/application.hpp"
 #include "platform/definition.hpp"
 #include "platform/gtk/glib_ptr.hpp"
 #include "platform/gtk/script_bridge.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/plugins/plugin_host.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -19,7 +21,8 @@ namespace vorlith::platform {
 
 /// A window of the application: a GTK window holding the web view that shows the embedded interface. It
 /// never shows an outside page: such navigations and new windows are refused, and addresses the opener
-/// scope allows are handed to the system's opener instead.
+/// scope allows are handed to the system's opener instead. Its close requests go to the window-event
+/// handler, and key presses reach the page before the menu's accelerators.
 class AppWindow final : public WindowHandle {
 public:
     /// What a window needs from the application that creates it.
@@ -28,8 +31,10 @@ public:
         WebContext& web_context;
         const AppDefinition& definition;
         Dispatcher* dispatcher;
+        const PluginHost* plugins;
         AppHandle& app;
         const UrlOpener& opener;
+        const WindowEventHandler& on_close;
     };
 
     /// Creates the window `definition` describes and starts loading its page.
@@ -39,29 +44,46 @@ public:
     ~AppWindow() override;
 
     std::string_view label() const override { return m_label; }
+    AppHandle& app() override { return m_app; }
     /// Hands a close request to the window, as its close button does; an error once it is gone.
     Result<void> close() override;
+    void maximize() override;
+    void focus() override;
 
     /// True until the GTK window has been destroyed.
     bool is_open() const { return m_window != nullptr; }
 
-    /// Brings the window to the front.
-    void present();
+    /// The GTK window, null once destroyed.
+    GtkWindow* gtk_window() const { return m_window != nullptr ? GTK_WINDOW(m_window) : nullptr; }
 
     /// Runs `script` in the page; its result is dropped. Main thread only.
     void evaluate(const std::string& script);
+
+    /// Performs a platform item of the menu on this window.
+    void perform(PlatformItem item);
 
 private:
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_view_close(WebKitWebView* view, gpointer self);
+    static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     void apply_settings(const WindowDefinition& definition, const AppDefinition& app);
+    bool page_answering() const;
 
     std::string m_label;
+    AppHandle& m_app;
     GtkWidget* m_window = nullptr;
     WebKitWebView* m_view = nullptr;
     const Scope& m_opener_scope;
     const UrlOpener& m_opener;
+    const WindowEventHandler& m_on_close;
+    bool m_page_gone = false;
+    bool m_fullscreen = false;
     std::unique_ptr<ScriptBridge> m_bridge;
     std::vector<SignalConnection> m_connections;
 };

@@ -18,10 +18,12 @@ constexpr std::string_view foreign_page_message = "this page may not call the ap
 // WebKit carries script values between its processes without the order of object keys, and records keep
 // their keys in declaration order. So the page's postMessage sends JSON text and receives JSON text; this
 // wrapper, injected before any page script, keeps the page-side call as the bridge defines it: a promise of
-// the JSON value, rejected with an Error carrying the error text.
+// the JSON value, rejected with an Error carrying the error text. The handler object is held from `window`:
+// otherwise the garbage collector may drop it, and WebKit would hand out a fresh one without the wrapper.
 constexpr const char* order_preserving_post = R"js((() => {
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vorlith;
   if (!handler) { return; }
+  Object.defineProperty(window, Symbol.for('vorlith.bridge-handler'), { value: handler });
   const post = handler.postMessage.bind(handler);
   Object.defineProperty(handler, 'postMessage', {
     value(message) {
@@ -65,9 +67,10 @@ private:
 
 } // namespace
 
-ScriptBridge::ScriptBridge(WebKitWebView* view, Dispatcher& dispatcher, AppHandle& app, WindowHandle& window)
+ScriptBridge::ScriptBridge(WebKitWebView* view, Dispatcher& dispatcher, const PluginHost* plugins,
+                           AppHandle& app, WindowHandle& window)
     : m_view(view), m_manager(retain(webkit_web_view_get_user_content_manager(view))),
-      m_dispatcher(dispatcher), m_app(app), m_window(window) {
+      m_dispatcher(dispatcher), m_plugins(plugins), m_app(app), m_window(window) {
     const std::string name(bridge_handler_name);
     webkit_user_content_manager_register_script_message_handler_with_reply(m_manager.get(), name.c_str(),
                                                                            nullptr);
@@ -113,6 +116,11 @@ void ScriptBridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
                               run_on_main([pending, answer = std::move(answer)] { pending->answer(answer); });
                           },
                           &m_app, &m_window};
+    if (is_plugin_command(name) && m_plugins != nullptr) {
+        // Only pages of our own origin got this far.
+        m_plugins->route(std::move(invocation), true);
+        return;
+    }
     if (!m_dispatcher.dispatch_command(std::move(invocation))) {
         pending->reject(command_not_found_message(name));
     }

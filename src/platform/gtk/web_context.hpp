@@ -4,6 +4,7 @@
 #include "platform/asset_server.hpp"
 #include "platform/definition.hpp"
 #include "platform/gtk/glib_ptr.hpp"
+#include "platform/plugins/path_scope.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -18,12 +19,13 @@ struct WebsiteDataFolders {
     std::filesystem::path cache;
 };
 
-/// The web engine's context: our scheme served from the embedded table (secure, CORS-enabled), website
-/// data kept in the application's folders, and automation sessions when they are allowed.
+/// The web engine's context: our scheme served from the embedded table (secure, CORS-enabled), the asset
+/// protocol serving local files inside its scope, website data kept in the application's folders, and
+/// automation sessions when they are allowed.
 class WebContext {
 public:
-    WebContext(const AssetServer& assets, const WebsiteDataFolders& folders, bool ephemeral,
-               const AppDefinition& definition, bool automation);
+    WebContext(const AssetServer& assets, const PathScope& asset_scope, const WebsiteDataFolders& folders,
+               bool ephemeral, const AppDefinition& definition, bool automation);
     WebContext(const WebContext&) = delete;
     WebContext& operator=(const WebContext&) = delete;
     ~WebContext();
@@ -39,11 +41,13 @@ public:
 
 private:
     static void serve(WebKitURISchemeRequest* request, gpointer self);
+    static void serve_asset(WebKitURISchemeRequest* request, gpointer self);
     static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,
                                       gpointer self);
     static WebKitWebView* on_create_web_view(WebKitAutomationSession* session, gpointer self);
 
     const AssetServer& m_assets;
+    const PathScope& m_asset_scope;
     const AppDefinition& m_definition;
     g_object_ptr<WebKitWebContext> m_context;
     bool m_automation = false;

@@ -55,6 +55,18 @@ TEST_F(Bridge, ObjectKeysKeepTheirOrderBothWays) {
     EXPECT_EQ(outcomes[0]["value"].dump(), R"({"zeta":1,"alpha":{"yak":[{"b":2,"a":1}],"bee":null}})");
 }
 
+TEST_F(Bridge, CallsStillAnswerWithValuesAfterTheGarbageCollectorRan) {
+    // A page that allocates a lot has its unreferenced wrappers collected; the handler must survive that.
+    const json answer = driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        let kept = 0;
+        for (let round = 0; round < 400; round += 1) kept += new Array(100000).fill(round).length;
+        window.webkit.messageHandlers.vorlith.postMessage({cmd: 'echo_json_value', args: {value: {kept}}})
+          .then((value) => done({type: typeof value, value}), (error) => done(error.message));
+    )js");
+    EXPECT_EQ(answer, json::parse(R"({"type": "object", "value": {"kept": 40000000}})"));
+}
+
 TEST_F(Bridge, FailuresRejectWithTheirErrorText) {
     const json outcomes = call(json::parse(R"([
         {"cmd": "no_such_command", "args": {}},

@@ -115,5 +115,38 @@ TEST_F(WindowPolicy, OutsideAddressesAreRefusedAndOnlyAllowedOnesHandedToTheOpen
     EXPECT_EQ(top_level_window_titles().size(), 1U);
 }
 
+/// A 1 x 1 PNG image.
+constexpr unsigned char pixel_png[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0xda, 0x63, 0x64, 0x60, 0xf8, 0x5f, 0x0f, 0x00, 0x02, 0x87, 0x01, 0x80, 0xeb, 0x47,
+    0xba, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+TEST_F(WindowPolicy, TheAssetProtocolShowsOnlyFilesOfItsScope) {
+    const std::filesystem::path inside = driver.home() / "Documents/cover.png";
+    const std::filesystem::path outside = driver.home() / "cover.png";
+    for (const auto& path : {inside, outside}) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pixel_png), sizeof(pixel_png));
+    }
+    const json loaded =
+        driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        const load = (path) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve(`loaded ${image.naturalWidth}x${image.naturalHeight}`);
+          image.onerror = () => resolve('refused');
+          image.src = 'vorlith-asset://localhost' + encodeURI(path);
+        });
+        Promise.all(Array.from(arguments).slice(0, -1).map(load)).then(done);
+    )js",
+                             json::array({inside.string(), outside.string(),
+                                          (driver.home() / "Documents/../cover.png").string()}));
+    EXPECT_EQ(loaded, json::parse(R"(["loaded 1x1", "refused", "refused"])"));
+}
+
 } // namespace
 } // namespace vorlith::testing

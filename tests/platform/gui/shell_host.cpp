@@ -24,9 +24,10 @@ std::mutex opened_mutex;
 std::vector<std::string> opened;
 std::thread::id main_thread;
 
-void record_opened(const std::string& url) {
+Result<void> record_opened(const std::string& url) {
     std::lock_guard lock(opened_mutex);
     opened.push_back(url);
+    return {};
 }
 
 Result<std::any> any_json(const json& value) {

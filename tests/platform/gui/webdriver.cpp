@@ -39,10 +39,12 @@ int free_port() {
 
 } // namespace
 
-WebDriverSession::WebDriverSession(const std::string& binary) {
+WebDriverSession::WebDriverSession(const std::string& binary, const std::vector<std::string>& environment)
+    : m_binary(binary) {
     const int port = free_port();
-    m_driver = spawn_process({"WebKitWebDriver", "--port=" + std::to_string(port)},
-                             application_environment(m_home.path(), true));
+    std::vector<std::string> variables = application_environment(m_home.path(), true);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    m_driver = spawn_process({"WebKitWebDriver", "--port=" + std::to_string(port)}, variables);
     m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
     m_client->set_read_timeout(60, 0);
     const auto deadline = std::chrono::steady_clock::now() + driver_start_limit;
@@ -148,6 +150,19 @@ void WebDriverSession::click(const std::string& element) {
 
 std::string WebDriverSession::text_of(const std::string& element) {
     return command("GET", "/session/" + m_session + "/element/" + element + "/text").get<std::string>();
+}
+
+pid_t WebDriverSession::application_pid() const {
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(m_binary, error);
+    for (const pid_t pid : descendants(m_driver)) {
+        const std::filesystem::path exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (!error && exe == wanted) {
+            return pid;
+        }
+    }
+    throw std::runtime_error("the application " + m_binary + " is not running below the driver");
 }
 
 } // namespace vorlith::testing

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Client;
@@ -17,8 +18,9 @@ namespace vorlith::testing {
 /// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test.
 class WebDriverSession {
 public:
-    /// Starts the driver and a session of `binary`; throws with the driver's message on failure.
-    explicit WebDriverSession(const std::string& binary);
+    /// Starts the driver and a session of `binary`, with `environment` added to the application's own;
+    /// throws with the driver's message on failure.
+    explicit WebDriverSession(const std::string& binary, const std::vector<std::string>& environment = {});
     WebDriverSession(const WebDriverSession&) = delete;
     WebDriverSession& operator=(const WebDriverSession&) = delete;
     ~WebDriverSession();
@@ -44,6 +46,9 @@ public:
     void click(const std::string& element);
     std::string text_of(const std::string& element);
 
+    /// The application process the driver started, found below the driver in the process tree.
+    pid_t application_pid() const;
+
     /// The folder used as HOME by the application.
     const std::filesystem::path& home() const { return m_home.path(); }
 
@@ -51,6 +56,7 @@ private:
     json command(const std::string& method, const std::string& path, const json& body = json::object());
 
     TempFolder m_home;
+    std::string m_binary;
     pid_t m_driver = -1;
     std::unique_ptr<httplib::Client> m_client;
     std::string m_session;

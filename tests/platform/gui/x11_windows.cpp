@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <utility>
+
 namespace vorlith::testing {
 
 namespace {
@@ -28,14 +30,9 @@ std::string utf8_title(Display* display, Window window) {
     return title;
 }
 
-} // namespace
-
-std::vector<std::string> top_level_window_titles() {
-    std::vector<std::string> titles;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return titles;
-    }
+/// The mapped top-level windows of the display with their titles.
+std::vector<std::pair<Window, std::string>> top_level_windows(Display* display) {
+    std::vector<std::pair<Window, std::string>> windows;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -45,16 +42,95 @@ std::vector<std::string> top_level_window_titles() {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[index], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
-                const std::string title = utf8_title(display, children[index]);
+                std::string title = utf8_title(display, children[index]);
                 if (!title.empty()) {
-                    titles.push_back(title);
+                    windows.emplace_back(children[index], std::move(title));
                 }
             }
         }
         XFree(children);
     }
+    return windows;
+}
+
+} // namespace
+
+std::vector<std::string> top_level_window_titles() {
+    std::vector<std::string> titles;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return titles;
+    }
+    for (auto& [window, title] : top_level_windows(display)) {
+        titles.push_back(std::move(title));
+    }
     XCloseDisplay(display);
     return titles;
+}
+
+int request_close(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return 0;
+    }
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    int asked = 0;
+    for (const auto& [window, name] : top_level_windows(display)) {
+        if (name != title) {
+            continue;
+        }
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(delete_window);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        ++asked;
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+    return asked;
+}
+
+int press_key(const std::string& title, const std::string& keysym,
+              const std::vector<KeyModifier>& modifiers) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return 0;
+    }
+    unsigned int state = 0;
+    for (const KeyModifier modifier : modifiers) {
+        state |= modifier == KeyModifier::Control ? ControlMask
+                 : modifier == KeyModifier::Shift ? ShiftMask
+                                                  : Mod1Mask;
+    }
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+    int pressed = 0;
+    for (const auto& [window, name] : top_level_windows(display)) {
+        if (name != title || code == 0) {
+            continue;
+        }
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = window;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.subwindow = None;
+            event.xkey.time = CurrentTime;
+            event.xkey.same_screen = True;
+            event.xkey.state = state;
+            event.xkey.keycode = code;
+            XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+        }
+        ++pressed;
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+    return pressed;
 }
 
 } // namespace vorlith::testing

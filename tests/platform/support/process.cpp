@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -125,6 +128,61 @@ std::string read_line(int fd, int timeout_ms) {
         }
         line.push_back(c);
     }
+}
+
+namespace {
+
+/// The state letter and parent of a process from /proc/PID/stat; state 0 when it is gone.
+std::pair<char, pid_t> state_and_parent(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(file, text);
+    // The name in parentheses may hold spaces: the fields after it start at the last ')'.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return {'\0', 0};
+    }
+    std::istringstream fields(text.substr(close + 1));
+    char state = '\0';
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return {state, parent};
+}
+
+} // namespace
+
+std::vector<pid_t> descendants(pid_t ancestor) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const pid_t pid = std::stoi(name);
+            parents.emplace_back(pid, state_and_parent(pid).second);
+        }
+    }
+    std::vector<pid_t> found{ancestor};
+    for (std::size_t index = 0; index < found.size(); ++index) {
+        for (const auto& [pid, parent] : parents) {
+            if (parent == found[index]) {
+                found.push_back(pid);
+            }
+        }
+    }
+    found.erase(found.begin());
+    return found;
+}
+
+std::string process_name(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+bool is_running(pid_t pid) {
+    const char state = state_and_parent(pid).first;
+    return state != '\0' && state != 'Z' && state != 'X';
 }
 
 void terminate(pid_t pid) {

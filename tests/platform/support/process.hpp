@@ -47,6 +47,15 @@ ChildProcess spawn_with_output(const std::vector<std::string>& argv,
 /// Reads one line (without its newline) from `fd`, waiting at most `timeout_ms`; empty at end or time-out.
 std::string read_line(int fd, int timeout_ms);
 
+/// Every process below `ancestor` in the process tree (children, their children, ...).
+std::vector<pid_t> descendants(pid_t ancestor);
+
+/// The short name of a process (its "comm"), empty when it is gone.
+std::string process_name(pid_t pid);
+
+/// True while `pid` runs (it exists and is not a zombie).
+bool is_running(pid_t pid);
+
 /// Ends a process with SIGTERM and reaps it.
 void terminate(pid_t pid);
 
