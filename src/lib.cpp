@@ -112,7 +112,8 @@ int run() {
         .plugin(platform::fs_plugin())
         .plugin(platform::deep_link_plugin())
         .plugin(platform::process_plugin())
-        .plugin(platform::store_plugin());
+        .plugin(platform::store_plugin())
+        .plugin(platform::credentials_plugin());
     builder.manage<AudioState>();
     builder.manage<CloseState>();
     Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);

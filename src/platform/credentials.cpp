@@ -151,6 +151,20 @@ Result<json> credentials_plugin_command(std::string_view command, const json& ar
     return deleted ? Result<json>(json(nullptr)) : Result<json>(deleted.error());
 }
 
+Plugin credentials_plugin() {
+    return {"credentials", [](PluginServices&) {
+                std::vector<PluginCommand> commands;
+                for (const char* name : {"get", "set", "delete"}) {
+                    commands.push_back({.name = name,
+                                        .mode = CommandMode::Async,
+                                        .run = answer_now([name](const PluginCall& call) {
+                                            return credentials_plugin_command(name, call.args);
+                                        })});
+                }
+                return commands;
+            }};
+}
+
 Result<void> move_tokens_out_of_store_file(const std::filesystem::path& store_file) {
     Result<std::optional<std::string>> text = read_text_file_if_present(store_file);
     if (!text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "json.hpp"
+#include "platform/plugins/plugin.hpp"
 #include "result.hpp"
 
 #include <array>
@@ -33,6 +34,10 @@ Result<void> delete_credential(std::string_view key);
 /// an unknown command, a malformed argument object or a key outside `credential_keys` is refused with
 /// the error text. Blocks like `read_credential`. Thread-safe.
 Result<json> credentials_plugin_command(std::string_view command, const json& args);
+
+/// credentials: get, set and delete through `credentials_plugin_command`, each on a worker since the
+/// Secret Service may wait on an unlock prompt.
+Plugin credentials_plugin();
 
 /// Moves the tokens that older versions kept in the clear in the key-value store file `store_file`
 /// ("auth.json") into the credential store and removes them from the file, which is rewritten

@@ -39,15 +39,6 @@ async function openInterface() {
 }
 
 /** True once the devhost routes the credential store's plugin commands. */
-async function credentialStoreRouted() {
-  const answer = await fetch(`${devhost.origin}/ipc/${encodeURIComponent("plugin:credentials|get")}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${devhost.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify({ key: "auth_token" }),
-  });
-  return answer.status === 200;
-}
-
 /** The paths of every file under `folder`. */
 function filesUnder(folder) {
   return readdirSync(folder, { recursive: true, withFileTypes: true })
@@ -66,11 +57,7 @@ describe("account", () => {
     await context.close();
   });
 
-  test("sign in, restart the page, still signed in, the token only in the credential store", async (t) => {
-    if (!(await credentialStoreRouted())) {
-      t.skip("the devhost does not route plugin:credentials yet");
-      return;
-    }
+  test("sign in, restart the page, still signed in, the token only in the credential store", async () => {
     const { context, page } = await openInterface();
     await page.click("text=Get Started");
     await page.fill("#auth-email", account.email);

@@ -6,6 +6,7 @@
 #include "deep_link_relay.hpp"
 #include "dispatch.hpp"
 #include "platform/context.hpp"
+#include "platform/credentials.hpp"
 #include "platform/crypto.hpp"
 #include "platform/devhost/devhost.hpp"
 #include "platform/plugins/plugins.hpp"
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
     state.manage<CloseState>();
     // The plugins that need no window; the process plugin has nothing to end or restart here.
     const std::vector<platform::Plugin> plugins = {platform::opener_plugin(), platform::dialog_plugin(),
-                                                   platform::fs_plugin(), platform::deep_link_plugin(),
-                                                   platform::store_plugin()};
+                                                   platform::fs_plugin(),     platform::deep_link_plugin(),
+                                                   platform::store_plugin(),  platform::credentials_plugin()};
     platform::Devhost host(*context, dispatcher, std::move(state), platform::random_hex(token_bytes),
                            plugins);
     host.listen(new_url_event,
