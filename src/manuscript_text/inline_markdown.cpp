@@ -7,6 +7,7 @@
 
 #include <md4c.h>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -130,6 +131,24 @@ private:
     bool m_underline = false;
 };
 
+constexpr std::size_t utf8_max_length = 4;
+
+/// True when the text ends inside a UTF-8 sequence that its lead byte says is longer. md4c decodes by
+/// the lead byte without looking at the end, so it would read past such a text: into the rest of the
+/// document when the text is a view of one block. The reader hands it a NUL-padded copy instead.
+bool ends_in_cut_sequence(std::string_view text) {
+    const std::size_t tail = std::min(text.size(), utf8_max_length);
+    for (std::size_t back = 1; back <= tail; ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0U) == 0x80U) {
+            continue;
+        }
+        const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
 /// Turns md4c's callbacks into span-builder calls. The raw text of code and HTML (which md4c hands over
 /// in pieces, a line and its "\n" apart) is gathered into one event; a verbatim block's closing "\n",
 /// which md4c adds after the last line, is not part of the text.
@@ -148,6 +167,11 @@ public:
                                .text = &InlineReader::on_text,
                                .debug_log = nullptr,
                                .syntax = nullptr};
+        std::string padded;
+        if (ends_in_cut_sequence(text)) {
+            padded.assign(text).append(utf8_max_length, '\0');
+            text = std::string_view(padded).substr(0, text.size());
+        }
         const int status = md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
         if (m_error) {
             std::rethrow_exception(m_error);

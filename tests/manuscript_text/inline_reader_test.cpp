@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlith {
 namespace {
@@ -65,6 +67,21 @@ TEST(PrepareBlockText, AnchorsUnderlineAndLeadingWhitespace) {
         SCOPED_TRACE(row.name);
         std::string storage;
         EXPECT_EQ(inline_reader::prepare_block_text(row.text, storage), row.expected);
+    }
+}
+
+TEST(ParserRoad, ReadsNoFurtherThanTheBlockWhenItEndsInsideACharacter) {
+    // Blocks that are views of a longer document, cut inside a character, with a closing parenthesis
+    // after them: the parser must not reach it (and read a link or a longer character).
+    for (const std::string_view document : {"[i](\xEE)) after"sv, "a ![i](\xE2\x80) b"sv, "x\xF0\x9F)"sv}) {
+        const std::string_view block = document.substr(0, document.find(')'));
+        SCOPED_TRACE(block);
+        const std::vector<TextSpan> spans = inline_reader::spans_through_parser(block);
+        std::string text;
+        for (const TextSpan& span : spans) {
+            text += span.text;
+        }
+        EXPECT_EQ(text, block);
     }
 }
 
