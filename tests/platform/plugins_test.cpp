@@ -152,7 +152,7 @@ TEST_F(Plugins, EveryCommandOfThePermissionTablePassesTheCheck) {
                 << reply.value;
         }
     }
-    EXPECT_EQ(commands, 123U);
+    EXPECT_EQ(commands, 126U);
     EXPECT_EQ(error("menu|new", json::object()), "Command plugin:menu|new not found");
     EXPECT_EQ(error("fs|", json::object()), "Command plugin:fs| not found");
 }
