@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The close guard of the production executable: the window's close requests, the interface's answer and
-// a page that can no longer answer.
+// The close guard of the production executable: the window's close requests, the interface's answer (with
+// a chapter's unsaved text at stake) and a page that can no longer answer.
 #include "gui/page_events.hpp"
 #include "gui/webdriver.hpp"
 #include "gui/x11_windows.hpp"
@@ -10,6 +10,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace vorlith::testing {
@@ -72,6 +74,88 @@ TEST_F(WindowCloseGuard, AWindowWhosePageHasCrashedClosesAtOnce) {
     ASSERT_GT(killed, 0);
     // Close requests go on being refused until WebKit reports the crash; then one goes through.
     EXPECT_TRUE(window_and_program_end(program, [] { request_close(title); }));
+}
+
+/// The whole text of `file`, empty when it is no regular file.
+std::string file_text(const std::filesystem::path& file) {
+    if (!std::filesystem::is_regular_file(file)) {
+        return {};
+    }
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+/// A guest's new project in the real interface with its one chapter open in the editor.
+class ChapterWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        driver.wait_for_page("vorlith://localhost/index.html");
+        program = driver.application_pid();
+        driver.set_implicit_wait(std::chrono::seconds(15));
+        // The boot splash covers the page until it has faded out.
+        ASSERT_TRUE(driver.wait_until("document.getElementById('vorlith-boot-splash') === null"));
+        driver.click(driver.find_element_by_xpath("//button[contains(., 'Continue as Guest')]"));
+        driver.click(driver.find_element_by_xpath("//button[contains(., 'Create New Project')]"));
+        driver.send_keys(driver.find_element("input[placeholder='My Novel']"), "Harbour Lights\uE007");
+        driver.click(driver.find_element("button[aria-label='New Chapter']"));
+        driver.send_keys(driver.find_element("input[placeholder='Chapter title...']"), "Arrival\uE007");
+        driver.click(driver.find_element_by_xpath("//*[@data-chapter-title][.='Arrival']"));
+        // Typing starts once the chapter's stored text is in the editor, which would otherwise replace it.
+        editor = driver.find_element_by_xpath("//*[contains(@class, 'editor-input')][contains(., 'Arrival')]");
+        const json id = driver.execute("return document.querySelector('[data-chapter-id]').dataset.chapterId;");
+        chapter_file = driver.home() / "Documents" / "Harbour Lights.manuscript" / "chapters" /
+                       (id.get<std::string>() + ".md");
+        ASSERT_EQ(file_text(chapter_file), stored_heading);
+    }
+
+    /// Types the line at the end of the chapter and asks the window to close at once, well before the
+    /// autosave would write it; the file's text just before the request.
+    std::string type_and_close() {
+        driver.send_keys(editor, std::string(end_of_text) + typed);
+        std::string before = file_text(chapter_file);
+        EXPECT_EQ(request_close(title), 1);
+        return before;
+    }
+
+    /// Control+End, the modifier let go, Enter: a new paragraph after the heading.
+    static constexpr const char* end_of_text = "\uE010\uE007";
+    static constexpr const char* stored_heading = "# Arrival\n\n";
+    static constexpr const char* typed = "The tide *rose*, then fell.";
+    static constexpr const char* stored = "# Arrival\n\nThe tide \\*rose\\*, then fell.\n\n";
+
+    WebDriverSession driver{VORLITH_BINARY};
+    pid_t program = -1;
+    std::string editor;
+    std::filesystem::path chapter_file;
+};
+
+TEST_F(ChapterWindow, ClosingTheWindowRightAfterTypingSavesTheTextThenCloses) {
+    EXPECT_EQ(type_and_close(), stored_heading);
+    EXPECT_TRUE(window_and_program_end(program));
+    EXPECT_EQ(file_text(chapter_file), stored);
+}
+
+TEST_F(ChapterWindow, ASaveThatFailsAtCloseKeepsTheWindowUntilTheRetrySaves) {
+    // A folder where the chapter's file was: the save refuses to replace what it cannot read.
+    std::filesystem::remove(chapter_file);
+    std::filesystem::create_directory(chapter_file);
+    type_and_close();
+    const std::string failure = "Saving failed: Not saved, the existing file was left as it is: cannot read \"" +
+                                chapter_file.string() + "\": Is a directory. The text is still in the editor.";
+    EXPECT_EQ(driver.text_of(driver.find_element("#save-failed-message")), failure);
+
+    // Keeping the text keeps the window; the next close request asks again.
+    driver.click(driver.find_element_by_xpath("//*[@role='alertdialog']//button[.='Keep editing']"));
+    ASSERT_TRUE(driver.wait_until("document.querySelector('[role=alertdialog]') === null"));
+    EXPECT_EQ(top_level_window_titles(), std::vector<std::string>{title});
+    EXPECT_TRUE(is_running(program));
+    ASSERT_EQ(request_close(title), 1);
+    EXPECT_EQ(driver.text_of(driver.find_element("#save-failed-message")), failure);
+
+    std::filesystem::remove(chapter_file);
+    driver.click(driver.find_element_by_xpath("//*[@role='alertdialog']//button[.='Try again']"));
+    EXPECT_TRUE(window_and_program_end(program));
+    EXPECT_EQ(file_text(chapter_file), stored);
 }
 
 } // namespace

@@ -118,6 +118,19 @@ json WebDriverSession::execute_async(const std::string& script, const json& args
     return command("POST", "/session/" + m_session + "/execute/async", {{"script", script}, {"args", args}});
 }
 
+bool WebDriverSession::wait_until(const std::string& condition) {
+    // The condition goes into the script's text: the page's content policy refuses code built at run time.
+    return execute_async("const done = arguments[arguments.length - 1];"
+                         "const deadline = Date.now() + 15000;"
+                         "const check = () => {"
+                         "  if (" + condition + ") done(true);"
+                         "  else if (Date.now() > deadline) done(false);"
+                         "  else setTimeout(check, 10);"
+                         "};"
+                         "check();")
+        .get<bool>();
+}
+
 std::string WebDriverSession::title() {
     return command("GET", "/session/" + m_session + "/title").get<std::string>();
 }
@@ -134,10 +147,22 @@ json WebDriverSession::set_window_rect(int width, int height) {
     return command("POST", "/session/" + m_session + "/window/rect", {{"width", width}, {"height", height}});
 }
 
-std::string WebDriverSession::find_element(const std::string& css) {
+std::string WebDriverSession::find(const std::string& strategy, const std::string& selector) {
     const json found =
-        command("POST", "/session/" + m_session + "/element", {{"using", "css selector"}, {"value", css}});
+        command("POST", "/session/" + m_session + "/element", {{"using", strategy}, {"value", selector}});
     return found.at(element_key).get<std::string>();
+}
+
+std::string WebDriverSession::find_element(const std::string& css) {
+    return find("css selector", css);
+}
+
+std::string WebDriverSession::find_element_by_xpath(const std::string& xpath) {
+    return find("xpath", xpath);
+}
+
+void WebDriverSession::set_implicit_wait(std::chrono::milliseconds limit) {
+    command("POST", "/session/" + m_session + "/timeouts", {{"implicit", limit.count()}});
 }
 
 bool WebDriverSession::is_displayed(const std::string& element) {
@@ -150,6 +175,10 @@ void WebDriverSession::click(const std::string& element) {
 
 std::string WebDriverSession::text_of(const std::string& element) {
     return command("GET", "/session/" + m_session + "/element/" + element + "/text").get<std::string>();
+}
+
+void WebDriverSession::send_keys(const std::string& element, const std::string& text) {
+    command("POST", "/session/" + m_session + "/element/" + element + "/value", {{"text", text}});
 }
 
 pid_t WebDriverSession::application_pid() const {

@@ -4,6 +4,7 @@
 #include "json.hpp"
 #include "support/process.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ public:
     /// Runs `script` with a completion callback as its last argument and returns what it passes to it.
     json execute_async(const std::string& script, const json& args = json::array());
 
+    /// Waits until the JavaScript expression `condition` is true in the page; false after 15 s.
+    bool wait_until(const std::string& condition);
+
     std::string title();
     std::string url();
     json window_rect();
@@ -41,10 +45,17 @@ public:
 
     /// The WebDriver id of the first element matching `css`; throws when none does.
     std::string find_element(const std::string& css);
+    /// As `find_element` for the XPath expression `xpath` (elements chosen by their text).
+    std::string find_element_by_xpath(const std::string& xpath);
+    /// Makes the element look-ups wait up to `limit` for a matching element to appear.
+    void set_implicit_wait(std::chrono::milliseconds limit);
     bool is_displayed(const std::string& element);
     /// Clicks the element as a user would (a real user gesture for the page).
     void click(const std::string& element);
     std::string text_of(const std::string& element);
+    /// Types `text` into the element as a user's key presses would; WebDriver key codes ("\uE007" Enter)
+    /// press the named keys.
+    void send_keys(const std::string& element, const std::string& text);
 
     /// The application process the driver started, found below the driver in the process tree.
     pid_t application_pid() const;
@@ -53,6 +64,7 @@ public:
     const std::filesystem::path& home() const { return m_home.path(); }
 
 private:
+    std::string find(const std::string& strategy, const std::string& selector);
     json command(const std::string& method, const std::string& path, const json& body = json::object());
 
     TempFolder m_home;
