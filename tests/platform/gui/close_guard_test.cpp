@@ -101,8 +101,10 @@ protected:
         driver.send_keys(driver.find_element("input[placeholder='Chapter title...']"), "Arrival\uE007");
         driver.click(driver.find_element_by_xpath("//*[@data-chapter-title][.='Arrival']"));
         // Typing starts once the chapter's stored text is in the editor, which would otherwise replace it.
-        editor = driver.find_element_by_xpath("//*[contains(@class, 'editor-input')][contains(., 'Arrival')]");
-        const json id = driver.execute("return document.querySelector('[data-chapter-id]').dataset.chapterId;");
+        editor =
+            driver.find_element_by_xpath("//*[contains(@class, 'editor-input')][contains(., 'Arrival')]");
+        const json id =
+            driver.execute("return document.querySelector('[data-chapter-id]').dataset.chapterId;");
         chapter_file = driver.home() / "Documents" / "Harbour Lights.manuscript" / "chapters" /
                        (id.get<std::string>() + ".md");
         ASSERT_EQ(file_text(chapter_file), stored_heading);
@@ -140,8 +142,9 @@ TEST_F(ChapterWindow, ASaveThatFailsAtCloseKeepsTheWindowUntilTheRetrySaves) {
     std::filesystem::remove(chapter_file);
     std::filesystem::create_directory(chapter_file);
     type_and_close();
-    const std::string failure = "Saving failed: Not saved, the existing file was left as it is: cannot read \"" +
-                                chapter_file.string() + "\": Is a directory. The text is still in the editor.";
+    const std::string failure =
+        "Saving failed: Not saved, the existing file was left as it is: cannot read \"" +
+        chapter_file.string() + "\": Is a directory. The text is still in the editor.";
     EXPECT_EQ(driver.text_of(driver.find_element("#save-failed-message")), failure);
 
     // Keeping the text keeps the window; the next close request asks again.

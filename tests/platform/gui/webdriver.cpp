@@ -123,7 +123,9 @@ bool WebDriverSession::wait_until(const std::string& condition) {
     return execute_async("const done = arguments[arguments.length - 1];"
                          "const deadline = Date.now() + 15000;"
                          "const check = () => {"
-                         "  if (" + condition + ") done(true);"
+                         "  if (" +
+                         condition +
+                         ") done(true);"
                          "  else if (Date.now() > deadline) done(false);"
                          "  else setTimeout(check, 10);"
                          "};"
