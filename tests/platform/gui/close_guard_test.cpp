@@ -119,10 +119,11 @@ protected:
         return before;
     }
 
-    /// Control+End, the modifier let go, Enter: a new paragraph after the heading.
+    /// End, then Enter: a new paragraph after the heading.
     static constexpr const char* end_of_text = "\uE010\uE007";
     static constexpr const char* stored_heading = "# Arrival\n\n";
     static constexpr const char* typed = "The tide *rose*, then fell.";
+    /// The typed line as the file keeps it: its asterisks escaped, since they format nothing.
     static constexpr const char* stored = "# Arrival\n\nThe tide \\*rose\\*, then fell.\n\n";
 
     WebDriverSession driver{VORLITH_BINARY};
@@ -132,6 +133,7 @@ protected:
 };
 
 TEST_F(ChapterWindow, ClosingTheWindowRightAfterTypingSavesTheTextThenCloses) {
+    // Nothing was saved yet when the window was asked to close: the close made the file current.
     EXPECT_EQ(type_and_close(), stored_heading);
     EXPECT_TRUE(window_and_program_end(program));
     EXPECT_EQ(file_text(chapter_file), stored);

@@ -120,17 +120,17 @@ json WebDriverSession::execute_async(const std::string& script, const json& args
 
 bool WebDriverSession::wait_until(const std::string& condition) {
     // The condition goes into the script's text: the page's content policy refuses code built at run time.
-    return execute_async("const done = arguments[arguments.length - 1];"
-                         "const deadline = Date.now() + 15000;"
-                         "const check = () => {"
-                         "  if (" +
-                         condition +
-                         ") done(true);"
-                         "  else if (Date.now() > deadline) done(false);"
-                         "  else setTimeout(check, 10);"
-                         "};"
-                         "check();")
-        .get<bool>();
+    const std::string script = "const holds = () => (" + condition + ");" + R"js(
+        const done = arguments[arguments.length - 1];
+        const deadline = Date.now() + 15000;
+        const check = () => {
+          if (holds()) done(true);
+          else if (Date.now() > deadline) done(false);
+          else setTimeout(check, 10);
+        };
+        check();
+    )js";
+    return execute_async(script).get<bool>();
 }
 
 std::string WebDriverSession::title() {
