@@ -27,6 +27,8 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
+  // The keyring outlives this file: the next file's interface would otherwise restore this session.
+  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
 });
 
 async function openInterface() {
