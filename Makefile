@@ -6,6 +6,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
+FUZZ_SMOKE_SEED ?= 1
 
 .PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e run \
 	bench fuzz fuzz-build fuzz-smoke clean
@@ -47,7 +48,8 @@ test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 run: build
 	$(BUILD_DIR)/vorlith
 
-# libFuzzer targets: a clang build of their own; `make fuzz` runs long, `make test` a short bounded run.
+# libFuzzer targets: a clang build of their own; `make fuzz` runs long with a new seed each time, `make test`
+# a short bounded run from a fixed seed.
 fuzz-build: deps
 	cmake -S tests/fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -56,7 +58,7 @@ fuzz: fuzz-build
 	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 fuzz-smoke: fuzz-build
-	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS)
+	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_SEED)
 
 bench: build
 	./scripts/run-benches $(BUILD_DIR)
