@@ -7,7 +7,6 @@
 
 #include <md4c.h>
 
-#include <algorithm>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -131,23 +130,11 @@ private:
     bool m_underline = false;
 };
 
-constexpr std::size_t utf8_max_length = 4;
-
-/// True when the text ends inside a UTF-8 sequence that its lead byte says is longer. md4c decodes by
-/// the lead byte without looking at the end, so it would read past such a text: into the rest of the
-/// document when the text is a view of one block. The reader hands it a NUL-padded copy instead.
-bool ends_in_cut_sequence(std::string_view text) {
-    const std::size_t tail = std::min(text.size(), utf8_max_length);
-    for (std::size_t back = 1; back <= tail; ++back) {
-        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-        if ((byte & 0xC0U) == 0x80U) {
-            continue;
-        }
-        const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
-        return length > back;
-    }
-    return false;
-}
+/// NULs after the text handed to md4c. md4c reads past the end of its input in places (an unclosed
+/// link destination, a character cut short at the end), so a view of one block would let it read the
+/// rest of the document or beyond the buffer; a NUL stops those scans, and four cover a character's
+/// longest encoding.
+constexpr std::size_t parser_padding = 4;
 
 /// Turns md4c's callbacks into span-builder calls. The raw text of code and HTML (which md4c hands over
 /// in pieces, a line and its "\n" apart) is gathered into one event; a verbatim block's closing "\n",
@@ -167,12 +154,8 @@ public:
                                .text = &InlineReader::on_text,
                                .debug_log = nullptr,
                                .syntax = nullptr};
-        std::string padded;
-        if (ends_in_cut_sequence(text)) {
-            padded.assign(text).append(utf8_max_length, '\0');
-            text = std::string_view(padded).substr(0, text.size());
-        }
-        const int status = md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
+        const std::string padded = std::string(text).append(parser_padding, '\0');
+        const int status = md_parse(padded.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
         if (m_error) {
             std::rethrow_exception(m_error);
         }

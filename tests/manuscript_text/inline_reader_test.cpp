@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,18 +76,56 @@ TEST(PrepareBlockText, AnchorsUnderlineAndLeadingWhitespace) {
     }
 }
 
-TEST(ParserRoad, ReadsNoFurtherThanTheBlockWhenItEndsInsideACharacter) {
-    // Blocks that are views of a longer document, cut inside a character, with a closing parenthesis
-    // after them: the parser must not reach it (and read a link or a longer character).
-    for (const std::string_view document : {"[i](\xEE)) after"sv, "a ![i](\xE2\x80) b"sv, "x\xF0\x9F)"sv}) {
-        const std::string_view block = document.substr(0, document.find(')'));
-        SCOPED_TRACE(block);
-        const std::vector<TextSpan> spans = inline_reader::spans_through_parser(block);
+/// A copy of `text` that ends exactly where a page ends, the next page unreadable: reading one byte past
+/// the copy faults.
+class GuardedCopy {
+public:
+    explicit GuardedCopy(std::string_view text) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        m_length = 2 * page;
+        void* pages = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED || text.size() > page) {
+            throw std::runtime_error("cannot map the guarded pages");
+        }
+        m_pages = static_cast<char*>(pages);
+        mprotect(m_pages + page, page, PROT_NONE);
+        char* start = m_pages + page - text.size();
+        std::memcpy(start, text.data(), text.size());
+        m_view = std::string_view(start, text.size());
+    }
+    GuardedCopy(const GuardedCopy&) = delete;
+    GuardedCopy& operator=(const GuardedCopy&) = delete;
+    ~GuardedCopy() { munmap(m_pages, m_length); }
+
+    std::string_view view() const { return m_view; }
+
+private:
+    char* m_pages = nullptr;
+    std::size_t m_length = 0;
+    std::string_view m_view;
+};
+
+TEST(ParserRoad, ReadsNothingPastTheBlock) {
+    // md4c scans past the end of an unclosed link destination and of a character cut short; a block is
+    // a view of the whole document, so such a scan would read the next blocks or leave the buffer.
+    const struct {
+        std::string_view block;
+        std::string_view text;
+    } cases[] = {
+        {"]]![i](\uE000\U0001F4DD", "]]![i](\U0001F4DD"}, // the underline mark is taken out
+        {"a ![i](b", "a ![i](b"},
+        {"[i](\xEE", "[i](\xEE"},
+        {"a ![i](\xE2\x80", "a ![i](\xE2\x80"},
+        {"x\xF0\x9F", "x\xF0\x9F"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.block);
+        const GuardedCopy guarded(row.block);
         std::string text;
-        for (const TextSpan& span : spans) {
+        for (const TextSpan& span : inline_reader::spans_through_parser(guarded.view())) {
             text += span.text;
         }
-        EXPECT_EQ(text, block);
+        EXPECT_EQ(text, row.text);
     }
 }
 
