@@ -21,6 +21,7 @@ const MODES: { mode: EditorMode; label: string }[] = [
 interface EditorHeaderProps {
   document: EditorDocument;
   onTitleSaved: () => void;
+  /** The close button: the view asks EditorStore whether the document may close. */
   onClose: () => void;
 }
 
@@ -88,10 +89,6 @@ export function EditorHeader({ document, onTitleSaved, onClose }: EditorHeaderPr
     ? `${t("editor.unsavedChanges")} · ${t("editor.saveShortcut")}`
     : t("editor.saveShortcut");
 
-  const close = async () => {
-    if (await useEditorStore.getState().confirmAndFlush()) onClose();
-  };
-
   return (
     <header className="flex shrink-0 items-center justify-between border-b px-4 py-2">
       <div>
@@ -130,7 +127,7 @@ export function EditorHeader({ document, onTitleSaved, onClose }: EditorHeaderPr
           title={t("editor.closeFile")}
           aria-label={t("editor.closeFile")}
           className="rounded-md p-1 hover:bg-accent"
-          onClick={() => void close()}
+          onClick={onClose}
         >
           <X className="h-4 w-4" aria-hidden />
         </button>

@@ -8,10 +8,12 @@ import { LexicalErrorBoundary } from "@lexical/react/LexicalErrorBoundary";
 import { HistoryPlugin } from "@lexical/react/LexicalHistoryPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
-import { useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
+import { useShallow } from "zustand/react/shallow";
 
 import { useEditorStore } from "@/stores/editorStore";
+import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
 import { EditorHeader } from "./EditorHeader";
 import { documentKeyOf, type EditorDocument } from "./editorDocument";
@@ -19,8 +21,14 @@ import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
+import { EditorCommandPlugin } from "./plugins/EditorCommandPlugin";
 import { KeysPlugin } from "./plugins/KeysPlugin";
+import { ReadAloudPlugin } from "./plugins/ReadAloudPlugin";
+import { SelectionStorePlugin } from "./plugins/SelectionStorePlugin";
 import { TypewriterPlugin } from "./plugins/TypewriterPlugin";
+import { ViewMemoryPlugin } from "./plugins/ViewMemoryPlugin";
+
+export const CLOSE_FILE_EVENT = "editor:close-file";
 
 export interface EditorViewProps {
   projectOpen: boolean;
@@ -32,7 +40,28 @@ export interface EditorViewProps {
   /** The writer closed the document and its text is safe. */
   onClose: () => void;
   focusMode: boolean;
-  typewriterScroll?: boolean;
+}
+
+type StylePreferences = Pick<
+  Preferences,
+  | "editorFontSize"
+  | "editorMeasureWidth"
+  | "editorLineHeight"
+  | "editorParagraphSpacing"
+  | "manuscriptIndent"
+  | "typewriterScrollEnabled"
+  | "spellCheckEnabled"
+  | "grammarCheckEnabled"
+>;
+
+/** The writing column's measures as the style sheet's variables. */
+export function editorStyleVariables(preferences: StylePreferences): CSSProperties {
+  return {
+    "--editor-font-size": `${preferences.editorFontSize}px`,
+    "--editor-measure-width": preferences.editorMeasureWidth,
+    "--editor-line-height": String(preferences.editorLineHeight),
+    "--editor-paragraph-spacing": `${preferences.editorParagraphSpacing}pt`,
+  } as CSSProperties;
 }
 
 function Empty({ title, hint }: { title: string; hint: string }) {
@@ -51,6 +80,24 @@ export function EditorView(props: EditorViewProps) {
   const reloadTrigger = useEditorStore((state) => state.reloadTrigger);
   const mode = useEditorStore((state) => state.editorMode);
   const scroller = useRef<HTMLDivElement>(null);
+  const preferences = usePreferencesStore(
+    useShallow(
+      (state): StylePreferences => ({
+        editorFontSize: state.editorFontSize,
+        editorMeasureWidth: state.editorMeasureWidth,
+        editorLineHeight: state.editorLineHeight,
+        editorParagraphSpacing: state.editorParagraphSpacing,
+        manuscriptIndent: state.manuscriptIndent,
+        typewriterScrollEnabled: state.typewriterScrollEnabled,
+        spellCheckEnabled: state.spellCheckEnabled,
+        grammarCheckEnabled: state.grammarCheckEnabled,
+      }),
+    ),
+  );
+  const { onClose } = props;
+  const close = useCallback(async () => {
+    if (await useEditorStore.getState().confirmAndFlush()) onClose();
+  }, [onClose]);
 
   // Save target and loading follow the open document.
   useEffect(() => {
@@ -75,14 +122,25 @@ export function EditorView(props: EditorViewProps) {
 
   useEffect(() => () => void useEditorStore.getState().flushPendingSave(), []);
 
+  useEffect(() => {
+    if (!key) return;
+    const onCloseFile = () => void close();
+    window.addEventListener(CLOSE_FILE_EVENT, onCloseFile);
+    return () => window.removeEventListener(CLOSE_FILE_EVENT, onCloseFile);
+  }, [key, close]);
+
   if (!props.projectOpen)
     return <Empty title={t("editor.noProjectTitle")} hint={t("editor.noProjectHint")} />;
   if (!document || !key) return <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />;
 
   const placeholder = mode === "editing" ? t("editor.placeholder") : t("editor.viewPlaceholder");
   return (
-    <div className="flex h-full min-h-0 flex-col" data-editor-document={key}>
-      <EditorHeader document={document} onTitleSaved={props.onTitleSaved} onClose={props.onClose} />
+    <div
+      className="flex h-full min-h-0 flex-col"
+      data-editor-document={key}
+      style={editorStyleVariables(preferences)}
+    >
+      <EditorHeader document={document} onTitleSaved={props.onTitleSaved} onClose={() => void close()} />
       <div ref={scroller} className="min-h-0 flex-1 overflow-y-auto" data-tour="editor-area">
         <LexicalComposer
           key={`${key}:${reloadTrigger}`}
@@ -94,12 +152,12 @@ export function EditorView(props: EditorViewProps) {
             onError: (error) => console.error("Editor error:", error),
           }}
         >
-          <div className="editor-container">
+          <div className={preferences.manuscriptIndent ? "editor-container manuscript-indent" : "editor-container"}>
             <RichTextPlugin
               contentEditable={
                 <ContentEditable
                   className="editor-input"
-                  spellCheck={false}
+                  spellCheck={!preferences.spellCheckEnabled && !preferences.grammarCheckEnabled}
                   aria-placeholder={placeholder}
                   placeholder={<div className="editor-placeholder">{placeholder}</div>}
                 />
@@ -109,9 +167,13 @@ export function EditorView(props: EditorViewProps) {
           </div>
           <HistoryPlugin />
           <ListPlugin />
+          <ViewMemoryPlugin documentKey={key} scroller={scroller} />
           <DocumentSyncPlugin documentKey={key} />
           <KeysPlugin />
-          {props.typewriterScroll && <TypewriterPlugin scroller={scroller} />}
+          <SelectionStorePlugin />
+          <EditorCommandPlugin />
+          <ReadAloudPlugin />
+          {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
         </LexicalComposer>
       </div>
     </div>

@@ -14,7 +14,6 @@ import { dialog, invoke, opener } from "@/bridge";
 import i18n from "@/i18n";
 import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
-import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { EditorView } from "@/editor/EditorView";
@@ -79,7 +78,6 @@ export function AppShell() {
   const session = useSessionStore();
   const currentProject = useProjectStore((state) => state.currentProject);
   const editorDocument = useOpenDocument();
-  const typewriterScroll = usePreferencesStore((state) => state.typewriterScrollEnabled);
   const tour = useTour();
   const { requestPrompt } = tour;
 
@@ -358,7 +356,6 @@ export function AppShell() {
               onTitleSaved={() => void useProjectStore.getState().refreshChapters()}
               onClose={() => void useProjectStore.getState().setActiveChapter(null)}
               focusMode={focusMode}
-              typewriterScroll={typewriterScroll}
             />
           )}
         </main>

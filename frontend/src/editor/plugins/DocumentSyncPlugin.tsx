@@ -4,6 +4,7 @@
 // pre-flush hook that exports the newest keystrokes before a flush.
 
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { createCommand } from "lexical";
 import { useEffect, useRef } from "react";
 
 import { useEditorStore } from "@/stores/editorStore";
@@ -11,6 +12,9 @@ import { useEditorStore } from "@/stores/editorStore";
 import { ManuscriptMarkdown } from "../markdown/manuscriptMarkdown";
 
 export const EXPORT_DELAY_MS = 250;
+
+/** Dispatched once the document's stored text is in the editor and EditorStore holds its written form. */
+export const DOCUMENT_LOADED = createCommand<undefined>("DOCUMENT_LOADED");
 
 /** Updates that are not edits: loading, checking marks, completions, undo merging. */
 const NOT_EDITS = ["history-merge", "spellcheck", "grammar-check", "inline-suggestion", "content-load"];
@@ -29,6 +33,7 @@ export function DocumentSyncPlugin({ documentKey }: { documentKey: string }) {
     ManuscriptMarkdown.readStoredText(editor, content, LOAD_TAGS);
     const ownForm = ManuscriptMarkdown.writeStoredText(editor);
     useEditorStore.getState().setLoadedContent(ownForm, documentKey);
+    editor.dispatchCommand(DOCUMENT_LOADED, undefined);
   }, [editor, storeKey, documentKey]);
 
   // The change handler and the export timer.
