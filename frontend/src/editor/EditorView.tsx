@@ -81,18 +81,16 @@ export function EditorView(props: EditorViewProps) {
   const mode = useEditorStore((state) => state.editorMode);
   const scroller = useRef<HTMLDivElement>(null);
   const preferences = usePreferencesStore(
-    useShallow(
-      (state): StylePreferences => ({
-        editorFontSize: state.editorFontSize,
-        editorMeasureWidth: state.editorMeasureWidth,
-        editorLineHeight: state.editorLineHeight,
-        editorParagraphSpacing: state.editorParagraphSpacing,
-        manuscriptIndent: state.manuscriptIndent,
-        typewriterScrollEnabled: state.typewriterScrollEnabled,
-        spellCheckEnabled: state.spellCheckEnabled,
-        grammarCheckEnabled: state.grammarCheckEnabled,
-      }),
-    ),
+    useShallow((state): StylePreferences => ({
+      editorFontSize: state.editorFontSize,
+      editorMeasureWidth: state.editorMeasureWidth,
+      editorLineHeight: state.editorLineHeight,
+      editorParagraphSpacing: state.editorParagraphSpacing,
+      manuscriptIndent: state.manuscriptIndent,
+      typewriterScrollEnabled: state.typewriterScrollEnabled,
+      spellCheckEnabled: state.spellCheckEnabled,
+      grammarCheckEnabled: state.grammarCheckEnabled,
+    })),
   );
   const { onClose } = props;
   const close = useCallback(async () => {
@@ -152,7 +150,11 @@ export function EditorView(props: EditorViewProps) {
             onError: (error) => console.error("Editor error:", error),
           }}
         >
-          <div className={preferences.manuscriptIndent ? "editor-container manuscript-indent" : "editor-container"}>
+          <div
+            className={
+              preferences.manuscriptIndent ? "editor-container manuscript-indent" : "editor-container"
+            }
+          >
             <RichTextPlugin
               contentEditable={
                 <ContentEditable

@@ -179,3 +179,27 @@ describe("leaving a document", () => {
     expect(useEditorStore.getState()).toMatchObject({ isDirty: false, savedContent: "x\n\n" });
   });
 });
+
+describe("loading", () => {
+  it("a file read overtaken by the read of another document is dropped", async () => {
+    const reads: { filePath: string; resolve: (text: string) => void }[] = [];
+    bridge.uninstall();
+    bridge = installFakeBridge(
+      (cmd, args) =>
+        new Promise<string>((resolve) => {
+          if (cmd === "read_chapter_content") reads.push({ filePath: args.filePath as string, resolve });
+        }),
+    );
+    const first = useEditorStore.getState().loadContent("/books/novel", "chapters/a.md", "a");
+    const second = useEditorStore.getState().loadContent("/books/novel", "chapters/b.md", "b");
+    await settle();
+    reads[1]?.resolve("# B\n\n");
+    reads[0]?.resolve("# A\n\n");
+    await Promise.all([first, second]);
+    expect(useEditorStore.getState()).toMatchObject({
+      content: "# B\n\n",
+      contentChapterId: "b",
+      loadCount: 1,
+    });
+  });
+});

@@ -34,6 +34,8 @@ interface EditorState {
   editSeq: number;
   isDirty: boolean;
   reloadTrigger: number;
+  /** Raised by every file read that reached the store; the editor loads only reads made after it opened. */
+  loadCount: number;
   editorMode: EditorMode;
   saveTarget: SaveTarget | null;
   /** The text of the last failed save, until a save succeeds. */
@@ -64,6 +66,7 @@ let autosaveTimer: ReturnType<typeof setTimeout> | null = null;
 let saveInFlight: Promise<void> | null = null;
 let preFlushHook: (() => void) | null = null;
 let answerPrompt: ((choice: SaveFailureChoice) => void) | null = null;
+let latestLoad = 0;
 
 function ignore(): void {}
 
@@ -121,6 +124,7 @@ export const useEditorStore = create<EditorState>((set, get) => {
     editSeq: 0,
     isDirty: false,
     reloadTrigger: 0,
+    loadCount: 0,
     editorMode: "editing",
     saveTarget: null,
     saveError: null,
@@ -160,15 +164,19 @@ export const useEditorStore = create<EditorState>((set, get) => {
     },
 
     loadContent: async (projectPath, filePath, documentKey) => {
+      const request = ++latestLoad;
       try {
         const text = await CommandApi.readChapterContent(projectPath, filePath);
-        set({
+        // A read overtaken by a later one (another document was opened meanwhile) is dropped.
+        if (request !== latestLoad) return;
+        set((state) => ({
           content: text,
           savedContent: text,
           contentChapterId: documentKey,
           isDirty: false,
           saveError: null,
-        });
+          loadCount: state.loadCount + 1,
+        }));
       } catch (error) {
         console.error("Failed to load content:", error);
         throw error;

@@ -84,9 +84,7 @@ const cases: CommandCase[] = [
     before: () => [$p("The grey sea")],
     select: () => $selectIn("The grey sea", 4, 8),
     meanwhile: () => {
-      $getRoot()
-        .clear()
-        .append($p("Intro. The grey sea"), $p("A grey gull"));
+      $getRoot().clear().append($p("Intro. The grey sea"), $p("A grey gull"));
     },
     command: { type: "replace-selection", text: "green" },
     after: () => [$p("Intro. The green sea"), $p("A grey gull")],

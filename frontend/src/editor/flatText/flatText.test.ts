@@ -110,8 +110,14 @@ describe("points and flat offsets", () => {
     ];
     for (const [offset, point, caret] of rows) {
       const flat = editor.getEditorState().read($flatText);
-      expect(at((o) => flatPointAt(flat, o), offset), `point at ${offset}`).toEqual(point);
-      expect(at((o) => flatCaretAt(flat, o), offset), `caret at ${offset}`).toEqual(caret);
+      expect(
+        at((o) => flatPointAt(flat, o), offset),
+        `point at ${offset}`,
+      ).toEqual(point);
+      expect(
+        at((o) => flatCaretAt(flat, o), offset),
+        `caret at ${offset}`,
+      ).toEqual(caret);
     }
   });
 

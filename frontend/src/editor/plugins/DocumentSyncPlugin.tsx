@@ -23,18 +23,21 @@ const LOAD_TAGS = ["content-load", "history-merge"];
 export function DocumentSyncPlugin({ documentKey }: { documentKey: string }) {
   const [editor] = useLexicalComposerContext();
   const storeKey = useEditorStore((state) => state.contentChapterId);
+  const loadCount = useEditorStore((state) => state.loadCount);
+  const loadCountAtOpen = useRef(loadCount);
   const loaded = useRef(false);
 
-  // The loader: the store's text for this key, read and written back in the editor's own form.
+  // The loader: the store's text for this key, once a file read made after this editor opened has
+  // reached the store, read and written back in the editor's own form.
   useEffect(() => {
-    if (loaded.current || storeKey !== documentKey) return;
+    if (loaded.current || storeKey !== documentKey || loadCount === loadCountAtOpen.current) return;
     loaded.current = true;
     const { content } = useEditorStore.getState();
     ManuscriptMarkdown.readStoredText(editor, content, LOAD_TAGS);
     const ownForm = ManuscriptMarkdown.writeStoredText(editor);
     useEditorStore.getState().setLoadedContent(ownForm, documentKey);
     editor.dispatchCommand(DOCUMENT_LOADED, undefined);
-  }, [editor, storeKey, documentKey]);
+  }, [editor, storeKey, documentKey, loadCount]);
 
   // The change handler and the export timer.
   useEffect(() => {

@@ -4,7 +4,7 @@
 
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { COMMAND_PRIORITY_EDITOR, HISTORY_MERGE_TAG, SKIP_SCROLL_INTO_VIEW_TAG } from "lexical";
-import { useLayoutEffect, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useRef, type RefObject } from "react";
 
 import { $caretFlatOffset, $placeCaretAtFlatOffset, viewMemory } from "../viewMemory";
 import { DOCUMENT_LOADED } from "./DocumentSyncPlugin";
@@ -16,42 +16,45 @@ interface ViewMemoryPluginProps {
 
 export function ViewMemoryPlugin({ documentKey, scroller }: ViewMemoryPluginProps) {
   const [editor] = useLexicalComposerContext();
+  const scrollTop = useRef(0);
 
-  // A layout effect: registered before the loader's effect can announce the load, and stored before the
-  // closing document's nodes leave the writing area.
-  useLayoutEffect(() => {
+  useEffect(() => {
     const area = scroller.current;
-    let loaded = false;
-    let scrollTop = 0;
+    if (!area) return;
     const onScroll = () => {
-      if (area) scrollTop = area.scrollTop;
+      scrollTop.current = area.scrollTop;
     };
-    area?.addEventListener("scroll", onScroll, { passive: true });
+    area.addEventListener("scroll", onScroll, { passive: true });
+    return () => area.removeEventListener("scroll", onScroll);
+  }, [scroller]);
 
+  // A layout effect: the handler is in place before the loader's effect announces the load.
+  useLayoutEffect(() => {
+    let loaded = false;
     const restore = () => {
       loaded = true;
       const position = viewMemory.recall(documentKey);
       if (!position) return false;
       const { caretOffset } = position;
-      if (caretOffset !== null) {
+      // Outside the command's own update, so that the update's tags apply.
+      queueMicrotask(() => {
+        if (caretOffset === null) return;
         editor.update(() => $placeCaretAtFlatOffset(caretOffset), {
           tag: [HISTORY_MERGE_TAG, SKIP_SCROLL_INTO_VIEW_TAG],
         });
-      }
-      scrollTop = position.scrollTop;
+      });
+      scrollTop.current = position.scrollTop;
       requestAnimationFrame(() => {
-        if (area) area.scrollTop = position.scrollTop;
+        if (scroller.current) scroller.current.scrollTop = position.scrollTop;
       });
       return false;
     };
     const unregister = editor.registerCommand(DOCUMENT_LOADED, restore, COMMAND_PRIORITY_EDITOR);
-
     return () => {
       unregister();
-      area?.removeEventListener("scroll", onScroll);
       if (!loaded) return;
       const caretOffset = editor.getEditorState().read($caretFlatOffset);
-      viewMemory.remember(documentKey, { scrollTop, caretOffset });
+      viewMemory.remember(documentKey, { scrollTop: scrollTop.current, caretOffset });
     };
   }, [editor, documentKey, scroller]);
 

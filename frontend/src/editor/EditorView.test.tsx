@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+import { act, render, waitFor } from "@testing-library/react";
+import { $getRoot, type LexicalEditor } from "lexical";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+import "@/i18n";
+import { useEditorStore } from "@/stores/editorStore";
+import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesStore";
+
+import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import type { EditorDocument } from "./editorDocument";
+import { EditorView } from "./EditorView";
+import { $caretFlatOffset } from "./viewMemory";
+
+const FILES: Record<string, string> = {
+  "chapters/a.md": "# Alpha\n\nThe first paragraph.\n\nThe second paragraph.\n\n",
+  "chapters/b.md": "# Beta\n\nAnother chapter.\n\n",
+};
+
+function chapter(id: string): EditorDocument {
+  return {
+    projectPath: "/books/novel.manuscript",
+    chapterId: id,
+    chapterTitle: id,
+    chapterStatus: null,
+    chapterFilePath: `chapters/${id}.md`,
+    scene: null,
+  };
+}
+
+/** Conditions are awaited this long: a busy machine renders the first editor slowly. */
+const WAIT = { timeout: 5000 };
+
+let files: Record<string, string>;
+let bridge: FakeBridge;
+const onClose = vi.fn();
+
+function view(document: EditorDocument | null) {
+  return (
+    <EditorView
+      projectOpen
+      document={document}
+      onSaved={() => undefined}
+      onTitleSaved={() => undefined}
+      onClose={onClose}
+      focusMode={false}
+    />
+  );
+}
+
+let rendered: ReturnType<typeof render> | null;
+
+/** Shows `id` in the view (rendering it the first time) and waits until the editor holds the file. */
+async function open(id: string) {
+  if (rendered) rendered.rerender(view(chapter(id)));
+  else rendered = render(view(chapter(id)));
+  const title = /^# (.*)$/m.exec(files[`chapters/${id}.md`] ?? "")?.[1];
+  await waitFor(() => expect(document.querySelector(".editor-input h1")?.textContent).toBe(title), WAIT);
+  await waitFor(() => expect(useEditorStore.getState().contentChapterId).toBe(id), WAIT);
+}
+
+function liveEditor(): LexicalEditor {
+  const root = document.querySelector(".editor-input") as
+    (HTMLElement & { __lexicalEditor?: LexicalEditor }) | null;
+  if (!root?.__lexicalEditor) throw new Error("no editor");
+  return root.__lexicalEditor;
+}
+
+function element(selector: string): HTMLElement {
+  const found = document.querySelector<HTMLElement>(selector);
+  if (!found) throw new Error(`nothing matches ${selector}`);
+  return found;
+}
+
+const scroller = () => element("[data-tour=editor-area]");
+
+/** The text run at `index` in document order. Call inside an update. */
+function $textRun(index: number) {
+  const run = $getRoot().getAllTextNodes()[index];
+  if (!run) throw new Error(`no text run ${index}`);
+  return run;
+}
+
+function saves() {
+  return bridge.calls.filter((call) => call.cmd === "save_chapter_content").map((call) => call.args.content);
+}
+
+beforeEach(() => {
+  files = { ...FILES };
+  rendered = null;
+  bridge = installFakeBridge((cmd, args) =>
+    cmd === "read_chapter_content" ? files[args.filePath as string] : null,
+  );
+  usePreferencesStore.setState(defaultPreferences());
+  onClose.mockReset();
+});
+
+afterEach(() => {
+  bridge.uninstall();
+});
+
+describe("the editor view", () => {
+  it("takes the writer back to the caret and scroll position of a document opened again", async () => {
+    await open("a");
+    act(() => {
+      liveEditor().update(() => $textRun(2).select(4, 4), { discrete: true });
+      scroller().scrollTop = 240;
+      scroller().dispatchEvent(new Event("scroll"));
+    });
+    const caret = liveEditor().getEditorState().read($caretFlatOffset);
+    expect(caret).toBe("Alpha\n\nThe first paragraph.\n\nThe ".length);
+
+    await open("b");
+    act(() => {
+      scroller().scrollTop = 0;
+    });
+    await open("a");
+    await waitFor(() => expect(scroller().scrollTop).toBe(240), WAIT);
+    expect(liveEditor().getEditorState().read($caretFlatOffset)).toBe(caret);
+  });
+
+  it("runs an editor command and saves its stored text at once", async () => {
+    await open("a");
+    act(() => {
+      liveEditor().update(() => $textRun(1).select(4, 4), { discrete: true });
+      window.dispatchEvent(
+        new CustomEvent("vorlith-editor-command", { detail: { type: "insert", text: "*very* " } }),
+      );
+    });
+    await waitFor(
+      () => expect(saves()).toEqual(["# Alpha\n\nThe *very*first paragraph.\n\nThe second paragraph.\n\n"]),
+      WAIT,
+    );
+  });
+
+  it('closes on "editor:close-file" once the edits are saved', async () => {
+    await open("a");
+    act(() => {
+      liveEditor().update(() => $textRun(1).select(0, 0).insertText("Now "), {
+        discrete: true,
+      });
+      window.dispatchEvent(new Event("editor:close-file"));
+    });
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1), WAIT);
+    expect(saves()).toEqual(["# Alpha\n\nNow The first paragraph.\n\nThe second paragraph.\n\n"]);
+  });
+
+  it("reads the file again when the reload counter is raised", async () => {
+    await open("a");
+    files["chapters/a.md"] = "# Alpha\n\nRestored text.\n\n";
+    act(() => useEditorStore.getState().forceReload());
+    await waitFor(
+      () => expect(document.querySelector(".editor-input p")?.textContent).toBe("Restored text."),
+      WAIT,
+    );
+    expect(useEditorStore.getState()).toMatchObject({ content: files["chapters/a.md"], isDirty: false });
+  });
+
+  it("sizes the writing column and switches the web view's spell checking from the preferences", async () => {
+    await open("a");
+    const column = () => element(".editor-container");
+    const input = () => element(".editor-input");
+    const style = () => element("[data-editor-document]").style;
+    expect(column().classList.contains("manuscript-indent")).toBe(false);
+    expect(input().getAttribute("spellcheck")).toBe("false");
+
+    act(() => {
+      usePreferencesStore.setState({
+        editorFontSize: 21,
+        editorMeasureWidth: "40em",
+        editorLineHeight: 2.2,
+        editorParagraphSpacing: 6,
+        manuscriptIndent: true,
+        spellCheckEnabled: false,
+      });
+    });
+    expect(
+      [
+        "--editor-font-size",
+        "--editor-measure-width",
+        "--editor-line-height",
+        "--editor-paragraph-spacing",
+      ].map((name) => style().getPropertyValue(name)),
+    ).toEqual(["21px", "40em", "2.2", "6pt"]);
+    expect(column().classList.contains("manuscript-indent")).toBe(true);
+    expect(input().getAttribute("spellcheck")).toBe("false");
+    act(() => usePreferencesStore.setState({ grammarCheckEnabled: false }));
+    expect(input().getAttribute("spellcheck")).toBe("true");
+  });
+});
