@@ -245,6 +245,52 @@ describe("a guest's project", () => {
     await row("Storm").locator("[data-scene-id]", { hasText: "Night watch" }).waitFor();
   });
 
+  test("bold, italic, underline, a line break and a scene break reach the file and load back the same", async () => {
+    const project = await currentProject();
+    const arrival = row("Arrival");
+    const file = join(project.path, "chapters", `${await arrival.getAttribute("data-chapter-id")}.md`);
+    await arrival.locator("[data-chapter-title]").click();
+    await page.waitForSelector(".editor-input p");
+    await page.locator(".editor-input p").last().click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.press("Enter");
+    for (const [format, text] of [
+      ["b", "bold"],
+      ["i", "italic"],
+      ["u", "under"],
+    ]) {
+      await page.keyboard.type(format === "b" ? "Plain " : " ");
+      await page.keyboard.press(`Control+${format}`);
+      await page.keyboard.type(text);
+      await page.keyboard.press(`Control+${format}`);
+    }
+    await page.keyboard.press("Shift+Enter");
+    await page.keyboard.type("next line");
+    // The scene-break key is Ctrl+Shift with the key value "-", which a US layout gives only unshifted.
+    await page.evaluate(() =>
+      document.activeElement.dispatchEvent(
+        new KeyboardEvent("keydown", { key: "-", ctrlKey: true, shiftKey: true, bubbles: true, cancelable: true }),
+      ),
+    );
+    await page.keyboard.type("After");
+    const stored =
+      "# Arrival\n\nThe tide came in.\n\nPlain **bold** *italic* ++under++  \nnext line\n\n---\n\nAfter\n\n";
+    // On a time-out the comparison shows what the file holds instead.
+    await waitUntil(() => readFileSync(file, "utf8") === stored, 10000).catch(() =>
+      assert.equal(readFileSync(file, "utf8"), stored),
+    );
+    const shown = await page.innerHTML(".editor-input");
+
+    await openAsGuest();
+    await page.getByRole("button", { name: "Resume Writing →" }).click();
+    await page.waitForSelector("[data-screen=workspace]");
+    await row("Arrival").locator("[data-chapter-title]").click();
+    await page.waitForSelector(".editor-input .scene-break");
+    assert.equal(await page.innerHTML(".editor-input"), shown);
+    assert.equal(await page.getAttribute("button[data-dirty]", "data-dirty"), "false");
+    assert.equal(readFileSync(file, "utf8"), stored);
+  });
+
   test("deleting a chapter after the question removes its file", async () => {
     const project = await currentProject();
     const chapterId = await row("Landfall").getAttribute("data-chapter-id");

@@ -7,6 +7,7 @@ import { mergeRegister } from "@lexical/utils";
 import {
   $createParagraphNode,
   $getSelection,
+  $isParagraphNode,
   $isRangeSelection,
   COMMAND_PRIORITY_EDITOR,
   COMMAND_PRIORITY_HIGH,
@@ -22,6 +23,21 @@ import { $createSceneBreakNode } from "../nodes/SceneBreakNode";
 
 /** Inserts a scene break and a new empty paragraph at a text selection; the caret goes into the paragraph. */
 export const INSERT_SCENE_BREAK = createCommand<undefined>("INSERT_SCENE_BREAK");
+
+/**
+ * At a text selection: a scene break after the caret's block part, then an empty paragraph holding the
+ * caret. Answers whether it inserted. Call inside an update.
+ */
+export function $insertSceneBreak(): boolean {
+  if (!$isRangeSelection($getSelection())) return false;
+  const sceneBreak = $insertNodeToNearestRoot($createSceneBreakNode());
+  // Splitting at the end of a block already leaves an empty paragraph after the break.
+  const next = sceneBreak.getNextSibling();
+  const paragraph = $isParagraphNode(next) && next.isEmpty() ? next : $createParagraphNode();
+  if (paragraph !== next) sceneBreak.insertAfter(paragraph);
+  paragraph.select();
+  return true;
+}
 
 function flush(): void {
   void useEditorStore.getState().flushPendingSave();
@@ -42,18 +58,7 @@ export function KeysPlugin() {
           },
           COMMAND_PRIORITY_EDITOR,
         ),
-        editor.registerCommand(
-          INSERT_SCENE_BREAK,
-          () => {
-            if (!$isRangeSelection($getSelection())) return false;
-            const sceneBreak = $insertNodeToNearestRoot($createSceneBreakNode());
-            const paragraph = $createParagraphNode();
-            sceneBreak.insertAfter(paragraph);
-            paragraph.select();
-            return true;
-          },
-          COMMAND_PRIORITY_HIGH,
-        ),
+        editor.registerCommand(INSERT_SCENE_BREAK, $insertSceneBreak, COMMAND_PRIORITY_HIGH),
       ),
     [editor],
   );
