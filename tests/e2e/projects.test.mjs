@@ -8,63 +8,19 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, screenshotDir, startDevhost } from "./devhost.mjs";
+import * as workspace from "./workspace.mjs";
+import { waitUntil } from "./workspace.mjs";
 
 let devhost;
 let browser;
 let context;
 let page;
 
-/** Calls a native command directly, as the page would. */
-async function native(command, args) {
-  const answer = await fetch(`${devhost.origin}/ipc/${command}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${devhost.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  const value = await answer.json();
-  if (answer.status !== 200) throw new Error(`${command}: ${value}`);
-  return value;
-}
-
-/** Polls `condition` until it holds, failing after `timeoutMs`. */
-async function waitUntil(condition, timeoutMs = 5000) {
-  const deadline = Date.now() + timeoutMs;
-  while (!(await condition())) {
-    if (Date.now() > deadline) throw new Error("condition not met in time");
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-function documentsDir() {
-  return join(devhost.home, "Documents");
-}
-
-/**
- * The framework's documents-folder lookup goes to the devhost; where the devhost does not offer it yet, the
- * test answers it with the temporary home's Documents folder.
- */
-async function answerDocumentsFolder(target) {
-  await target.route(/\/ipc\/plugin%3Apath%7Cresolve_directory$/, async (route) => {
-    const answer = await route.fetch();
-    if (answer.status() === 200) {
-      await route.fulfill({ response: answer });
-    } else {
-      await route.fulfill({
-        status: 200,
-        contentType: "application/json",
-        body: JSON.stringify(documentsDir()),
-      });
-    }
-  });
-}
-
-/** Loads (or reloads) the interface and continues as a guest to the project screen. */
-async function openAsGuest() {
-  if (page.url() === devhost.pageUrl) await page.reload();
-  else await page.goto(devhost.pageUrl);
-  await page.getByRole("button", { name: /Continue as Guest/ }).click();
-  await page.waitForSelector("[data-testid=project-view]");
-}
+const native = (command, args) => workspace.native(devhost, command, args);
+const documentsDir = () => workspace.documentsDir(devhost);
+const openAsGuest = () => workspace.openAsGuest(page, devhost);
+const createProject = (name) => workspace.createProject(page, name);
+const currentProject = () => workspace.currentProject(page);
 
 function chapterTitles() {
   return page.$$eval("[data-testid=chapter-list] [data-chapter-title]", (titles) =>
@@ -100,20 +56,9 @@ async function nativeChapterTitles(project) {
   return chapters.map((chapter) => chapter.title);
 }
 
-function currentProject() {
-  return page.evaluate(() => JSON.parse(window.localStorage.getItem("last_project")));
-}
-
 function recentPaths() {
   const file = join(devhost.home, ".morvex_data", "recent_projects_guest.json");
   return existsSync(file) ? JSON.parse(readFileSync(file, "utf8")).map((entry) => entry.path) : [];
-}
-
-async function createProject(name) {
-  await page.getByRole("button", { name: "Create New Project" }).click();
-  await page.getByPlaceholder("My Novel").fill(name);
-  await page.keyboard.press("Enter");
-  await page.waitForSelector("[data-screen=workspace]");
 }
 
 before(async () => {
@@ -121,7 +66,7 @@ before(async () => {
   browser = await launchChromium();
   mkdirSync(screenshotDir, { recursive: true });
   context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
-  await answerDocumentsFolder(context);
+  await workspace.answerDocumentsFolder(context, devhost);
   page = await context.newPage();
   // Confirmation questions fall back to the browser's own box in the devhost; the guest answers yes.
   page.on("dialog", (dialog) => void dialog.accept());
@@ -269,7 +214,13 @@ describe("a guest's project", () => {
     // The scene-break key is Ctrl+Shift with the key value "-", which a US layout gives only unshifted.
     await page.evaluate(() =>
       document.activeElement.dispatchEvent(
-        new KeyboardEvent("keydown", { key: "-", ctrlKey: true, shiftKey: true, bubbles: true, cancelable: true }),
+        new KeyboardEvent("keydown", {
+          key: "-",
+          ctrlKey: true,
+          shiftKey: true,
+          bubbles: true,
+          cancelable: true,
+        }),
       ),
     );
     await page.keyboard.type("After");

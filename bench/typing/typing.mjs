@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// Keystroke-to-paint latency of the editor in a 10,000-word chapter (target: p99 ≤ 16 ms), beside the
+// same measure in a one-paragraph chapter of the same run and the 60 fps frame budget. A keystroke's
+// latency runs from its keydown to the first task after the next frame's paint. Figures are printed,
+// never asserted.
+//
+// Runs against vorlith-devhost (VORLITH_DEVHOST, else build/vorlith-devhost) in headless Chromium.
+
+import { launchChromium, startDevhost } from "../../tests/e2e/devhost.mjs";
+import * as workspace from "../../tests/e2e/workspace.mjs";
+
+const KEYS = 300;
+const WARM_UP_KEYS = 30;
+const WORDS = 10000;
+const WORDS_PER_PARAGRAPH = 100;
+
+/** A chapter of `words` words in paragraphs of 100, every paragraph with a bold and an italic run. */
+function chapterText(title, words) {
+  const paragraphs = [];
+  for (let start = 0; start < words; start += WORDS_PER_PARAGRAPH) {
+    const count = Math.min(WORDS_PER_PARAGRAPH, words - start);
+    const list = Array.from({ length: count }, (_, index) => `word${start + index}`);
+    if (count > 20) {
+      list[5] = `**${list[5]}**`;
+      list[15] = `*${list[15]}*`;
+    }
+    paragraphs.push(list.join(" "));
+  }
+  return `# ${title}\n\n${paragraphs.join("\n\n")}\n\n`;
+}
+
+function percentile(sorted, share) {
+  return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
+}
+
+/** Opens the chapter, types at its end and answers the latencies after the warm-up, sorted. */
+async function typingLatencies(page, title) {
+  await page
+    .locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) })
+    .locator("[data-chapter-title]")
+    .click();
+  await page.waitForFunction(
+    (heading) => document.querySelector(".editor-input h1")?.textContent === heading,
+    title,
+  );
+  await page.locator(".editor-input p").last().click();
+  await page.keyboard.press("Control+End");
+  await page.evaluate(() => {
+    window.benchLatencies = [];
+    window.addEventListener(
+      "keydown",
+      (event) => {
+        const start = event.timeStamp;
+        requestAnimationFrame(() =>
+          setTimeout(() => window.benchLatencies.push(performance.now() - start), 0),
+        );
+      },
+      { capture: true },
+    );
+  });
+  const letters = "the quick brown fox jumps over the lazy dog ";
+  for (let key = 0; key < KEYS; key += 1) {
+    await page.keyboard.press(
+      letters[key % letters.length] === " " ? "Space" : letters[key % letters.length],
+    );
+    await page.waitForFunction((count) => window.benchLatencies.length >= count, key + 1);
+  }
+  const latencies = await page.evaluate(() => window.benchLatencies);
+  return latencies.slice(WARM_UP_KEYS).sort((a, b) => a - b);
+}
+
+function report(label, sorted) {
+  const figure = (share) => percentile(sorted, share).toFixed(1).padStart(6);
+  console.log(`${label.padEnd(44)} p50 ${figure(0.5)} ms   p99 ${figure(0.99)} ms   max ${figure(1)} ms`);
+}
+
+const devhost = await startDevhost();
+const browser = await launchChromium();
+try {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await workspace.answerDocumentsFolder(context, devhost);
+  const page = await context.newPage();
+  page.on("dialog", (dialog) => void dialog.accept());
+  await workspace.openAsGuest(page, devhost);
+  await workspace.createProject(page, "Typing Bench");
+  const project = await workspace.currentProject(page);
+  for (const [title, words] of [
+    ["Long", WORDS],
+    ["Short", 12],
+  ]) {
+    await workspace.native(devhost, "create_chapter_with_content", {
+      projectId: project.id,
+      projectPath: project.path,
+      title,
+      content: chapterText(title, words),
+      parentId: null,
+    });
+  }
+  await workspace.openAsGuest(page, devhost);
+  await page.getByRole("button", { name: "Resume Writing →" }).click();
+  await page.waitForSelector("[data-chapter-title]");
+
+  const long = await typingLatencies(page, "Long");
+  const short = await typingLatencies(page, "Short");
+  console.log(
+    `keystroke to paint, ${KEYS - WARM_UP_KEYS} keys each (headless Chromium, spelling checker not built yet)`,
+  );
+  report(`typing in a ${WORDS.toLocaleString("en-US")}-word chapter`, long);
+  report("reference: typing in a one-paragraph chapter", short);
+  console.log(
+    `${"reference: 60 fps frame budget".padEnd(44)} ${(1000 / 60).toFixed(1)} ms   target: p99 ≤ 16 ms`,
+  );
+  await context.close();
+} finally {
+  await browser.close();
+  await devhost.stop();
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Steps the browser tests and the typing benchmark share: native calls, waiting on a condition, the
+// documents folder of the temporary home and a guest's new project.
+
+import { join } from "node:path";
+
+/** Calls a native command of `devhost` directly, as the page would. */
+export async function native(devhost, command, args) {
+  const answer = await fetch(`${devhost.origin}/ipc/${command}`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${devhost.token}`, "Content-Type": "application/json" },
+    body: JSON.stringify(args),
+  });
+  const value = await answer.json();
+  if (answer.status !== 200) throw new Error(`${command}: ${value}`);
+  return value;
+}
+
+/** Polls `condition` until it holds, failing after `timeoutMs`. */
+export async function waitUntil(condition, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await condition())) {
+    if (Date.now() > deadline) throw new Error("condition not met in time");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+export function documentsDir(devhost) {
+  return join(devhost.home, "Documents");
+}
+
+/**
+ * The framework's documents-folder lookup goes to the devhost; where the devhost does not offer it yet, the
+ * answer is the temporary home's Documents folder.
+ */
+export async function answerDocumentsFolder(target, devhost) {
+  await target.route(/\/ipc\/plugin%3Apath%7Cresolve_directory$/, async (route) => {
+    const answer = await route.fetch();
+    if (answer.status() === 200) {
+      await route.fulfill({ response: answer });
+    } else {
+      await route.fulfill({
+        status: 200,
+        contentType: "application/json",
+        body: JSON.stringify(documentsDir(devhost)),
+      });
+    }
+  });
+}
+
+/** Loads (or reloads) the interface and continues as a guest to the project screen. */
+export async function openAsGuest(page, devhost) {
+  if (page.url() === devhost.pageUrl) await page.reload();
+  else await page.goto(devhost.pageUrl);
+  await page.getByRole("button", { name: /Continue as Guest/ }).click();
+  await page.waitForSelector("[data-testid=project-view]");
+}
+
+/** Creates a project from the project screen and waits for its workspace. */
+export async function createProject(page, name) {
+  await page.getByRole("button", { name: "Create New Project" }).click();
+  await page.getByPlaceholder("My Novel").fill(name);
+  await page.keyboard.press("Enter");
+  await page.waitForSelector("[data-screen=workspace]");
+}
+
+/** The project the page opened last, as it keeps it in local storage. */
+export function currentProject(page) {
+  return page.evaluate(() => JSON.parse(window.localStorage.getItem("last_project")));
+}
