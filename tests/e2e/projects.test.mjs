@@ -240,6 +240,19 @@ describe("a guest's project", () => {
     assert.equal(await page.innerHTML(".editor-input"), shown);
     assert.equal(await page.getAttribute("button[data-dirty]", "data-dirty"), "false");
     assert.equal(readFileSync(file, "utf8"), stored);
+
+    // Manuscript indentation: no space after paragraphs, a first-line indent except after a heading or a
+    // scene break.
+    const indents = await page.evaluate(() => {
+      document.querySelector(".editor-container").classList.add("manuscript-indent");
+      return [...document.querySelectorAll(".editor-input > p")].map(
+        (p) => `${getComputedStyle(p).textIndent} ${getComputedStyle(p).marginBottom}`,
+      );
+    });
+    const em = await page.evaluate(() =>
+      parseFloat(getComputedStyle(document.querySelector(".editor-input")).fontSize),
+    );
+    assert.deepEqual(indents, ["0px 0px", `${2 * em}px 0px`, "0px 0px"]);
   });
 
   test("deleting a chapter after the question removes its file", async () => {
