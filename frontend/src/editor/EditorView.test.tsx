@@ -85,6 +85,10 @@ function saves() {
   return bridge.calls.filter((call) => call.cmd === "save_chapter_content").map((call) => call.args.content);
 }
 
+// jsdom lays nothing out and leaves ranges without boxes; the editor measures the caret's range to scroll
+// it into view.
+Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+
 beforeEach(() => {
   files = { ...FILES };
   rendered = null;
