@@ -28,7 +28,7 @@ import { SelectionStorePlugin } from "./plugins/SelectionStorePlugin";
 import { TypewriterPlugin } from "./plugins/TypewriterPlugin";
 import { ViewMemoryPlugin } from "./plugins/ViewMemoryPlugin";
 
-export const CLOSE_FILE_EVENT = "editor:close-file";
+const CLOSE_FILE_EVENT = "editor:close-file";
 
 export interface EditorViewProps {
   projectOpen: boolean;
@@ -55,7 +55,7 @@ type StylePreferences = Pick<
 >;
 
 /** The writing column's measures as the style sheet's variables. */
-export function editorStyleVariables(preferences: StylePreferences): CSSProperties {
+function editorStyleVariables(preferences: StylePreferences): CSSProperties {
   return {
     "--editor-font-size": `${preferences.editorFontSize}px`,
     "--editor-measure-width": preferences.editorMeasureWidth,

@@ -7,9 +7,11 @@ import { $getSelection, $isRangeSelection } from "lexical";
 /** The text to read: a non-collapsed selection, else the caret's top-level block; trimmed. Call inside a read. */
 export function $textToReadAloud(): string {
   const selection = $getSelection();
-  if (!selection) return "";
-  if (!$isRangeSelection(selection) || !selection.isCollapsed()) return selection.getTextContent().trim();
-  return selection.anchor.getNode().getTopLevelElement()?.getTextContent().trim() ?? "";
+  if (!$isRangeSelection(selection)) return "";
+  const text = selection.isCollapsed()
+    ? (selection.anchor.getNode().getTopLevelElement()?.getTextContent() ?? "")
+    : selection.getTextContent();
+  return text.trim();
 }
 
 /** What reading aloud needs of the web view. */

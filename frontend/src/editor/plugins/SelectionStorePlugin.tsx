@@ -11,7 +11,7 @@ import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { takeSelectionSnapshot } from "../selection/selectionSnapshot";
 
 /** Records the current selection of the editor state in EditorSelectionStore. Call inside a read. */
-export function $recordSelection(): void {
+function $recordSelection(): void {
   const store = useEditorSelectionStore.getState();
   const selection = $getSelection();
   if (!$isRangeSelection(selection) || selection.isCollapsed()) return store.clearSelection();
