@@ -132,6 +132,10 @@ describe("a guest's project", () => {
     await row("Arrival").getByRole("button", { name: "Drag to reorder" }).focus();
     await page.keyboard.press("Space");
     await waitUntil(async () => (await dragged()) === 1);
+    // The sortable measures the rows in the frames after the pick-up; an arrow before that moves nothing.
+    await page.evaluate(
+      () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+    );
     await page.keyboard.press("ArrowUp");
     // Drop only once the row above has made way: until then the drop target is still the row itself.
     await waitUntil(() =>
