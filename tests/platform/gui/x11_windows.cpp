@@ -10,6 +10,17 @@ namespace vorlith::testing {
 
 namespace {
 
+/// A window can go away between listing it and asking for its attributes; Xlib's default handler would
+/// end the test process for that. The failed call returns its failure status instead.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+Display* open_display() {
+    XSetErrorHandler(&ignore_x_error);
+    return XOpenDisplay(nullptr);
+}
+
 std::string utf8_title(Display* display, Window window) {
     const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -57,7 +68,7 @@ std::vector<std::pair<Window, std::string>> top_level_windows(Display* display) 
 
 std::vector<std::string> top_level_window_titles() {
     std::vector<std::string> titles;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open_display();
     if (display == nullptr) {
         return titles;
     }
@@ -69,7 +80,7 @@ std::vector<std::string> top_level_window_titles() {
 }
 
 int request_close(const std::string& title) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open_display();
     if (display == nullptr) {
         return 0;
     }
@@ -97,7 +108,7 @@ int request_close(const std::string& title) {
 
 int press_key(const std::string& title, const std::string& keysym,
               const std::vector<KeyModifier>& modifiers) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = open_display();
     if (display == nullptr) {
         return 0;
     }
