@@ -90,37 +90,28 @@ Result<std::string> read_chapter_content(std::string_view project_path, std::str
 }
 
 Result<std::string> get_full_manuscript(std::string_view project_id, std::string_view project_path) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<std::vector<StoredFile>> chapters = chapter_files(*connection, project_id);
-    if (!chapters) {
-        return chapters.error();
-    }
-    Result<db::Statement> scenes = prepare_scene_query(*connection);
-    if (!scenes) {
-        return scenes.error();
+    Result<std::vector<ManuscriptFile>> files = get_manuscript_files(project_id, project_path);
+    if (!files) {
+        return files.error();
     }
     std::string manuscript;
-    for (const StoredFile& chapter : *chapters) {
-        Result<std::string> text = read_chapter_content(project_path, chapter.file_path);
-        if (!text) {
-            return text.error();
+    std::string chapter;
+    const auto end_chapter = [&] {
+        manuscript.append(trim_white_space_end(chapter)).append(chapter_separator);
+    };
+    for (std::size_t index = 0; index < files->size(); ++index) {
+        ManuscriptFile& file = (*files)[index];
+        if (file.scene_id) {
+            chapter.append(scene_joint).append(file.content);
+            continue;
         }
-        Result<std::vector<StoredFile>> chapter_scenes = scene_files(*scenes, chapter.id);
-        if (!chapter_scenes) {
-            return chapter_scenes.error();
+        if (index > 0) {
+            end_chapter();
         }
-        for (const StoredFile& scene : *chapter_scenes) {
-            Result<std::string> scene_text = read_chapter_content(project_path, scene.file_path);
-            if (!scene_text) {
-                return scene_text.error();
-            }
-            text->append(scene_joint).append(*scene_text);
-        }
-        manuscript.append(trim_white_space_end(*text)).append(chapter_separator);
+        chapter = std::move(file.content);
+    }
+    if (!files->empty()) {
+        end_chapter();
     }
     return manuscript;
 }
