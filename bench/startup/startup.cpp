@@ -14,6 +14,7 @@
 #include "platform/application.hpp"
 #include "platform/context.hpp"
 #include "runtime.hpp"
+#include "support/process.hpp"
 #include "support/timing.hpp"
 
 #include <X11/Xlib.h>
@@ -22,16 +23,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -39,8 +37,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -59,54 +55,6 @@ constexpr double target_round_trip_ms = 0.5;
 constexpr const char* reference_page =
     "<!doctype html><html><body style=\"margin:0;background:#0b0d10\"></body></html>";
 
-/// A child process whose standard output the run reads.
-struct Child {
-    pid_t pid = -1;
-    int output = -1;
-};
-
-Child start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_environment) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!std::string_view(*entry).starts_with("DBUS_SESSION_BUS_ADDRESS=")) {
-            environment.emplace_back(*entry);
-        }
-    }
-    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    std::vector<char*> env;
-    for (const std::string& entry : environment) {
-        env.push_back(const_cast<char*>(entry.c_str()));
-    }
-    env.push_back(nullptr);
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-        throw std::runtime_error("no pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    pid_t pid = -1;
-    const int status = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    if (status != 0) {
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
-    return Child{pid, pipe_fds[0]};
-}
-
-void stop(const Child& child) {
-    kill(child.pid, SIGTERM);
-    waitpid(child.pid, nullptr, 0);
-    close(child.output);
-}
-
 /// True for the dark pixels of the page: the splash (#0b0d10), the interface behind it, or any mix of the
 /// two while the splash fades. The empty root window is black too, so it counts only after the window's
 /// own light background has shown.
@@ -122,7 +70,7 @@ double time_to_paint(Display* display, const std::vector<std::string>& argv,
                      const std::vector<std::string>& environment) {
     const Window root = DefaultRootWindow(display);
     const Clock::time_point started = Clock::now();
-    const Child child = start(argv, environment);
+    const testing::ChildProcess child = testing::spawn_with_output(argv, environment);
     std::optional<double> painted;
     bool window_shown = false;
     while (!painted && Clock::now() - started < paint_limit) {
@@ -137,7 +85,8 @@ double time_to_paint(Display* display, const std::vector<std::string>& argv,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    stop(child);
+    testing::terminate(child.pid);
+    close(child.stdout_fd);
     if (!painted) {
         throw std::runtime_error(argv[0] + " never painted its page");
     }
@@ -162,10 +111,8 @@ int run_everything(const std::string& self) {
         std::cerr << "bench_startup: no X display (run it under xvfb-run)\n";
         return 1;
     }
-    const std::filesystem::path home = bench::make_temp_folder();
-    const std::vector<std::string> environment = {
-        "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
-        "XDG_CACHE_HOME=" + (home / "cache").string(), "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"};
+    const testing::TempFolder home;
+    const std::vector<std::string> environment = testing::application_environment(home.path(), false);
     // One cold start each first: the figures are for warm starts.
     time_to_paint(display, {VORLITH_BINARY}, environment);
     time_to_paint(display, {self, "--reference"}, environment);
@@ -177,11 +124,10 @@ int run_everything(const std::string& self) {
     }
     XCloseDisplay(display);
 
-    const Child round_trip = start({self, "--round-trip"}, environment);
-    const std::string report = read_all_lines(round_trip.output);
+    const testing::ChildProcess round_trip = testing::spawn_with_output({self, "--round-trip"}, environment);
+    const std::string report = read_all_lines(round_trip.stdout_fd);
     waitpid(round_trip.pid, nullptr, 0);
-    close(round_trip.output);
-    std::filesystem::remove_all(home);
+    close(round_trip.stdout_fd);
     double bridge_ms = 0.0;
     double fetch_ms = 0.0;
     const std::size_t line = report.find("ROUND_TRIP ");
