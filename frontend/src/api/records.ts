@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Records the native side sends, with their snake_case keys as they arrive.
+// Records the native side sends, with their keys as they arrive: snake_case for the stored records,
+// camelCase for the search hits and manuscript texts.
 
 export interface Project {
   id: string;
