@@ -6,11 +6,11 @@ import { Settings } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import type { RecentProject } from "@/api/records";
+import { getRecentProjects } from "@/api/recentProjects";
 import { AccountDialogs } from "@/auth/AccountDialogs";
 import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
-import { dialog, invoke, opener } from "@/bridge";
+import { dialog, opener } from "@/bridge";
 import i18n from "@/i18n";
 import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
@@ -139,7 +139,7 @@ export function AppShell() {
       },
       openRecentProjects: async () => {
         try {
-          const list = (await invoke("get_recent_projects", { userId: storedUserId() })) as RecentProject[];
+          const list = await getRecentProjects(storedUserId());
           window.dispatchEvent(new CustomEvent("show-recent-projects", { detail: list }));
         } catch (error) {
           console.error("Failed to get recent projects:", error);

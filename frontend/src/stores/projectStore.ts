@@ -6,9 +6,9 @@
 import { create } from "zustand";
 
 import { CommandApi } from "@/api/commandApi";
+import { addRecentProject } from "@/api/recentProjects";
 import type { Chapter, Project, Scene } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
-import { invoke } from "@/bridge";
 
 import { useChatStore } from "./chatStore";
 import { useEditorStore } from "./editorStore";
@@ -86,11 +86,7 @@ async function loading<T>(set: SetState, action: () => Promise<T>): Promise<T> {
 async function rememberOpened(project: Project): Promise<void> {
   writeLastProject(project);
   try {
-    await invoke("add_recent_project", {
-      userId: recentProjectsUserId(),
-      name: project.name,
-      path: project.path,
-    });
+    await addRecentProject(recentProjectsUserId(), project.name, project.path);
   } catch (error) {
     console.error("Failed to add project to recent projects:", error);
   }

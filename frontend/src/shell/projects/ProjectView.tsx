@@ -6,6 +6,7 @@ import { ChevronLeft, ChevronRight, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { addRecentProject, getRecentProjects, removeRecentProject } from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { dialog } from "@/bridge";
@@ -13,7 +14,7 @@ import { failureText, useProjectStore } from "@/stores/projectStore";
 import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
 import { CreateProjectForm } from "./CreateProjectForm";
-import { addRecentProject, ageOf, getRecentProjects, removeRecentProject } from "./recentProjects";
+import { ageOf } from "./projectAge";
 
 /** More cards than this bring the scroll arrows. */
 const CARDS_WITHOUT_ARROWS = 4;

@@ -6,17 +6,17 @@ import { X } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import {
+  addRecentProject,
+  clearRecentProjects,
+  getRecentProjects,
+  removeRecentProject,
+} from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { useProjectStore } from "@/stores/projectStore";
 
-import {
-  addRecentProject,
-  ageOf,
-  clearRecentProjects,
-  getRecentProjects,
-  removeRecentProject,
-} from "./recentProjects";
+import { ageOf } from "./projectAge";
 
 function signedInUserId(): string | null {
   return useSessionStore.getState().user?.id ?? null;
