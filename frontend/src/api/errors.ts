@@ -51,11 +51,14 @@ function codeForStatus(status: number | undefined): AiErrorCode {
   return AiErrorCode.BACKEND_ERROR;
 }
 
+/** The text of any failure as screens show it: an error's message, else the value as text. */
+export function errorText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
+
+/** As `errorText`, with no text for a missing failure. */
 function failureText(failure: unknown): string {
-  if (typeof failure === "string") return failure;
-  if (failure instanceof Error) return failure.message;
-  if (failure === null || failure === undefined) return "";
-  return String(failure);
+  return failure === null || failure === undefined ? "" : errorText(failure);
 }
 
 function plainFailure(text: string): DezariRAError {

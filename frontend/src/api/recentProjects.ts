@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The native per-user list of recent projects: the only caller of its four commands.
+// The native per-user list of recent projects: whose list it is, and the only caller of its four commands.
 
+import { useSessionStore, type User } from "@/auth/session";
 import { invoke } from "@/bridge";
 
 import type { RecentProject } from "./records";
+
+/** The owner of the list while nobody is signed in. */
+export const GUEST_USER_ID = "guest";
+
+/** Whose list a caller reads and changes: the user's id (by default the signed-in user's), else "guest". */
+export function recentListUserId(user: Pick<User, "id"> | null = useSessionStore.getState().user): string {
+  return user?.id ?? GUEST_USER_ID;
+}
 
 export async function getRecentProjects(userId: string): Promise<RecentProject[]> {
   return (await invoke("get_recent_projects", { userId })) as RecentProject[];

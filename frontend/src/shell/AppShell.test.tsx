@@ -140,8 +140,11 @@ describe("menu events", () => {
     expect(document.querySelector("[data-testid=sidebar]")).toBeNull();
   });
 
-  it("open-recent asks for the guest's list while signed out and passes it on", async () => {
-    useSessionStore.setState({ user: null, token: null });
+  it.each([
+    ["the guest's list while signed out", null, "guest"],
+    ["the signed-in user's list", user, "u1"],
+  ])("open-recent asks for %s and passes it on", async (_case, signedIn, userId) => {
+    useSessionStore.setState({ user: signedIn, token: signedIn ? "t" : null });
     const list = [{ name: "Novel", path: project.path, last_opened: "2026-01-01T00:00:00+00:00" }];
     const shown = vi.fn();
     window.addEventListener("show-recent-projects", shown);
@@ -149,7 +152,9 @@ describe("menu events", () => {
     await emit("menu:open-recent");
     await vi.waitFor(() => expect(shown).toHaveBeenCalled());
     window.removeEventListener("show-recent-projects", shown);
-    expect(bridge.calls.find((call) => call.cmd === "get_recent_projects")?.json).toBe('{"userId":"guest"}');
+    expect(bridge.calls.find((call) => call.cmd === "get_recent_projects")?.json).toBe(
+      JSON.stringify({ userId }),
+    );
     expect((shown.mock.calls[0]?.[0] as CustomEvent).detail).toEqual(list);
   });
 

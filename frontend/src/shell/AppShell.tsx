@@ -6,7 +6,7 @@ import { Settings } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import { getRecentProjects } from "@/api/recentProjects";
+import { getRecentProjects, recentListUserId } from "@/api/recentProjects";
 import { AccountDialogs } from "@/auth/AccountDialogs";
 import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
@@ -43,14 +43,6 @@ async function openDocumentation(): Promise<void> {
     await opener.openUrl(DOCUMENTATION_URL);
   } catch {
     window.open(DOCUMENTATION_URL, "_blank");
-  }
-}
-
-function storedUserId(): string {
-  try {
-    return window.localStorage.getItem("user_id") ?? "guest";
-  } catch {
-    return "guest";
   }
 }
 
@@ -139,7 +131,7 @@ export function AppShell() {
       },
       openRecentProjects: async () => {
         try {
-          const list = await getRecentProjects(storedUserId());
+          const list = await getRecentProjects(recentListUserId());
           window.dispatchEvent(new CustomEvent("show-recent-projects", { detail: list }));
         } catch (error) {
           console.error("Failed to get recent projects:", error);

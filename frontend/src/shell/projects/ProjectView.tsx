@@ -6,11 +6,17 @@ import { ChevronLeft, ChevronRight, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import { addRecentProject, getRecentProjects, removeRecentProject } from "@/api/recentProjects";
+import { errorText } from "@/api/errors";
+import {
+  addRecentProject,
+  getRecentProjects,
+  recentListUserId,
+  removeRecentProject,
+} from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { dialog } from "@/bridge";
-import { failureText, useProjectStore } from "@/stores/projectStore";
+import { useProjectStore } from "@/stores/projectStore";
 import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
 import { CreateProjectForm } from "./CreateProjectForm";
@@ -41,7 +47,7 @@ function ContinueCard({ project }: { project: LastProject }) {
     try {
       await useProjectStore.getState().loadProject(project.id, project.path);
     } catch (error) {
-      await dialog.message(t("projectView.failedToLoad", { error: failureText(error) }), { kind: "error" });
+      await dialog.message(t("projectView.failedToLoad", { error: errorText(error) }), { kind: "error" });
     }
   };
   return (
@@ -153,7 +159,7 @@ function RecentStrip({ projects, onOpen, onRemove }: RecentStripProps) {
 
 export function ProjectView() {
   const { t } = useTranslation();
-  const userId = useSessionStore((state) => state.user?.id ?? "guest");
+  const userId = useSessionStore((state) => recentListUserId(state.user));
   const [lastProject] = useState(readLastProject);
   const [recent, setRecent] = useState<RecentProject[] | null>(null);
   const [creating, setCreating] = useState(false);

@@ -10,6 +10,7 @@ import {
   addRecentProject,
   clearRecentProjects,
   getRecentProjects,
+  recentListUserId,
   removeRecentProject,
 } from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
@@ -18,8 +19,10 @@ import { useProjectStore } from "@/stores/projectStore";
 
 import { ageOf } from "./projectAge";
 
-function signedInUserId(): string | null {
-  return useSessionStore.getState().user?.id ?? null;
+/** The dialog's own loading and changes act only for a signed-in user: their list, else none. */
+function signedInListUserId(): string | null {
+  const user = useSessionStore.getState().user;
+  return user ? recentListUserId(user) : null;
 }
 
 /** The signed-in user's list; a failure gives an empty list. */
@@ -38,7 +41,7 @@ export function RecentProjectsDialog() {
   const [projects, setProjects] = useState<RecentProject[]>([]);
 
   const reload = useCallback(async () => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     if (userId) setProjects(await loadList(userId));
   }, []);
 
@@ -50,7 +53,7 @@ export function RecentProjectsDialog() {
         setOpen(true);
         return;
       }
-      const userId = signedInUserId();
+      const userId = signedInListUserId();
       if (!userId) {
         console.log("No user ID found, cannot fetch recent projects");
         return;
@@ -74,7 +77,7 @@ export function RecentProjectsDialog() {
   };
 
   const openEntry = async (entry: RecentProject) => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     try {
       await useProjectStore.getState().loadProject(entry.path);
     } catch (error) {
@@ -96,7 +99,7 @@ export function RecentProjectsDialog() {
   };
 
   const removeEntry = async (entry: RecentProject) => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     if (!userId) return;
     try {
       await removeRecentProject(userId, entry.path);
@@ -107,7 +110,7 @@ export function RecentProjectsDialog() {
   };
 
   const clearAll = async () => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     if (!userId) return;
     try {
       await clearRecentProjects(userId);
