@@ -4,8 +4,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
 import i18n, { LANGUAGE_STORAGE_KEY } from "@/i18n";
+import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
+import { useWorkspaceStore } from "@/stores/workspaceStore";
 
 import { installFakeBridge, type FakeBridge, type Answer } from "../../tests/helpers/fakeBridge";
 import { AppShell } from "./AppShell";
@@ -57,6 +59,7 @@ beforeEach(() => {
   useSessionStore.setState({ user: null, token: null, loading: false });
   useProjectStore.setState({ currentProject: null });
   useEditorStore.setState({ editorMode: "editing" });
+  useWorkspaceStore.setState(useWorkspaceStore.getInitialState());
 });
 
 afterEach(async () => {
@@ -173,11 +176,29 @@ describe("menu events", () => {
     );
   });
 
-  it("unmounting removes every menu listener", async () => {
+  it("unmounting removes every menu listener and the demo's navigation", async () => {
     const view = await renderShell();
     view.unmount();
     await emit("menu:zoom-in");
     expect(document.body.style.zoom).toBe("");
+    expect(useDemoStore.getState().navCallbacks).toBeNull();
+  });
+
+  it("the demo's navigation moves the workspace", async () => {
+    await renderShell();
+    const navigation = useDemoStore.getState().navCallbacks;
+    await act(async () => {
+      navigation?.setTab("query");
+      navigation?.setQueryView("tracker");
+      navigation?.openLineEdit();
+      navigation?.openDevEdit();
+    });
+    expect(shell().dataset).toMatchObject({
+      activeTab: "query",
+      queryView: "tracker",
+      lineEditTrigger: "1",
+      devEdit: "true",
+    });
   });
 });
 

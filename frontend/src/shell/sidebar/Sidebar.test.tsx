@@ -5,9 +5,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Chapter, Project } from "@/api/records";
 import "@/i18n";
 import { useProjectStore } from "@/stores/projectStore";
+import type { WorkspaceTab } from "@/stores/workspaceStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
-import type { WorkspaceTab } from "../screenChoice";
 import { movedChapterIds } from "./ChaptersPanel";
 import { chapterResults, findMatches } from "./manuscriptSearch";
 import { SEARCH_DELAY_MS } from "./SearchPanel";
