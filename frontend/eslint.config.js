@@ -25,6 +25,11 @@ const rawCommand = {
   message: commandOwnerMessage,
 };
 
+const rawWindowEvent = {
+  selector: "NewExpression[callee.name='CustomEvent']",
+  message: "Send window events through windowEvents.emit, which checks each name and detail.",
+};
+
 const deepBridgeImports = {
   patterns: [
     {
@@ -52,15 +57,20 @@ export default tseslint.config(
           paths: [{ name: "@/bridge", importNames: ["invoke"], message: commandOwnerMessage }],
         },
       ],
-      "no-restricted-syntax": ["error", ...rawChannel, rawCommand],
+      "no-restricted-syntax": ["error", ...rawChannel, rawCommand, rawWindowEvent],
     },
   },
   {
     files: commandOwners,
     rules: {
       "no-restricted-imports": ["error", deepBridgeImports],
-      "no-restricted-syntax": ["error", ...rawChannel],
+      "no-restricted-syntax": ["error", ...rawChannel, rawWindowEvent],
     },
+  },
+  {
+    // Tests may also dispatch what no typed sender can, such as a malformed detail.
+    files: ["src/shell/windowEvents.ts", "src/**/*.test.{ts,tsx}"],
+    rules: { "no-restricted-syntax": ["error", ...rawChannel, rawCommand] },
   },
   {
     files: ["src/bridge/**/*.ts", "tests/helpers/fakeBridge.ts"],

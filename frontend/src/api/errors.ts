@@ -2,6 +2,7 @@
 // The interface's error of AI features and the conversion of any failure into it.
 
 import i18n from "@/i18n";
+import { windowEvents } from "@/shell/windowEvents";
 
 export const AiErrorCode = {
   NOT_LOGGED_IN: "NOT_LOGGED_IN",
@@ -123,7 +124,7 @@ export function toAiError(failure: unknown): DezariRAError {
 export function announceAiError(error: DezariRAError): void {
   if (typeof window === "undefined") return;
   if (error.code === AiErrorCode.AUTH_EXPIRED) {
-    window.dispatchEvent(new CustomEvent("vorlith:auth-expired", { detail: error.details }));
+    windowEvents.emit("vorlith:auth-expired", error.details);
   }
 }
 

@@ -34,6 +34,7 @@ import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
 import { TourPrompt } from "./tour/TourPrompt";
 import { WelcomeScreen } from "./WelcomeScreen";
+import { windowEvents } from "./windowEvents";
 
 /** The maker's documentation page. */
 export const DOCUMENTATION_URL = "https://vorlith.app/docs";
@@ -79,7 +80,7 @@ async function openProjectFolder(): Promise<void> {
 async function openRecentProjects(): Promise<void> {
   try {
     const list = await getRecentProjects(recentListUserId());
-    window.dispatchEvent(new CustomEvent("show-recent-projects", { detail: list }));
+    windowEvents.emit("show-recent-projects", list);
   } catch (error) {
     console.error("Failed to get recent projects:", error);
   }
@@ -149,25 +150,16 @@ function useShellWiring(): void {
 /** Window events from other screens. */
 function useShellWindowEvents(): void {
   useEffect(() => {
-    const onFocusToggle = () => useWorkspaceStore.getState().toggleFocusMode();
-    const onVerify = (event: Event) =>
-      useWorkspaceStore.getState().showVerifyDialog(String((event as CustomEvent).detail));
-    const onReset = (event: Event) =>
-      useWorkspaceStore.getState().showResetDialog(String((event as CustomEvent).detail));
-    const onVersions = (event: Event) => {
-      const detail = (event as CustomEvent<{ snapshot?: boolean } | undefined>).detail;
-      useWorkspaceStore.getState().openVersions(detail?.snapshot === true);
-    };
-    window.addEventListener("editor:focus-mode-toggle", onFocusToggle);
-    window.addEventListener("deeplink:verify-email", onVerify);
-    window.addEventListener("deeplink:reset-password", onReset);
-    window.addEventListener("show-version-control", onVersions);
-    return () => {
-      window.removeEventListener("editor:focus-mode-toggle", onFocusToggle);
-      window.removeEventListener("deeplink:verify-email", onVerify);
-      window.removeEventListener("deeplink:reset-password", onReset);
-      window.removeEventListener("show-version-control", onVersions);
-    };
+    const workspace = () => useWorkspaceStore.getState();
+    const removers = [
+      windowEvents.listen("editor:focus-mode-toggle", () => workspace().toggleFocusMode()),
+      windowEvents.listen("deeplink:verify-email", (token) => workspace().showVerifyDialog(token)),
+      windowEvents.listen("deeplink:reset-password", (token) => workspace().showResetDialog(token)),
+      windowEvents.listen("show-version-control", (detail) =>
+        workspace().openVersions(detail?.snapshot === true),
+      ),
+    ];
+    return () => removers.forEach((remove) => remove());
   }, []);
 }
 

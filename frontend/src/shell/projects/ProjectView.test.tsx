@@ -9,6 +9,7 @@ import { useProjectStore } from "@/stores/projectStore";
 import { LAST_PROJECT_KEY } from "@/stores/workspaceStorage";
 
 import { installFakeBridge, type Answer, type FakeBridge } from "../../../tests/helpers/fakeBridge";
+import { windowEvents } from "../windowEvents";
 import { cardAge, ProjectView } from "./ProjectView";
 
 const DOCUMENTS = "/home/writer/Documents";
@@ -172,7 +173,7 @@ describe("the create form", () => {
 
   it("opens on the menu's window event and Escape cancels it", async () => {
     await renderScreen([]);
-    await act(async () => window.dispatchEvent(new Event("show-new-project")));
+    await act(async () => windowEvents.emit("show-new-project"));
     const field = screen.getByPlaceholderText("My Novel");
     fireEvent.keyDown(field, { key: "Escape" });
     expect(screen.queryByTestId("create-project-form")).toBeNull();

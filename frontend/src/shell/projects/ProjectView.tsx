@@ -19,6 +19,7 @@ import { dialog } from "@/bridge";
 import { useProjectStore } from "@/stores/projectStore";
 import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
+import { windowEvents } from "../windowEvents";
 import { CreateProjectForm } from "./CreateProjectForm";
 import { ageOf } from "./projectAge";
 
@@ -182,11 +183,7 @@ export function ProjectView() {
 
   const reloadRecent = async () => setRecent(await fetchRecent());
 
-  useEffect(() => {
-    const open = () => setCreating(true);
-    window.addEventListener("show-new-project", open);
-    return () => window.removeEventListener("show-new-project", open);
-  }, []);
+  useEffect(() => windowEvents.listen("show-new-project", () => setCreating(true)), []);
 
   /** Opens a recent entry; one that can no longer be opened leaves the list without a message. */
   const openRecent = async (entry: RecentProject) => {

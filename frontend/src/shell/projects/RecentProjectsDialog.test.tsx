@@ -8,6 +8,7 @@ import "@/i18n";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
+import { windowEvents } from "../windowEvents";
 import { RecentProjectsDialog } from "./RecentProjectsDialog";
 
 const user = { id: "u1", email: "w@example.com", name: null, isAdmin: false };
@@ -28,7 +29,7 @@ function calls(cmd: string) {
 
 async function show(detail?: RecentProject[]) {
   await act(async () => {
-    window.dispatchEvent(new CustomEvent("show-recent-projects", { detail }));
+    windowEvents.emit("show-recent-projects", detail);
     await new Promise((resolve) => setTimeout(resolve, 0));
   });
 }

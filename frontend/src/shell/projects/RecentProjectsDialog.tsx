@@ -17,6 +17,7 @@ import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { useProjectStore } from "@/stores/projectStore";
 
+import { windowEvents } from "../windowEvents";
 import { ageOf } from "./projectAge";
 
 /** The dialog's own loading and changes act only for a signed-in user: their list, else none. */
@@ -46,8 +47,7 @@ export function RecentProjectsDialog() {
   }, []);
 
   useEffect(() => {
-    const show = async (event: Event) => {
-      const detail = (event as CustomEvent<RecentProject[] | undefined>).detail;
+    const show = async (detail: RecentProject[] | undefined) => {
       if (Array.isArray(detail)) {
         setProjects(detail);
         setOpen(true);
@@ -61,9 +61,7 @@ export function RecentProjectsDialog() {
       setProjects(await loadList(userId));
       setOpen(true);
     };
-    const listener = (event: Event) => void show(event);
-    window.addEventListener("show-recent-projects", listener);
-    return () => window.removeEventListener("show-recent-projects", listener);
+    return windowEvents.listen("show-recent-projects", (detail) => void show(detail));
   }, []);
 
   if (!open) return null;
