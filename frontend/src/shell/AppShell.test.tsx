@@ -10,18 +10,13 @@ import { useProjectStore } from "@/stores/projectStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
 
 import { installFakeBridge, type FakeBridge, type Answer } from "../../tests/helpers/fakeBridge";
+import { aProject, aRecentProject, aUser } from "../../tests/helpers/records";
 import { AppShell } from "./AppShell";
 import { MenuEvents, registerMenuListeners, zoomAfter } from "./menuEvents";
 import { TourProvider } from "./tour/TourProvider";
 
-const project = {
-  id: "p1",
-  name: "Novel",
-  path: "/books/novel.manuscript",
-  created_at: "2026-01-01T00:00:00+00:00",
-  updated_at: "2026-01-01T00:00:00+00:00",
-};
-const user = { id: "u1", email: "w@example.com", name: null, isAdmin: false };
+const project = aProject();
+const user = aUser();
 
 let bridge: FakeBridge;
 
@@ -148,7 +143,7 @@ describe("menu events", () => {
     ["the signed-in user's list", user, "u1"],
   ])("open-recent asks for %s and passes it on", async (_case, signedIn, userId) => {
     useSessionStore.setState({ user: signedIn, token: signedIn ? "t" : null });
-    const list = [{ name: "Novel", path: project.path, last_opened: "2026-01-01T00:00:00+00:00" }];
+    const list = [aRecentProject()];
     const shown = vi.fn();
     window.addEventListener("show-recent-projects", shown);
     await renderShell((cmd) => (cmd === "get_recent_projects" ? list : null));
