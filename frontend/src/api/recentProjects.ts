@@ -2,8 +2,8 @@
 // The native per-user list of recent projects: whose list it is, and the only caller of its four commands.
 
 import { useSessionStore, type User } from "@/auth/session";
-import { invoke } from "@/bridge";
 
+import { call } from "./commandReplies";
 import type { RecentProject } from "./records";
 
 /** The owner of the list while nobody is signed in. */
@@ -14,18 +14,18 @@ export function recentListUserId(user: Pick<User, "id"> | null = useSessionStore
   return user?.id ?? GUEST_USER_ID;
 }
 
-export async function getRecentProjects(userId: string): Promise<RecentProject[]> {
-  return (await invoke("get_recent_projects", { userId })) as RecentProject[];
+export function getRecentProjects(userId: string): Promise<RecentProject[]> {
+  return call("get_recent_projects", { userId });
 }
 
 export async function addRecentProject(userId: string, name: string, path: string): Promise<void> {
-  await invoke("add_recent_project", { userId, name, path });
+  await call("add_recent_project", { userId, name, path });
 }
 
 export async function removeRecentProject(userId: string, path: string): Promise<void> {
-  await invoke("remove_recent_project", { userId, path });
+  await call("remove_recent_project", { userId, path });
 }
 
 export async function clearRecentProjects(userId: string): Promise<void> {
-  await invoke("clear_recent_projects", { userId });
+  await call("clear_recent_projects", { userId });
 }
