@@ -87,14 +87,15 @@ async function scriptedProvider(suggest: (word: string) => string[]) {
 describe("suggestions", () => {
   it("are cached per word, the cache emptied before a 502nd entry is stored", async () => {
     const { provider, asked } = await scriptedProvider((word) => [`${word}s`]);
-    const words = Array.from({ length: SUGGESTION_CACHE_LIMIT + 2 }, (_, index) => `word${index}`);
-    for (const word of words.slice(0, -1)) provider.suggestions(word);
-    expect(provider.suggestions(words[0]!)).toEqual(["word0s"]);
-    expect(asked).toHaveLength(SUGGESTION_CACHE_LIMIT + 1);
-    provider.suggestions(words.at(-1)!);
-    provider.suggestions(words.at(-1)!);
-    provider.suggestions(words[0]!);
-    expect(asked.slice(SUGGESTION_CACHE_LIMIT + 1)).toEqual([words.at(-1), words[0]]);
+    const word = (index: number): string => `word${index}`;
+    const last = SUGGESTION_CACHE_LIMIT + 1;
+    for (let index = 0; index < last; index += 1) provider.suggestions(word(index));
+    expect(provider.suggestions(word(0))).toEqual(["word0s"]);
+    expect(asked).toHaveLength(last);
+    provider.suggestions(word(last));
+    provider.suggestions(word(last));
+    provider.suggestions(word(0));
+    expect(asked.slice(last)).toEqual([word(last), word(0)]);
   });
 
   it("ask again in lower case when a word with capitals gets none", async () => {

@@ -27,6 +27,8 @@ export interface ProviderSources {
 
 /** Cached suggestion lists beyond which the cache starts again empty. */
 export const SUGGESTION_CACHE_LIMIT = 500;
+/** Remembered verdicts beyond which they are forgotten; a whole novel has some 20,000 distinct forms. */
+export const VERDICT_CACHE_LIMIT = 20_000;
 /** Checker suggestions that are re-ranked; later ones are dropped. */
 const RANKED_CANDIDATES = 12;
 const IDLE_TIMEOUT_MS = 2000;
@@ -56,6 +58,8 @@ export class LanguageProvider {
   #checker: Checker | null = null;
   #pending: Promise<void> | null = null;
   readonly #suggestions = new Map<string, string[]>();
+  // Prose repeats its words and the editor checks a chapter again after every pause in typing.
+  readonly #verdicts = new Map<string, boolean>();
 
   constructor(sources: ProviderSources) {
     this.#sources = sources;
@@ -69,8 +73,15 @@ export class LanguageProvider {
 
   /** Whether the checker takes `form` as written or in lower case. */
   accepts(form: string): boolean {
-    if (this.#checker === null) return true;
-    return this.#checker.correct(form) || this.#checker.correct(form.toLowerCase());
+    const checker = this.#checker;
+    if (checker === null) return true;
+    let verdict = this.#verdicts.get(form);
+    if (verdict === undefined) {
+      verdict = checker.correct(form) || checker.correct(form.toLowerCase());
+      if (this.#verdicts.size >= VERDICT_CACHE_LIMIT) this.#verdicts.clear();
+      this.#verdicts.set(form, verdict);
+    }
+    return verdict;
   }
 
   /** Up to eight corrections for `word`: the common-misspelling table's first, then ranked checker ones. */

@@ -60,9 +60,14 @@ describe("the protocol", () => {
   it("answers a failure with its id as text and stays usable", async () => {
     const { engine, release } = gatedEngine();
     release();
-    const broken = { id: 9, kind: "check", text: 42 } as unknown as SpellcheckRequest;
-    const answer = await serveMessage(engine, broken);
-    expect(answer).toEqual({ id: 9, error: expect.stringMatching(/^TypeError: /) });
+    const broken = [
+      { id: 8, kind: "suggest", word: null },
+      { id: 9, kind: "check", text: 42 },
+    ] as unknown as SpellcheckRequest[];
+    expect(await Promise.all(broken.map((request) => serveMessage(engine, request)))).toEqual([
+      { id: 8, error: "TypeError: word must be a string, got object" },
+      { id: 9, error: "TypeError: text must be a string, got number" },
+    ]);
     expect(await serveMessage(engine, { id: 10, kind: "check", text: "teh" })).toMatchObject({
       id: 10,
       errors: [{ word: "teh" }],

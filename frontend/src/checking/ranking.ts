@@ -32,14 +32,15 @@ function substitutionCost(x: string, y: string): number {
 export function keyboardDistance(a: string, b: string): number {
   const left = a.toLowerCase();
   const right = b.toLowerCase();
-  const rows: number[][] = Array.from({ length: left.length + 1 }, (_, i) =>
-    Array.from({ length: right.length + 1 }, (_, j) => (i === 0 ? j : j === 0 ? i : 0)),
-  );
-  const cell = (i: number, j: number): number => rows[i]![j]!;
+  const width = right.length + 1;
+  const cells = new Float64Array((left.length + 1) * width);
+  const cell = (i: number, j: number): number => cells[i * width + j] ?? 0;
+  for (let j = 0; j < width; j += 1) cells[j] = j;
   for (let i = 1; i <= left.length; i += 1) {
+    cells[i * width] = i;
+    const x = left.charAt(i - 1);
     for (let j = 1; j <= right.length; j += 1) {
-      const x = left[i - 1]!;
-      const y = right[j - 1]!;
+      const y = right.charAt(j - 1);
       const diagonal = cell(i - 1, j - 1);
       let value: number;
       if (x === y) {
@@ -54,11 +55,11 @@ export function keyboardDistance(a: string, b: string): number {
         );
       } else {
         value = Math.min(diagonal + substitutionCost(x, y), cell(i, j - 1) + 1, cell(i - 1, j) + 1);
-        if (i > 1 && j > 1 && x === right[j - 2] && left[i - 2] === y) {
+        if (i > 1 && j > 1 && x === right.charAt(j - 2) && left.charAt(i - 2) === y) {
           value = Math.min(value, cell(i - 2, j - 2) + TRANSPOSITION_COST);
         }
       }
-      rows[i]![j] = value;
+      cells[i * width + j] = value;
     }
   }
   return cell(left.length, right.length);
@@ -107,10 +108,10 @@ export function levenshtein(a: string, b: string): number {
   for (let i = 1; i <= a.length; i += 1) {
     const current = [i];
     for (let j = 1; j <= b.length; j += 1) {
-      const substitution = previous[j - 1]! + (a[i - 1] === b[j - 1] ? 0 : 1);
-      current.push(Math.min(substitution, previous[j]! + 1, current[j - 1]! + 1));
+      const substitution = (previous[j - 1] ?? 0) + (a.charAt(i - 1) === b.charAt(j - 1) ? 0 : 1);
+      current.push(Math.min(substitution, (previous[j] ?? 0) + 1, (current[j - 1] ?? 0) + 1));
     }
     previous = current;
   }
-  return previous[b.length]!;
+  return previous[b.length] ?? 0;
 }

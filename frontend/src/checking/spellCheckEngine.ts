@@ -3,7 +3,6 @@
 import type { LanguageProvider } from "./languageProvider";
 import { ProviderRegistry } from "./providerRegistry";
 import { spellingFindings, withNameHints } from "./spelling";
-import { tokenize } from "./tokenize";
 import type { CheckError, CheckOptions } from "./types";
 
 /** The locale of a check that names none. */
@@ -46,7 +45,7 @@ export class SpellCheckEngine {
     const provider = await this.#currentProvider();
     if (provider === null) return [];
     const known = lowerCaseSet(options.extraWords, options.names);
-    const findings = spellingFindings(tokenize(text), known, provider);
+    const findings = spellingFindings(text, known, provider);
     const names = options.names ?? [];
     return names.length > 0 ? withNameHints(findings, names) : findings;
   }

@@ -3,23 +3,29 @@
 import type { LanguageProvider } from "./languageProvider";
 import { levenshtein } from "./ranking";
 import { MISSPELLINGS } from "./tables";
-import { APOSTROPHES, type WordToken } from "./tokenize";
+import { APOSTROPHES, forEachWord } from "./tokenize";
 import type { CheckError } from "./types";
 
 const ACRONYM_LENGTH = 4;
-const POSSESSIVE = /['\u2019]s$/i;
 const APOSTROPHE = new RegExp(`[${APOSTROPHES}]`);
 const NAME_ENDING = /['\u2019]s$/;
 const SHORTEST_NAME_MISS = 4;
 const LONG_NAME = 7;
 
+/** Whether `word` ends in an apostrophe (straight or typographic) and "s" in either case. */
+function isPossessive(word: string): boolean {
+  const last = word[word.length - 1];
+  const before = word[word.length - 2];
+  return (last === "s" || last === "S") && (before === "'" || before === "\u2019");
+}
+
 /** The form the checker decides on, or null when the word is accepted without asking it. */
 function formToCheck(word: string, known: ReadonlySet<string>): string | null {
   if (word.length <= 2) return null;
   const lower = word.toLowerCase();
-  const capitals = word === word.toUpperCase() && word !== lower;
+  const capitals = word !== lower && word === word.toUpperCase();
   if (capitals && word.length <= ACRONYM_LENGTH) return null;
-  const stem = POSSESSIVE.test(word) ? word.slice(0, -2) : null;
+  const stem = isPossessive(word) ? word.slice(0, -2) : null;
   if (known.has(lower) || (stem !== null && known.has(stem.toLowerCase()))) return null;
   if (stem !== null) return stem;
   // Contractions, elisions and dialect spellings pass unchecked.
@@ -27,19 +33,19 @@ function formToCheck(word: string, known: ReadonlySet<string>): string | null {
   return capitals ? lower : word;
 }
 
-/** The spelling findings of `tokens`, in text order; `known` holds extra words and names in lower case. */
+/** The spelling findings of `text`, in text order; `known` holds extra words and names in lower case. */
 export function spellingFindings(
-  tokens: readonly WordToken[],
+  text: string,
   known: ReadonlySet<string>,
   provider: LanguageProvider,
 ): CheckError[] {
   const findings: CheckError[] = [];
-  for (const { word, start, end } of tokens) {
+  forEachWord(text, (word, start, end) => {
     const form = formToCheck(word, known);
-    if (form === null || provider.accepts(form)) continue;
+    if (form === null || provider.accepts(form)) return;
     const suggestions = [...(MISSPELLINGS.get(form.toLowerCase()) ?? [])];
     findings.push({ type: "spelling", word, start, end, suggestions });
-  }
+  });
   return findings;
 }
 

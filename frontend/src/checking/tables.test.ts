@@ -51,8 +51,9 @@ describe("the dictionaries", () => {
     ["en-AU", "English (Australia)", 49_823],
   ])("%s: %s with %i words", async (locale, name, words) => {
     const entry = LOCALES[locale];
-    expect(entry?.name).toBe(name);
-    const dictionary = await entry!.dictionary();
+    if (!entry) throw new Error(`no entry for ${locale}`);
+    expect(entry.name).toBe(name);
+    const dictionary = await entry.dictionary();
     expect(dictionary.aff).toMatch(/^SET UTF-8$/m);
     expect(Number(dictionary.dic.split("\n", 1)[0])).toBe(words);
   });

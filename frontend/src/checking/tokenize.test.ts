@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { expect, it } from "vitest";
 
-import { tokenize } from "./tokenize";
+import { forEachWord } from "./tokenize";
 
 it.each([
   {
@@ -41,7 +41,9 @@ it.each([
   },
   { text: "", words: [] },
 ])("$text", ({ text, words }) => {
-  expect(tokenize(text)).toEqual(
-    words.map(([word, start]) => ({ word, start, end: (start as number) + (word as string).length })),
+  const visited: [string, number, number][] = [];
+  forEachWord(text, (word, start, end) => visited.push([word, start, end]));
+  expect(visited).toEqual(
+    words.map(([word, start]) => [word, start, (start as number) + (word as string).length]),
   );
 });
