@@ -47,7 +47,7 @@ function idleTurn(): Promise<void> {
 function addFixedWords(checker: Checker): void {
   for (const word of CONTRACTIONS) {
     checker.add(word);
-    checker.add(word.replace("'", "\u2019"));
+    checker.add(word.replaceAll("'", "\u2019"));
   }
   for (const word of MODERN_WORDS) checker.add(word);
 }
