@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The production executable: its start-up output, its window with the real command table, and the spelling
 // worker inside that window.
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 
