@@ -98,6 +98,8 @@ private:
 struct Entry {
     std::uint32_t flags = 0;
     std::uint32_t level = static_cast<std::uint32_t>(scowl_sizes.size() - 1);
+    /// A noun or verb lemma of WordNet: never taken for an -er or -est form ("number", "earnest").
+    bool noun_or_verb_lemma = false;
 };
 
 using Words = std::map<std::string, Entry>;
@@ -213,12 +215,14 @@ std::vector<std::string> forms_of(const std::string& word, const std::vector<Suf
     return forms;
 }
 
-/// Marks the forms the flag makes of `base` that are words of the table.
+/// Marks the forms the flag makes of `base` that are words of the table; comparative and superlative forms
+/// only when they are no noun or verb of their own.
 void mark_forms(Words& words, const std::string& base, const std::vector<SuffixRule>& rules,
                 std::uint32_t form_flags) {
+    const bool degree = (form_flags & (format::comparative | format::superlative)) != 0;
     for (const std::string& form : forms_of(base, rules)) {
         const auto found = words.find(form);
-        if (found != words.end() && form != base) {
+        if (found != words.end() && form != base && !(degree && found->second.noun_or_verb_lemma)) {
             found->second.flags |= form_flags;
         }
     }
@@ -297,6 +301,7 @@ std::vector<Link> read_wordnet(InputReader& reader, const fs::path& dir, Words& 
                 line.empty() || line[0] == ' ' ? words.end() : words.find(line.substr(0, line.find(' ')));
             if (found != words.end()) {
                 found->second.flags |= bit;
+                found->second.noun_or_verb_lemma |= bit == format::noun || bit == format::verb;
             }
         }
         for (const std::string& line : reader.lines(dir / fmt::format("{}.exc", name), "wordnet-base")) {
@@ -552,9 +557,9 @@ int main(int argc, char** argv) {
         InputReader reader;
         Words words;
         read_scowl(reader, argv[1], words);
-        read_hunspell(reader, argv[2], words);
         std::vector<Link> verb_forms;
         const std::vector<Link> links = read_wordnet(reader, argv[3], words, verb_forms);
+        read_hunspell(reader, argv[2], words);
         const std::vector<Table> tables = read_tables(reader, argv[4]);
         check_tables(tables, words, verb_forms);
         const std::string data = table_data(tables);

@@ -355,6 +355,7 @@ void PhraseBook::match_at(const Phrase& phrase, std::size_t first, const Documen
     const Token& start = doc.tokens[flag_start];
     const Token& last = doc.tokens[flag_last];
     const std::string participle = participle_of(last.folded).value_or("");
+    const std::string flagged = doc.utf8(start.start, last.end);
     const auto fill = [&](std::string_view text, bool written) {
         std::string filled(text);
         for (std::size_t index = 0; index < at.size() && index < 9; ++index) {
@@ -369,8 +370,7 @@ void PhraseBook::match_at(const Phrase& phrase, std::size_t first, const Documen
             }
         }
         for (const auto& [placeholder, value] :
-             {std::pair<std::string_view, std::string>{"{participle}", participle},
-              {"{flagged}", doc.utf8(start.start, last.end)}}) {
+             {std::pair<std::string_view, std::string>{"{participle}", participle}, {"{flagged}", flagged}}) {
             for (std::size_t found = filled.find(placeholder); found != std::string::npos;
                  found = filled.find(placeholder, found + value.size())) {
                 filled.replace(found, placeholder.size(), value);
@@ -382,6 +382,14 @@ void PhraseBook::match_at(const Phrase& phrase, std::size_t first, const Documen
     const LetterCase pattern = letter_case(doc.text_of(start));
     for (const std::string& replacement : phrase.replacements) {
         suggestions.push_back(replace_with(with_case(fill(replacement, false), pattern)));
+    }
+    // Text that already reads as the replacement ("I", "Monday") is right as it stands.
+    const bool already_right = !suggestions.empty() && std::all_of(suggestions.begin(), suggestions.end(),
+                                                                   [&flagged](const Suggestion& suggestion) {
+                                                                       return suggestion.text == flagged;
+                                                                   });
+    if (already_right) {
+        return;
     }
     add_lint(out, start.start, last.end, fill(phrase.message, true), std::move(suggestions));
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "commands/grammar/grammar.hpp"
 
-#include "logger.hpp"
-#include "runtime.hpp"
+#include "core/runtime.hpp"
+#include "diagnostics/logger.hpp"
 
 #include <fmt/format.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "command_table.hpp"
+#include "core/command_table.hpp"
 #include "commands/grammar/lint_groups.hpp"
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <span>
 #include <string>

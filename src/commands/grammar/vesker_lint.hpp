@@ -2,7 +2,7 @@
 #pragma once
 
 #include "grammar/lint.hpp"
-#include "json.hpp"
+#include "core/json.hpp"
 
 #include <cstdint>
 #include <string>

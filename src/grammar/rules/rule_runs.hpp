@@ -25,6 +25,8 @@ void decade_apostrophe(const Rule&, const Document& doc, const LintConfig& confi
 void dialect_spelling(const Rule&, const Document& doc, const LintConfig& config, std::vector<Lint>& out);
 /// A lower-case word the lexicon does not list, with near matches.
 void spell_check(const Rule&, const Document& doc, const LintConfig& config, std::vector<Lint>& out);
+/// The phrases of the rule's name in the phrase tables.
+void phrases(const Rule& rule, const Document& doc, const LintConfig& config, std::vector<Lint>& out);
 /// Brackets without their partner in the same paragraph.
 void unbalanced_brackets(const Rule&, const Document& doc, const LintConfig& config, std::vector<Lint>& out);
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "commands/grammar/grammar.hpp"
 
+#include "core/runtime.hpp"
 #include "grammar/rules.hpp"
-#include "runtime.hpp"
 #include "support/commands.hpp"
 
 #include <gtest/gtest.h>
