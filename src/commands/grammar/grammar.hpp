@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/command_table.hpp"
 #include "commands/grammar/lint_groups.hpp"
+#include "core/command_table.hpp"
 #include "core/result.hpp"
 
 #include <span>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "grammar/lint.hpp"
 #include "core/json.hpp"
+#include "grammar/lint.hpp"
 
 #include <cstdint>
 #include <string>
