@@ -17,8 +17,8 @@
 // `std::optional<std::int32_t>`, `std::optional<std::uint64_t>`, `double`, `std::vector<std::string>`,
 // `std::optional<std::vector<std::string>>`, `json` (a JSON list), and any record with a `RecordArg`
 // specialisation. `AppHandle*` and `WindowHandle*` parameters take no key: they are the row's context
-// items, null when the host has none. The function returns a `Result` of a value with a JSON form (an
-// absent optional answers null) or of nothing (null).
+// items, null when the host has none; nor does `Runtime&`, the worker pools (for blocking work). The function
+// returns a `Result` of a value with a JSON form (an absent optional answers null) or of nothing (null).
 
 #include "core/command_table.hpp"
 
@@ -131,13 +131,18 @@ template <Record T> struct Arg<T> {
 /// A parameter the row's context fills instead of a key.
 template <class T> struct ContextParam : std::false_type {};
 template <> struct ContextParam<AppHandle*> : std::true_type {
-    static constexpr ContextItem item = ContextItem::App;
+    static constexpr std::optional<ContextItem> item = ContextItem::App;
     static AppHandle* read(const CommandContext& context) { return context.app; }
 };
 template <> struct ContextParam<const AppHandle*> : ContextParam<AppHandle*> {};
 template <> struct ContextParam<WindowHandle*> : std::true_type {
-    static constexpr ContextItem item = ContextItem::Window;
+    static constexpr std::optional<ContextItem> item = ContextItem::Window;
     static WindowHandle* read(const CommandContext& context) { return context.window; }
+};
+/// The worker pools: every host that dispatches has them, so they are no context item of the row.
+template <> struct ContextParam<Runtime> : std::true_type {
+    static constexpr std::optional<ContextItem> item = std::nullopt;
+    static Runtime& read(const CommandContext& context) { return *context.runtime; }
 };
 
 template <class T> using Plain = std::remove_cvref_t<T>;
@@ -168,7 +173,9 @@ decltype(auto) read_param(const Args& args, const CommandContext& context, std::
 /// Appends the declaration of one parameter to `row`: its context item, or its argument with the next key.
 template <class Param> void declare(CommandRow& row, const Key*& next_key) {
     if constexpr (is_context<Param>) {
-        row.context.push_back(ContextParam<Plain<Param>>::item);
+        if constexpr (ContextParam<Plain<Param>>::item) {
+            row.context.push_back(*ContextParam<Plain<Param>>::item);
+        }
     } else {
         ArgSpec spec{.key = (next_key++)->name, .type = Arg<Plain<Param>>::type};
         if constexpr (Record<Plain<Param>>) {

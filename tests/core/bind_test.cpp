@@ -49,6 +49,10 @@ Result<void> nothing() {
     return {};
 }
 
+Result<bool> on_the_pool(Runtime& runtime) {
+    return runtime.run_blocking([] { return true; });
+}
+
 TEST(Bind, DeclaresTheRowFromTheParameterTypes) {
     const CommandRow row = bind_async("echo_command", echo, key("title"), key("note"), key("flag"),
                                       key("count"), key("tags"), key("label"));
@@ -75,6 +79,7 @@ TEST(Bind, EachValueReachesItsParameterAndResultsBecomeReplies) {
              key("label")),
         bind("maybe_command", maybe, key("value")),
         bind("nothing_command", nothing),
+        bind("pool_command", on_the_pool),
     };
     const std::span<const CommandRow> families[] = {rows};
     Runtime runtime{1, 1};
@@ -107,6 +112,8 @@ TEST(Bind, EachValueReachesItsParameterAndResultsBecomeReplies) {
     const Reply none = dispatcher.call("nothing_command", json::object());
     EXPECT_TRUE(none.ok);
     EXPECT_EQ(none.value, json(nullptr));
+    EXPECT_TRUE(rows[3].context.empty()) << "the worker pools are no context item";
+    EXPECT_EQ(dispatcher.call("pool_command", json::object()).value, json(true));
 }
 
 } // namespace

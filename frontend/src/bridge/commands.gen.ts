@@ -46,6 +46,7 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_is_recording", mode: "async", args: [] },
   { name: "audio_get_level", mode: "async", args: [] },
   { name: "force_close_window", mode: "sync", args: [] },
+  { name: "vesker_check", mode: "async", args: [["text", "Text"], ["locale", "Text"], ["disabledRules", "OptionalTextList"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
