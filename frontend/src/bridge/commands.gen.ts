@@ -86,6 +86,7 @@ export interface NativeCommandArgs {
   audio_is_recording: Record<string, never>;
   audio_get_level: Record<string, never>;
   force_close_window: Record<string, never>;
+  vesker_check: { text: string; locale: string; disabledRules?: string[] | null };
 }
 
 /** The name of a command the native command table answers. */
