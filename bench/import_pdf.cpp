@@ -44,8 +44,8 @@ int main() {
         vorlith::testing::make_groff_book(chapter_count, words_per_chapter, 20261124u);
     const std::filesystem::path pdf = vorlith::testing::write_groff_pdf(book, folder);
     const std::vector<std::string> pages = vorlith::testing::pdftotext_pages(pdf);
-    const std::string expected =
-        vorlith::clean_pdf_text(vorlith::testing::join_page_texts(pages), static_cast<std::uint32_t>(pages.size()));
+    const std::string expected = vorlith::clean_pdf_text(vorlith::testing::join_page_texts(pages),
+                                                         static_cast<std::uint32_t>(pages.size()));
     const vorlith::PdfPageReader reader{VORLITH_PDF_PAGES, std::chrono::seconds(30)};
     const vorlith::Result<std::string> imported = vorlith::extract_pdf(pdf, reader);
     if (!imported) {
@@ -64,7 +64,8 @@ int main() {
                std::filesystem::file_size(pdf));
     fmt::print("  pdftotext, whole file (reference)  {:8.2f} ms\n", reference);
     fmt::print("  extract_pdf                        {:8.2f} ms  ratio {:.2f}x\n", ours, ratio);
-    fmt::print("  same text as the clean-up of pdftotext's pages: {}\n", *imported == expected ? "yes" : "NO");
+    fmt::print("  same text as the clean-up of pdftotext's pages: {}\n",
+               *imported == expected ? "yes" : "NO");
     fmt::print("  target <= {:.1f}x pdftotext: {}\n", target_ratio, ratio <= target_ratio ? "met" : "MISSED");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

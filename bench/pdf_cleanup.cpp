@@ -3,9 +3,9 @@
 // running head, page numbers, hyphenation) and pdftotext reads it back: clean_pdf_text over that page text,
 // beside pdftotext producing it from the PDF in the same run. Target: at most 0.3 of pdftotext's time, so
 // that the clean-up never dominates an import.
+#include "utils/document_parser/pdf_cleanup.hpp"
 #include "support/groff_book.hpp"
 #include "support/timing.hpp"
-#include "utils/document_parser/pdf_cleanup.hpp"
 
 #include <fmt/format.h>
 
@@ -54,7 +54,8 @@ int main() {
                text.size());
     fmt::print("  pdftotext, whole file (reference)  {:8.2f} ms\n", reference);
     fmt::print("  clean_pdf_text                     {:8.2f} ms  ratio {:.3f}\n", ours, ratio);
-    fmt::print("  target <= {:.1f} of pdftotext: {}\n", target_ratio, ratio <= target_ratio ? "met" : "MISSED");
+    fmt::print("  target <= {:.1f} of pdftotext: {}\n", target_ratio,
+               ratio <= target_ratio ? "met" : "MISSED");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return result_sink == 0 ? 1 : 0;

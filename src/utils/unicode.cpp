@@ -124,7 +124,7 @@ std::string to_lower_case(std::string_view text) {
     }
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
-                                                                     ucasemap_close);
+                                                                   ucasemap_close);
     const auto size = static_cast<std::int32_t>(text.size());
     const std::int32_t length = ucasemap_utf8ToLower(map.get(), nullptr, 0, text.data(), size, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {

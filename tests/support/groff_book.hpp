@@ -36,13 +36,13 @@ namespace groff_book_detail {
 
 // Lower-case words, none of them a heading's first word; the long ones give groff words to hyphenate.
 constexpr std::array vocabulary = {
-    "the",       "winter",        "river",       "froze",        "and",          "nobody",     "came",
-    "to",        "ferry",         "she",         "said",         "light",        "over",       "water",
-    "morning",   "quiet",         "a",           "house",        "stood",        "on",         "hill",
-    "where",     "wind",          "never",       "rested",       "ice",          "old",        "lamp",
-    "oil",       "bread",         "matches",     "snow",         "fell",         "through",    "long",
-    "night",     "her",           "hands",       "unbelievably", "extraordinary", "remembering", "afterwards",
-    "difficult", "conversation",  "lighthouse",  "office",       "understanding", "wonderful",  "everything",
+    "the",       "winter",       "river",      "froze",        "and",           "nobody",      "came",
+    "to",        "ferry",        "she",        "said",         "light",         "over",        "water",
+    "morning",   "quiet",        "a",          "house",        "stood",         "on",          "hill",
+    "where",     "wind",         "never",      "rested",       "ice",           "old",         "lamp",
+    "oil",       "bread",        "matches",    "snow",         "fell",          "through",     "long",
+    "night",     "her",          "hands",      "unbelievably", "extraordinary", "remembering", "afterwards",
+    "difficult", "conversation", "lighthouse", "office",       "understanding", "wonderful",   "everything",
 };
 
 /// Deterministic, so that a seed always gives the same book.
@@ -59,11 +59,19 @@ private:
 };
 
 inline std::string roman(int number) {
-    constexpr std::array<std::pair<int, const char*>, 13> digits = {{{1000, "M"}, {900, "CM"}, {500, "D"},
-                                                                    {400, "CD"}, {100, "C"}, {90, "XC"},
-                                                                    {50, "L"}, {40, "XL"}, {10, "X"},
-                                                                    {9, "IX"}, {5, "V"}, {4, "IV"},
-                                                                    {1, "I"}}};
+    constexpr std::array<std::pair<int, const char*>, 13> digits = {{{1000, "M"},
+                                                                     {900, "CM"},
+                                                                     {500, "D"},
+                                                                     {400, "CD"},
+                                                                     {100, "C"},
+                                                                     {90, "XC"},
+                                                                     {50, "L"},
+                                                                     {40, "XL"},
+                                                                     {10, "X"},
+                                                                     {9, "IX"},
+                                                                     {5, "V"},
+                                                                     {4, "IV"},
+                                                                     {1, "I"}}};
     std::string text;
     for (const auto& [value, letters] : digits) {
         for (; number >= value; number -= value) {

@@ -56,7 +56,8 @@ inline std::string reportlab_book_script(int paragraphs) {
            "words = ('the winter river froze and nobody came to ferry she said light over water morning '\n"
            "         'quiet house stood on hill where wind never rested ice old lamp oil bread').split()\n"
            "style = getSampleStyleSheet()['BodyText']\n"
-           "story = [Paragraph(' '.join(random.choice(words) for _ in range(random.randint(40, 120))) + '.',\n"
+           "story = [Paragraph(' '.join(random.choice(words) for _ in range(random.randint(40, 120))) + "
+           "'.',\n"
            "                   style) for _ in range(" +
            std::to_string(paragraphs) +
            ")]\n"

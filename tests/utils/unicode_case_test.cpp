@@ -35,7 +35,10 @@ TEST(UnicodeProperties, LettersAndCase) {
 
 TEST(ToValidUtf8, InvalidSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(to_valid_utf8("caf\u00E9"), "caf\u00E9");
-    EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(to_valid_utf8("a\xFF"
+                            "b"),
+              "a\uFFFD"
+              "b");
     EXPECT_EQ(to_valid_utf8("a\xE2\x80"), "a\uFFFD");
     EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");
     std::size_t offset = 1;

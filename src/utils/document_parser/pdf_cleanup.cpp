@@ -32,7 +32,7 @@ constexpr std::size_t shortest_non_capitals_heading = 60;
 constexpr std::size_t normalisation_chunk = 64 * 1024;
 
 constexpr std::array<std::string_view, 11> heading_prefixes = {
-    "chapter ", "part ",    "book ",      "prologue", "epilogue", "introduction",
+    "chapter ", "part ",    "book ",     "prologue",  "epilogue", "introduction",
     "preface",  "foreword", "afterword", "appendix ", "act ",
 };
 
@@ -77,9 +77,8 @@ std::string nfkc_piece(std::string_view piece) {
                          static_cast<std::int32_t>(piece.size()), 0xFFFD, nullptr, &status);
     units.resize(static_cast<std::size_t>(unit_count));
     std::u16string normal(units.size(), u'\0');
-    std::int32_t normal_count =
-        unorm2_normalize(nfkc, units.data(), unit_count, normal.data(), static_cast<std::int32_t>(normal.size()),
-                         &status);
+    std::int32_t normal_count = unorm2_normalize(nfkc, units.data(), unit_count, normal.data(),
+                                                 static_cast<std::int32_t>(normal.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         status = U_ZERO_ERROR;
         normal.resize(static_cast<std::size_t>(normal_count));
@@ -307,7 +306,8 @@ bool is_capitals(std::string_view line) {
 bool has_heading_prefix(std::string_view line) {
     const std::string lowered = to_lower_case(line);
     return std::any_of(heading_prefixes.begin(), heading_prefixes.end(), [&](std::string_view prefix) {
-        return lowered.starts_with(prefix) || (prefix.ends_with(' ') && lowered == prefix.substr(0, prefix.size() - 1));
+        return lowered.starts_with(prefix) ||
+               (prefix.ends_with(' ') && lowered == prefix.substr(0, prefix.size() - 1));
     });
 }
 

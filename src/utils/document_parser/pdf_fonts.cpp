@@ -99,8 +99,9 @@ void read_range_mapping(std::string_view line, const DifferencesMap& wanted, ToU
 using MappingReader = void (*)(std::string_view, const DifferencesMap&, ToUnicodeMap&);
 
 /// Reads the lines after a begin line up to the end keyword; the index of the end line (or the last).
-std::size_t read_section(const std::vector<std::string_view>& lines, std::size_t begin, std::string_view end_keyword,
-                         MappingReader read, const DifferencesMap& wanted, ToUnicodeMap& map) {
+std::size_t read_section(const std::vector<std::string_view>& lines, std::size_t begin,
+                         std::string_view end_keyword, MappingReader read, const DifferencesMap& wanted,
+                         ToUnicodeMap& map) {
     std::size_t index = begin + 1;
     for (; index < lines.size(); ++index) {
         const std::string line = trim_white_space(lines[index]);

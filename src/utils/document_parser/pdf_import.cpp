@@ -105,8 +105,8 @@ void add_page(PageTexts& texts, const PageRecord& record) {
 
 /// Runs one helper from page `first` on; the page after the last one it finished. A helper that dies or
 /// misses the time limit costs the page it was on; one that cannot start costs every page left.
-std::uint32_t run_page_helper(int input, std::uint32_t first, std::uint32_t count, const PdfPageReader& reader,
-                              PageTexts& texts) {
+std::uint32_t run_page_helper(int input, std::uint32_t first, std::uint32_t count,
+                              const PdfPageReader& reader, PageTexts& texts) {
     const auto give_up = [&]() {
         texts.failed += count - first;
         return count;
@@ -122,7 +122,8 @@ std::uint32_t run_page_helper(int input, std::uint32_t first, std::uint32_t coun
     }
     PageRecordReader records(helper->output());
     for (std::uint32_t page = first; page < count; ++page) {
-        const std::optional<PageRecord> record = records.next(std::chrono::steady_clock::now() + reader.page_time_limit);
+        const std::optional<PageRecord> record =
+            records.next(std::chrono::steady_clock::now() + reader.page_time_limit);
         if (!record) {
             ++texts.failed;
             helper->kill();
@@ -192,13 +193,13 @@ Result<std::string> extract_pdf(const std::filesystem::path& path, const PdfPage
     const PuaCorrections corrections = collect_font_corrections(document, *pages);
     fmt::print(stderr, "[PDF import] {} pages, {} PUA corrections built\n", count, corrections.size());
     const PageTexts texts = extract_page_texts(*bytes, count, reader);
-    fmt::print(stderr, "[PDF import] extracted {}/{} pages ({} errors), raw {} chars\n", texts.extracted, count,
-               texts.failed, texts.raw.size());
+    fmt::print(stderr, "[PDF import] extracted {}/{} pages ({} errors), raw {} chars\n", texts.extracted,
+               count, texts.failed, texts.raw.size());
     if (texts.extracted == 0) {
         return fail("Failed to extract text from any page in the PDF");
     }
-    const std::string text =
-        clean_pdf_text(corrections.empty() ? texts.raw : apply_corrections(texts.raw, corrections), texts.extracted);
+    const std::string text = clean_pdf_text(
+        corrections.empty() ? texts.raw : apply_corrections(texts.raw, corrections), texts.extracted);
     fmt::print(stderr, "[PDF import] after cleanup: {} chars\n", text.size());
     return text;
 }

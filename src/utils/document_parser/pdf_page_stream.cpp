@@ -77,8 +77,8 @@ std::optional<PageRecord> PageRecordReader::next(std::chrono::steady_clock::time
 /// Appends what the pipe holds once it is readable; false at its end, on an error or past the deadline.
 bool PageRecordReader::fill(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return false;
         }

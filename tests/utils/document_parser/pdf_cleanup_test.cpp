@@ -49,7 +49,8 @@ std::string book(int pages) {
 }
 
 std::string book_paragraph(int number) {
-    return fmt::format("On day {0} the river froze over and nobody came down to the ferry. Day {0} ended.", number);
+    return fmt::format("On day {0} the river froze over and nobody came down to the ferry. Day {0} ended.",
+                       number);
 }
 
 TEST(SanitizeCharacters, DropsControlInvisibleAndPrivateUseCharactersOnly) {
@@ -58,7 +59,10 @@ TEST(SanitizeCharacters, DropsControlInvisibleAndPrivateUseCharactersOnly) {
         std::string text;
         std::string expected;
     } cases[] = {
-        {"C0 controls, carriage return and form feed", "a\x01" "b\x0B\x0C\rc\x1F", "abc"},
+        {"C0 controls, carriage return and form feed",
+         "a\x01"
+         "b\x0B\x0C\rc\x1F",
+         "abc"},
         {"tab and line feed kept", "a\tb\nc", "a\tb\nc"},
         {"delete and C1 controls", "a\x7F\u0080\u009Fb", "ab"},
         {"zero-width space, non-joiner and joiner", "a\u200B\u200C\u200Db", "ab"},
@@ -66,7 +70,10 @@ TEST(SanitizeCharacters, DropsControlInvisibleAndPrivateUseCharactersOnly) {
         {"private use, both ranges", "a\uE000\uF8FF\U000F0000\U0010FFFDb", "ab"},
         {"soft hyphen, line separator and neighbours of the ranges kept",
          "\u00AD\u2028\u2060\uF900\U000EFFFF\u00A0", "\u00AD\u2028\u2060\uF900\U000EFFFF\u00A0"},
-        {"invalid UTF-8 dropped", "a\xFF" "b\xC3", "ab"},
+        {"invalid UTF-8 dropped",
+         "a\xFF"
+         "b\xC3",
+         "ab"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -84,7 +91,10 @@ TEST(CleanPdfText, CharacterAndWhiteSpacePasses) {
         {"unreplaced private use disappears", "gl\uE000ass", 1, "glass"},
         {"white space runs collapsed and trimmed", "  two \t\u2003 words  ", 1, "two words"},
         {"carriage return before a line feed", "line one\r\nline two", 1, "line one line two"},
-        {"invalid UTF-8 dropped", "a\xFF" "b", 1, "ab"},
+        {"invalid UTF-8 dropped",
+         "a\xFF"
+         "b",
+         1, "ab"},
         {"empty text", "", 5, ""},
         {"page numbers and blank lines only", "1\n\n2\n\n 3 \n\f\n", 3, ""},
     });
@@ -96,7 +106,8 @@ TEST(CleanPdfText, RunningHeadsGoFromFourPagesOnAndPageNumbersAlways) {
     for (int number = 1; number <= 10; ++number) {
         ten_pages += (ten_pages.empty() ? "" : "\n\n") + book_paragraph(number);
         if (number <= 3) {
-            three_pages += std::string(three_pages.empty() ? "" : "\n\n") + "THE LONG ROAD\n\n" + book_paragraph(number);
+            three_pages +=
+                std::string(three_pages.empty() ? "" : "\n\n") + "THE LONG ROAD\n\n" + book_paragraph(number);
         }
     }
     expect_cleaned({
@@ -111,8 +122,8 @@ TEST(StripHeadersFooters, ThresholdIsAQuarterOfThePagesAndAtLeastFour) {
         int repeats;
         bool removed;
     } cases[] = {
-        {3, 4, true},   {4, 3, false},  {4, 4, true},    {19, 4, true},    {20, 4, false}, {20, 5, true},
-        {23, 5, true},  {24, 5, false}, {43, 9, false},  {43, 10, true},   {100, 24, false}, {100, 25, true},
+        {3, 4, true},  {4, 3, false},  {4, 4, true},   {19, 4, true},  {20, 4, false},   {20, 5, true},
+        {23, 5, true}, {24, 5, false}, {43, 9, false}, {43, 10, true}, {100, 24, false}, {100, 25, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(fmt::format("{} pages, {} repeats", row.pages, row.repeats));
@@ -138,13 +149,17 @@ TEST(StripHeadersFooters, KeysAndTheLinesThatStay) {
         bool removed;
     } cases[] = {
         {"page labels share the key page", {"Page 12", "page 7", "PAGE 3", " Page 100 "}, true},
-        {"digits at either end", {"12 THE LONG ROAD", "THE LONG ROAD 13", "the long road", "14 The Long Road 15"},
+        {"digits at either end",
+         {"12 THE LONG ROAD", "THE LONG ROAD 13", "the long road", "14 The Long Road 15"},
          true},
-        {"full lower-casing", {"\u00C9T\u00C9 SANS FIN", "\u00E9t\u00E9 sans fin", "\u00C9t\u00E9 Sans Fin",
-                               "\u00C9T\u00C9 SANS FIN 4"},
+        {"full lower-casing",
+         {"\u00C9T\u00C9 SANS FIN", "\u00E9t\u00E9 sans fin", "\u00C9t\u00E9 Sans Fin",
+          "\u00C9T\u00C9 SANS FIN 4"},
          true},
         {"keys under four bytes never count", {"abc 1", "abc 2", "abc 3", "abc 4"}, false},
-        {"scene breaks hold no letter or digit", {"* * *", "~ ~ ~", "* * *", "~ ~ ~", "* * *", "~ ~ ~", "* * *", "~ ~ ~"}, false},
+        {"scene breaks hold no letter or digit",
+         {"* * *", "~ ~ ~", "* * *", "~ ~ ~", "* * *", "~ ~ ~", "* * *", "~ ~ ~"},
+         false},
         {"a letter makes a key a running head", {"* a *", "* a *", "* a *", "* a *"}, true},
         {"a line over 80 bytes in lower case", {long_lower, long_lower, long_lower, long_lower}, false},
         {"the same line with a capital", {long_capital, long_capital, long_capital, long_capital}, true},
@@ -199,8 +214,9 @@ TEST(CleanPdfText, ParagraphThresholdFromTheMeanOfLongLines) {
     const std::string forty = prose_line(40, '.');
     // Five lines of 67 or 68 bytes and one of 33 make 371 bytes in 6 lines: 61 by integer division, so
     // T is 33 (not 34, as 61.83 x 0.55 would give), and the 33-byte line does not end its paragraph.
-    const std::vector<std::string> sixty_one = {prose_line(67, ','), prose_line(67, ','), prose_line(68, ','),
-                                                prose_line(68, ','), prose_line(68, ','), prose_line(33, '.')};
+    const std::vector<std::string> sixty_one = {prose_line(67, ','), prose_line(67, ','),
+                                                prose_line(68, ','), prose_line(68, ','),
+                                                prose_line(68, ','), prose_line(33, '.')};
     const std::string sixty_one_text = fmt::format("{}\nand on", fmt::join(sixty_one, "\n"));
     expect_cleaned({
         {"mean 60 gives 33: a short sentence ends", eighty + "\nHe left.\n" + forty + "\nnext line", 1,

@@ -33,15 +33,16 @@ std::string cmap(std::string_view mappings) {
 const std::string part_example_cmap = cmap("<0A> <F761>\n<0B> <FB03>");
 
 /// Gives `font` an encoding dictionary with `differences` and a ToUnicode stream holding `to_unicode`.
-void give_encoding(QPDF& pdf, QPDFObjectHandle font, const std::string& differences, const std::string& to_unicode) {
+void give_encoding(QPDF& pdf, QPDFObjectHandle font, const std::string& differences,
+                   const std::string& to_unicode) {
     font.replaceKey("/Encoding", QPDFObjectHandle::parse(fmt::format("<< /Differences {} >>", differences)));
     font.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, to_unicode));
 }
 
 /// A new font object with the given encoding and ToUnicode map.
 QPDFObjectHandle new_font(QPDF& pdf, const std::string& differences, const std::string& to_unicode) {
-    QPDFObjectHandle font =
-        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     give_encoding(pdf, font, differences, to_unicode);
     return font;
 }
@@ -125,7 +126,8 @@ TEST_F(FontCorrections, UndecodableToUnicodeIsReadAsStored) {
 
 TEST(FontCorrectionsOnGroff, InheritedResourcesAreNotConsulted) {
     testing::TempFolder folder;
-    const std::filesystem::path file = testing::write_groff_pdf(testing::make_groff_book(1, 100, 1), folder.path());
+    const std::filesystem::path file =
+        testing::write_groff_pdf(testing::make_groff_book(1, 100, 1), folder.path());
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile(file.c_str());
@@ -145,7 +147,8 @@ TEST(ResolveToDict, OnlyDictionariesThroughReferences) {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle target = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Kind /Target >>"));
-    QPDFObjectHandle holder = QPDFObjectHandle::parse("<< /Direct << /Kind /Direct >> /Name /Font /Number 3 >>");
+    QPDFObjectHandle holder =
+        QPDFObjectHandle::parse("<< /Direct << /Kind /Direct >> /Name /Font /Number 3 >>");
     holder.replaceKey("/Indirect", target);
     EXPECT_EQ(resolve_to_dict(pdf, holder, "/Direct")->getKey("/Kind").getName(), "/Direct");
     EXPECT_EQ(resolve_to_dict(pdf, holder, "/Indirect")->getKey("/Kind").getName(), "/Target");
@@ -161,11 +164,27 @@ TEST(ParseHexToken, Base16WithBracketsAndSign) {
         std::string_view token;
         std::optional<std::uint32_t> value;
     } cases[] = {
-        {"<0A>", 10},        {"0a", 10},       {"<<0A>>", 10},     {"<0A", 10},          {"0A>", 10},
-        {"+1F", 31},         {"<+ff>", 255},   {"FFFFFFFF", 0xFFFFFFFF}, {"0000000000000041", 0x41},
-        {"100000000", {}},   {"", {}},         {"<>", {}},         {"+", {}},            {"<+>", {}},
-        {"0x10", {}},        {"1G", {}},       {"-1", {}},         {" 0A", {}},          {"++1", {}},
-        {"[<0041>", {}},     {"0A>x", {}},
+        {"<0A>", 10},
+        {"0a", 10},
+        {"<<0A>>", 10},
+        {"<0A", 10},
+        {"0A>", 10},
+        {"+1F", 31},
+        {"<+ff>", 255},
+        {"FFFFFFFF", 0xFFFFFFFF},
+        {"0000000000000041", 0x41},
+        {"100000000", {}},
+        {"", {}},
+        {"<>", {}},
+        {"+", {}},
+        {"<+>", {}},
+        {"0x10", {}},
+        {"1G", {}},
+        {"-1", {}},
+        {" 0A", {}},
+        {"++1", {}},
+        {"[<0041>", {}},
+        {"0A>x", {}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.token);
@@ -174,25 +193,41 @@ TEST(ParseHexToken, Base16WithBracketsAndSign) {
 }
 
 TEST(ReadToUnicodeMap, LineRules) {
-    const DifferencesMap wanted = {{0x01, ""}, {0x02, ""}, {0x03, ""}, {0x0A, ""}, {0x0B, ""}, {0x0C, ""},
-                                   {0x1F, ""}, {0x20, ""}, {0x21, ""}, {0xFFFFFFF0, ""}};
+    const DifferencesMap wanted = {{0x01, ""}, {0x02, ""}, {0x03, ""}, {0x0A, ""}, {0x0B, ""},
+                                   {0x0C, ""}, {0x1F, ""}, {0x20, ""}, {0x21, ""}, {0xFFFFFFF0, ""}};
     const struct {
         const char* name;
         std::string content;
         ToUnicodeMap expected;
     } cases[] = {
-        {"single mappings", "beginbfchar\n<0A> <F761>\n  <0B>   <FB03>  \nendbfchar", {{0x0A, 0xF761}, {0x0B, 0xFB03}}},
+        {"single mappings",
+         "beginbfchar\n<0A> <F761>\n  <0B>   <FB03>  \nendbfchar",
+         {{0x0A, 0xF761}, {0x0B, 0xFB03}}},
         {"a later mapping replaces", "beginbfchar\n<0A> <0041>\n<0A> <0042>\nendbfchar", {{0x0A, 0x42}}},
-        {"range", "beginbfrange\n<01> <03> <E000>\nendbfrange", {{0x01, 0xE000}, {0x02, 0xE001}, {0x03, 0xE002}}},
-        {"range whose high code is below its low", "beginbfrange\n<20> <1F> <E000>\nendbfrange", {{0x20, 0xE000}}},
-        {"range values across the surrogates", "beginbfrange\n<01> <03> <DFFF>\nendbfrange",
+        {"range",
+         "beginbfrange\n<01> <03> <E000>\nendbfrange",
+         {{0x01, 0xE000}, {0x02, 0xE001}, {0x03, 0xE002}}},
+        {"range whose high code is below its low",
+         "beginbfrange\n<20> <1F> <E000>\nendbfrange",
+         {{0x20, 0xE000}}},
+        {"range values across the surrogates",
+         "beginbfrange\n<01> <03> <DFFF>\nendbfrange",
          {{0x02, 0xE000}, {0x03, 0xE001}}},
-        {"a range over every code is never expanded", "beginbfrange\n<00000000> <FFFFFFFF> <0000>\nendbfrange",
-         {{0x01, 0x01}, {0x02, 0x02}, {0x03, 0x03}, {0x0A, 0x0A}, {0x0B, 0x0B}, {0x0C, 0x0C}, {0x1F, 0x1F},
-          {0x20, 0x20}, {0x21, 0x21}}},
+        {"a range over every code is never expanded",
+         "beginbfrange\n<00000000> <FFFFFFFF> <0000>\nendbfrange",
+         {{0x01, 0x01},
+          {0x02, 0x02},
+          {0x03, 0x03},
+          {0x0A, 0x0A},
+          {0x0B, 0x0B},
+          {0x0C, 0x0C},
+          {0x1F, 0x1F},
+          {0x20, 0x20},
+          {0x21, 0x21}}},
         {"surrogate target", "beginbfchar\n<0A> <D835>\nendbfchar", {}},
         {"target above U+10FFFF (eight digits)", "beginbfchar\n<0A> <00660069>\nendbfchar", {}},
-        {"array targets", "beginbfchar\n<0A> [<F761>]\nendbfchar\nbeginbfrange\n<0B> <0C> [<F762> <F763>]\nendbfrange",
+        {"array targets",
+         "beginbfchar\n<0A> [<F761>]\nendbfchar\nbeginbfrange\n<0B> <0C> [<F762> <F763>]\nendbfrange",
          {}},
         {"one token", "beginbfchar\n<0A>\nendbfchar", {}},
         {"range with a bad token", "beginbfrange\n<01> <0x03> <E000>\nendbfrange", {}},
@@ -200,7 +235,9 @@ TEST(ReadToUnicodeMap, LineRules) {
         {"carriage returns alone", "beginbfchar\r<0A> <F761>\rendbfchar\r", {}},
         {"carriage return and line feed", "beginbfchar\r\n<0A> <F761>\r\nendbfchar\r\n", {{0x0A, 0xF761}}},
         {"no end line", "beginbfchar\n<0A> <F761>", {{0x0A, 0xF761}}},
-        {"lines outside the sections", "<0A> <F761>\nbeginbfchar\n<0B> <F762>\nendbfchar\n<0C> <F763>", {{0x0B, 0xF762}}},
+        {"lines outside the sections",
+         "<0A> <F761>\nbeginbfchar\n<0B> <F762>\nendbfchar\n<0C> <F763>",
+         {{0x0B, 0xF762}}},
         {"codes without a differences entry", "beginbfchar\n<0D> <F761>\nendbfchar", {}},
     };
     for (const auto& row : cases) {
@@ -214,12 +251,14 @@ TEST(GlyphNameText, SuffixAndLigatureRules) {
         std::string_view name;
         std::optional<std::string> text;
     } cases[] = {
-        {"a.sc", "a"},         {"A.sc", "a"},         {"\u00C4.sc", "\u00E4"}, {"x.smcp", "x"},
-        {"one.sups", "one"},   {"n.sinf", "n"},       {"T.titl", "T"},         {"Q.swash", "Q"},
-        {"g.alt", "g"},        {"s.ss01", "s"},       {"s.ss02", "s"},         {"f_f_i.sc", "f_f_i"},
-        {"f_f_i", "ffi"},      {"T_h", "Th"},         {"f_f_l", "ffl"},        {".sc", {}},
-        {"_", {}},             {"f__i", {}},          {"f_", {}},              {"f_long", {}},
-        {"uni0066_0069", {}},  {"space", {}},         {"a", {}},               {"a.ss03", {}},
+        {"a.sc", "a"},    {"A.sc", "a"},       {"\u00C4.sc", "\u00E4"},
+        {"x.smcp", "x"},  {"one.sups", "one"}, {"n.sinf", "n"},
+        {"T.titl", "T"},  {"Q.swash", "Q"},    {"g.alt", "g"},
+        {"s.ss01", "s"},  {"s.ss02", "s"},     {"f_f_i.sc", "f_f_i"},
+        {"f_f_i", "ffi"}, {"T_h", "Th"},       {"f_f_l", "ffl"},
+        {".sc", {}},      {"_", {}},           {"f__i", {}},
+        {"f_", {}},       {"f_long", {}},      {"uni0066_0069", {}},
+        {"space", {}},    {"a", {}},           {"a.ss03", {}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -97,8 +97,8 @@ protected:
 TEST_F(PdfImport, FailuresGiveTheirMessages) {
     const std::filesystem::path plain = numbered_pages(2);
     testing::write_text(m_folder / "not.pdf", "plain words, no PDF");
-    const std::filesystem::path locked =
-        testing::run_qpdf({"--encrypt", "user", "owner", "256", "--", plain.string(), (m_folder / "locked.pdf").string()});
+    const std::filesystem::path locked = testing::run_qpdf(
+        {"--encrypt", "user", "owner", "256", "--", plain.string(), (m_folder / "locked.pdf").string()});
     const std::filesystem::path empty = testing::run_qpdf({"--empty", (m_folder / "empty.pdf").string()});
     const struct {
         const char* name;
@@ -129,17 +129,18 @@ TEST_F(PdfImport, EveryPageFailingIsAnError) {
 
 TEST_F(PdfImport, EmptyUserPasswordOpens) {
     const std::filesystem::path plain = numbered_pages(2);
-    const std::filesystem::path encrypted =
-        testing::run_qpdf({"--encrypt", "", "owner", "256", "--", plain.string(), (m_folder / "encrypted.pdf").string()});
+    const std::filesystem::path encrypted = testing::run_qpdf(
+        {"--encrypt", "", "owner", "256", "--", plain.string(), (m_folder / "encrypted.pdf").string()});
     EXPECT_EQ(text_of(import_pdf(encrypted)), "Text of page 1.\n\nText of page 2.");
     EXPECT_EQ(text_of(import_pdf(encrypted)), text_of(import_pdf(plain)));
 }
 
 TEST_F(PdfImport, ScannedBookGivesTheEmptyText) {
-    const Import import =
-        import_pdf(testing::write_reportlab_pdf(m_folder.path(), "scanned", std::string(scanned_book_script)));
+    const Import import = import_pdf(
+        testing::write_reportlab_pdf(m_folder.path(), "scanned", std::string(scanned_book_script)));
     EXPECT_EQ(text_of(import), "");
-    EXPECT_EQ(import.diagnostics, diagnostics(3, 0, 3, 0, 0));
+    // Each page's text is only the form feed that closes it, and a line feed after it.
+    EXPECT_EQ(import.diagnostics, diagnostics(3, 0, 3, 6, 0));
 }
 
 TEST_F(PdfImport, AHelperThatDiesOrHangsCostsOnlyItsPage) {
@@ -171,7 +172,8 @@ TEST_F(PdfImport, ReportlabBookGivesTheWordsOfPdftotext) {
 }
 
 TEST_F(PdfImport, GroffBookIsItsPageTextCleanedUp) {
-    const std::filesystem::path pdf = testing::write_groff_pdf(testing::make_groff_book(3, 700, 5), m_folder.path());
+    const std::filesystem::path pdf =
+        testing::write_groff_pdf(testing::make_groff_book(3, 700, 5), m_folder.path());
     const std::vector<std::string> pages = testing::pdftotext_pages(pdf);
     const std::string raw = testing::join_page_texts(pages);
     const std::string expected = clean_pdf_text(raw, static_cast<std::uint32_t>(pages.size()));
