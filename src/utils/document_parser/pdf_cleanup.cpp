@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -64,7 +64,7 @@ std::string form_feeds_to_paragraph_breaks(std::string_view text) {
 }
 
 /// NFKC of one piece that ends at a line feed (a normalisation boundary), or the piece unchanged when ICU
-/// cannot take it (more than 2^31 units, or out of memory); pass 3 then drops what is invalid.
+/// cannot take it (more than 2^31 units, or out of memory); the character filter then drops what is invalid.
 std::string nfkc_piece(std::string_view piece) {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
