@@ -164,9 +164,11 @@ std::string apply_corrections(std::string_view text, const PuaCorrections& corre
 } // namespace
 
 PdfPageReader default_pdf_page_reader() {
-    std::error_code ignored;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
-    return PdfPageReader{executable.parent_path() / page_helper_name, default_page_time_limit};
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Never a bare name, which the start would look up on PATH: without its own path no helper starts.
+    return PdfPageReader{error ? std::filesystem::path() : executable.parent_path() / page_helper_name,
+                         default_page_time_limit};
 }
 
 Result<std::string> extract_pdf(const std::filesystem::path& path) {
