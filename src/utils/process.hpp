@@ -3,7 +3,7 @@
 
 // Child processes started from an argument vector (never through a shell), read through a pipe.
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <sys/types.h>
 

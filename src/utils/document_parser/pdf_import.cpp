@@ -131,7 +131,8 @@ std::uint32_t run_page_helper(int input, std::uint32_t first, std::uint32_t coun
         }
         add_page(texts, *record);
     }
-    helper->wait();
+    // Every page is in: a helper slow to exit is not waited for.
+    helper->kill();
     return count;
 }
 

@@ -5,7 +5,7 @@
 // from its fonts, and each page's text laid out by a helper process of ours, so that a reader that crashes
 // or hangs on a page costs that page and never the application.
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <chrono>
 #include <filesystem>
