@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "diagnostics/crash_report.hpp"
 
+#include "utils/process.hpp"
 #include "utils/unicode.hpp"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace vorlith {
 
@@ -130,47 +124,6 @@ struct CurlListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-/// Reads a child's standard output to its end.
-std::string read_all(int fd) {
-    std::string output;
-    std::array<char, 4096> chunk{};
-    for (;;) {
-        const ssize_t count = ::read(fd, chunk.data(), chunk.size());
-        if (count > 0) {
-            output.append(chunk.data(), static_cast<std::size_t>(count));
-        } else if (count == 0 || errno != EINTR) {
-            return output;
-        }
-    }
-}
-
-/// Runs a program found on PATH with its arguments (no shell); its standard output, or nothing when it
-/// cannot be started. Standard error goes to /dev/null; the exit status is not looked at.
-std::optional<std::string> run_capturing_output(const char* program, char* const* argv) {
-    int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_ends[1]);
-    if (spawned != 0) {
-        ::close(pipe_ends[0]);
-        return std::nullopt;
-    }
-    std::string output = read_all(pipe_ends[0]);
-    ::close(pipe_ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return output;
-}
-
 } // namespace
 
 json crash_report_json(const CrashReportPayload& report) {
@@ -244,10 +197,7 @@ void send_blocking(const CrashReportPayload& report, std::optional<std::string_v
 }
 
 std::string os_version_string() {
-    char program[] = "uname";
-    char all[] = "-a";
-    char* argv[] = {program, all, nullptr};
-    const std::optional<std::string> output = run_capturing_output(program, argv);
+    const std::optional<std::string> output = run_capturing_output({"uname", "-a"});
     if (!output || !is_valid_utf8(*output)) {
         return "unknown";
     }

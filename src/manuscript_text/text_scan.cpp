@@ -4,18 +4,13 @@
 #include "utils/unicode.hpp"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 
 namespace vorlith::text_scan {
 
 char32_t next_non_ascii_code_point(std::string_view text, std::size_t& offset) {
-    auto next = static_cast<std::int32_t>(offset);
-    UChar32 code_point = 0;
-    U8_NEXT(text.data(), next, static_cast<std::int32_t>(text.size()), code_point);
-    offset = static_cast<std::size_t>(next);
-    return code_point < 0 ? replacement_character : static_cast<char32_t>(code_point);
+    return vorlith::next_code_point(text, offset);
 }
 
 bool is_non_ascii_white_space(char32_t code_point) {

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "utils/unicode.hpp"
 
+#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace vorlith {
 
 namespace {
+
+constexpr char32_t replacement_character = 0xFFFD;
 
 /// Byte offset just past the leading white space.
 std::size_t leading_white_space_end(std::string_view text) {
@@ -67,6 +72,68 @@ bool is_valid_utf8(std::string_view text) {
 
 std::string trim_white_space_end(std::string_view text) {
     return std::string(text.substr(0, trailing_white_space_start(text, 0)));
+}
+
+char32_t next_code_point(std::string_view text, std::size_t& offset) {
+    auto next = static_cast<std::int32_t>(offset);
+    UChar32 code_point = 0;
+    U8_NEXT(text.data(), next, static_cast<std::int32_t>(text.size()), code_point);
+    offset = static_cast<std::size_t>(next);
+    return code_point < 0 ? replacement_character : static_cast<char32_t>(code_point);
+}
+
+void append_code_point(std::string& text, char32_t code_point) {
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(code_point));
+    text.append(bytes, static_cast<std::size_t>(length));
+}
+
+std::string to_valid_utf8(std::string_view text) {
+    if (is_valid_utf8(text)) {
+        return std::string(text);
+    }
+    std::string valid;
+    valid.reserve(text.size());
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        append_code_point(valid, next_code_point(text, offset));
+    }
+    return valid;
+}
+
+bool is_letter(char32_t code_point) {
+    return u_isUAlphabetic(static_cast<UChar32>(code_point));
+}
+
+bool is_lower_case(char32_t code_point) {
+    return u_isULowercase(static_cast<UChar32>(code_point));
+}
+
+bool is_upper_case(char32_t code_point) {
+    return u_isUUppercase(static_cast<UChar32>(code_point));
+}
+
+std::string to_lower_case(std::string_view text) {
+    std::string lowered(text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return lowered;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
+                                                                   ucasemap_close);
+    const auto size = static_cast<std::int32_t>(text.size());
+    const std::int32_t length = ucasemap_utf8ToLower(map.get(), nullptr, 0, text.data(), size, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        lowered.resize(static_cast<std::size_t>(length));
+        ucasemap_utf8ToLower(map.get(), lowered.data(), length, text.data(), size, &status);
+    }
+    // ICU fails here only when it runs out of memory; the text then stays as it was.
+    return U_SUCCESS(status) ? lowered : std::string(text);
 }
 
 } // namespace vorlith

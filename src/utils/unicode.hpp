@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,27 @@ bool is_valid_utf8(std::string_view text);
 
 /// The text with Unicode White_Space removed from its end.
 std::string trim_white_space_end(std::string_view text);
+
+/// The code point at `offset`, advancing `offset` past it; an invalid sequence reads as U+FFFD and
+/// advances past its maximal invalid part.
+char32_t next_code_point(std::string_view text, std::size_t& offset);
+
+/// Appends the UTF-8 form of a Unicode scalar value.
+void append_code_point(std::string& text, char32_t code_point);
+
+/// The text with every invalid UTF-8 sequence (each maximal invalid part) replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+/// True when the code point has the Unicode Alphabetic property.
+bool is_letter(char32_t code_point);
+
+/// True when the code point has the Unicode Lowercase property.
+bool is_lower_case(char32_t code_point);
+
+/// True when the code point has the Unicode Uppercase property.
+bool is_upper_case(char32_t code_point);
+
+/// The text in full Unicode lower case (root locale: U+0130 becomes "i" and a combining dot above).
+std::string to_lower_case(std::string_view text);
 
 } // namespace vorlith

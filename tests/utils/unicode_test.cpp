@@ -28,5 +28,44 @@ TEST(TrimWhiteSpace, UnicodeWhiteSpaceOnly) {
     EXPECT_EQ(trim_white_space_end(" a \u00a0\n"), " a");
 }
 
+TEST(ToLowerCase, FullUnicodeLowerCasing) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"ASCII", "The LONG Road 12", "the long road 12"},
+        {"accented capitals", "\u00C9T\u00C9", "\u00E9t\u00E9"},
+        {"dotted capital I grows to two characters", "\u0130stanbul", "i\u0307stanbul"},
+        {"Greek final sigma stays as it is written", "\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},
+        {"no case", "\u4E2D\u6587 * 7", "\u4E2D\u6587 * 7"},
+        {"empty", "", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(to_lower_case(row.text), row.expected);
+    }
+}
+
+TEST(UnicodeProperties, LettersAndCase) {
+    EXPECT_TRUE(is_letter(U'a') && is_letter(U'\u00E9') && is_letter(U'\u4E2D'));
+    EXPECT_FALSE(is_letter(U'7') || is_letter(U'*') || is_letter(U' '));
+    EXPECT_TRUE(is_lower_case(U'\u00E9') && !is_lower_case(U'\u00C9') && !is_lower_case(U'\u4E2D'));
+    EXPECT_TRUE(is_upper_case(U'\u00C9') && !is_upper_case(U'\u00E9') && !is_upper_case(U'\u4E2D'));
+}
+
+TEST(ToValidUtf8, InvalidSequencesBecomeReplacementCharacters) {
+    EXPECT_EQ(to_valid_utf8("caf\u00E9"), "caf\u00E9");
+    EXPECT_EQ(to_valid_utf8("a\xFF"
+                            "b"),
+              "a\uFFFD"
+              "b");
+    EXPECT_EQ(to_valid_utf8("a\xE2\x80"), "a\uFFFD");
+    EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");
+    std::size_t offset = 1;
+    EXPECT_EQ(next_code_point("a\u20AC", offset), U'\u20AC');
+    EXPECT_EQ(offset, 4u);
+}
+
 } // namespace
 } // namespace vorlith
