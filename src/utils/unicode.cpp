@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "utils/unicode.hpp"
 
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vorlith {
 
 namespace {
+
+/// Bytes below this are ASCII characters, which the lower-case mapping handles without ICU.
+constexpr unsigned char ascii_limit = 0x80;
 
 /// Byte offset just past the leading white space.
 std::size_t leading_white_space_end(std::string_view text) {
@@ -67,6 +73,29 @@ bool is_valid_utf8(std::string_view text) {
 
 std::string trim_white_space_end(std::string_view text) {
     return std::string(text.substr(0, trailing_white_space_start(text, 0)));
+}
+
+void append_utf8(std::string& text, char32_t code_point) {
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(code_point));
+    text.append(bytes, static_cast<std::size_t>(length));
+}
+
+std::string to_lower_case(std::string_view text) {
+    std::string lowered;
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < ascii_limit; })) {
+        lowered.resize(text.size());
+        std::transform(text.begin(), text.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        return lowered;
+    }
+    icu::StringByteSink<std::string> sink(&lowered, static_cast<std::int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())),
+                              sink, nullptr, status);
+    return lowered;
 }
 
 } // namespace vorlith

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +22,8 @@ extern char** environ;
 namespace vorlith::testing {
 
 namespace {
+
+constexpr std::size_t tool_output_chunk = 64 * 1024;
 
 bool is_replaced_variable(std::string_view entry) {
     for (const std::string_view name :
@@ -52,19 +56,6 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 }
 
 } // namespace
-
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
 
 std::vector<std::string> application_environment(const std::filesystem::path& home, bool automation) {
     for (const char* folder : {".local/share", ".cache", ".config"}) {
@@ -107,6 +98,30 @@ ChildProcess spawn_with_output(const std::vector<std::string>& argv,
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     return ChildProcess{pid, pipe_fds[0]};
+}
+
+std::string run_tool(const std::vector<std::string>& argv) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    const ChildProcess child = spawn_with_output(argv, environment);
+    std::string output;
+    std::array<char, tool_output_chunk> chunk{};
+    for (;;) {
+        const ssize_t count = read(child.stdout_fd, chunk.data(), chunk.size());
+        if (count > 0) {
+            output.append(chunk.data(), static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(child.stdout_fd);
+    const int status = wait_for_exit(child.pid);
+    if (status != 0) {
+        throw std::runtime_error(argv[0] + " exited with status " + std::to_string(status));
+    }
+    return output;
 }
 
 std::string read_line(int fd, int timeout_ms) {
