@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The EPUB import of a 150,000-word book (60 chapters of 2,500 words, with a title page, licence lines at
-// both ends, non-ASCII letters and characters that need references) as pandoc makes it: extract_epub
-// beside pandoc's own reading of the same file (`pandoc -f epub -t plain`), measured in the same run.
-// Target: at most 1/10 of pandoc's time.
+// The EPUB import of a 150,000-word book as pandoc makes it: 60 chapters of 2,500 words with a title page,
+// licence lines at both ends, non-ASCII letters and "&" to escape. extract_epub beside pandoc's own reading
+// of the same file (`pandoc -f epub -t plain`), measured in the same run. Target: at most 1/10 of pandoc's
+// time. (No "<" in the text: pandoc's Markdown reader takes minutes over many of them.)
 #include "support/process.hpp"
 #include "support/timing.hpp"
 #include "utils/document_parser/epub.hpp"
@@ -34,7 +34,7 @@ constexpr std::array vocabulary = {
     "the",  "winter", "river", "froze", "and",    "nobody", "came", "to",    "ferry", "she",
     "said", "light",  "over",  "water", "café",   "quiet",  "a",    "house", "stood", "on",
     "hill", "where",  "wind",  "never", "rested", "don't",  "ice",  "Zoë",   "old",   "lamp",
-    "oil",  "&",      "bread", "snow",  "fell",   "3 < 4",  "long", "night", "her",   "hands",
+    "oil",  "&",      "bread", "snow",  "fell",   "Q&A",    "long", "night", "her",   "hands",
 };
 
 /// The book as Markdown, deterministic so that every run measures the same text.
