@@ -75,7 +75,7 @@ std::string trim_white_space_end(std::string_view text) {
     return std::string(text.substr(0, trailing_white_space_start(text, 0)));
 }
 
-void append_utf8(std::string& text, char32_t code_point) {
+void append_code_point(std::string& text, char32_t code_point) {
     char bytes[U8_MAX_LENGTH];
     std::int32_t length = 0;
     U8_APPEND_UNSAFE(bytes, length, static_cast<UChar32>(code_point));

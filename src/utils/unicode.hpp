@@ -18,8 +18,8 @@ bool is_valid_utf8(std::string_view text);
 /// The text with Unicode White_Space removed from its end.
 std::string trim_white_space_end(std::string_view text);
 
-/// Appends a Unicode scalar value to the text in UTF-8.
-void append_utf8(std::string& text, char32_t code_point);
+/// Appends the UTF-8 form of a Unicode scalar value.
+void append_code_point(std::string& text, char32_t code_point);
 
 /// The text under the full Unicode lower-case mapping (root locale); ill-formed UTF-8 is kept as it is.
 std::string to_lower_case(std::string_view text);

@@ -4,7 +4,7 @@
 // Reading ZIP archives (EPUB, DOCX and Pages imports) through libzip. An archive is opened for one call and
 // read entry by entry; nothing is written.
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <cstdint>
 #include <filesystem>

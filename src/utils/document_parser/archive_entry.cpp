@@ -18,7 +18,7 @@ std::string latin1_to_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size() * 2);
     for (const char byte : bytes) {
-        append_utf8(text, static_cast<unsigned char>(byte));
+        append_code_point(text, static_cast<unsigned char>(byte));
     }
     return text;
 }
@@ -68,7 +68,7 @@ std::string decode_percent_escapes(std::string_view name) {
         if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) {
             decoded.append(escape);
         } else {
-            append_utf8(decoded, value);
+            append_code_point(decoded, value);
         }
     }
     return decoded;

@@ -3,7 +3,7 @@
 
 // Finding and reading the entries of an import's archive by name.
 
-#include "result.hpp"
+#include "core/result.hpp"
 #include "utils/zip_reader.hpp"
 
 #include <optional>

@@ -5,7 +5,7 @@
 // returns; nothing is written. The steps are reported as "[EPUB import]" lines on a progress stream
 // (standard error by default), which are not part of the log.
 
-#include "result.hpp"
+#include "core/result.hpp"
 #include "utils/zip_reader.hpp"
 
 #include <filesystem>

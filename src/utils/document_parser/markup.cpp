@@ -263,7 +263,7 @@ std::string decode_body_references(std::string_view text) {
             const auto reference = numeric ? numeric_reference(rest) : std::nullopt;
             numeric = reference.has_value();
             if (reference) {
-                append_utf8(decoded, reference->first);
+                append_code_point(decoded, reference->first);
                 offset = amp + reference->second;
                 continue;
             }

@@ -6,7 +6,7 @@
 // and never fail on it. Comparisons ignore case by the Unicode lower-case mapping; results are cut from
 // the text as written. Pure and thread-safe.
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <filesystem>
 #include <optional>
