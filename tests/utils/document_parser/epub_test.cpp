@@ -374,20 +374,22 @@ TEST(ExtractEpub, FallbackChoosesHtmlDocumentsByName) {
                               {"b.HTM", document("htm")},
                               {"c.html", document("corrupt"), "", true},
                               {"empty.xhtml", "<html><body></body></html>"},
-                              {"secret.xhtml", document("secret"), "password"}});
+                              {"secret.xhtml", document("secret"), "password"},
+                              // Entry names are only looked up, never taken as paths.
+                              {"../../outside.xhtml", document("outside")}});
     corrupt(path, "corrupt", "CORRUPT");
 
     const Import import = import_epub(path);
     ASSERT_TRUE(import.text) << import.text.error().message;
-    const std::string expected = "ten\n\ntwo\n\nupper\n\nlower\n\nhtm";
+    const std::string expected = "outside\n\nten\n\ntwo\n\nupper\n\nlower\n\nhtm";
     EXPECT_EQ(*import.text, expected);
     EXPECT_THAT(
         import.progress,
         ElementsAre(
-            "[EPUB import] archive has 14 entries",
+            "[EPUB import] archive has 15 entries",
             "[EPUB import] OPF path failed: EPUB missing META-INF/container.xml, trying fallback",
-            "[EPUB import] fallback: found 7 HTML files",
-            fmt::format("[EPUB import] fallback: read 5 files, {} chars", expected.size()),
+            "[EPUB import] fallback: found 8 HTML files",
+            fmt::format("[EPUB import] fallback: read 6 files, {} chars", expected.size()),
             fmt::format("[EPUB import] after boilerplate removal: {0} chars (was {0})", expected.size())));
 }
 
