@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/process.hpp"
 
+#include "utils/process.hpp"
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -53,19 +57,6 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 } // namespace
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 std::vector<std::string> application_environment(const std::filesystem::path& home, bool automation) {
     for (const char* folder : {".local/share", ".cache", ".config"}) {
         std::filesystem::create_directories(home / folder);
@@ -107,6 +98,19 @@ ChildProcess spawn_with_output(const std::vector<std::string>& argv,
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     return ChildProcess{pid, pipe_fds[0]};
+}
+
+std::string run_tool(const std::vector<std::string>& argv) {
+    auto child = spawn_child(argv);
+    if (!child) {
+        throw std::runtime_error(argv[0] + " could not be started: " + child.error().message);
+    }
+    std::string output = read_to_end(child->output());
+    const int status = child->wait();
+    if (status != 0) {
+        throw std::runtime_error(argv[0] + " exited with status " + std::to_string(status));
+    }
+    return output;
 }
 
 std::string read_line(int fd, int timeout_ms) {

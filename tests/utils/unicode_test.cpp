@@ -39,6 +39,12 @@ TEST(ToLowerCase, FullUnicodeLowerCasing) {
         {"dotted capital I grows to two characters", "\u0130stanbul", "i\u0307stanbul"},
         {"Greek final sigma stays as it is written", "\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2"},
         {"no case", "\u4E2D\u6587 * 7", "\u4E2D\u6587 * 7"},
+        {"Kelvin sign becomes a Latin k", "\u212a", "k"},
+        {"ill-formed bytes kept",
+         "A\xff"
+         "B\xc3",
+         "a\xff"
+         "b\xc3"},
         {"empty", "", ""},
     };
     for (const auto& row : cases) {
@@ -65,6 +71,14 @@ TEST(ToValidUtf8, InvalidSequencesBecomeReplacementCharacters) {
     std::size_t offset = 1;
     EXPECT_EQ(next_code_point("a\u20AC", offset), U'\u20AC');
     EXPECT_EQ(offset, 4u);
+}
+
+TEST(AppendCodePoint, EveryLength) {
+    std::string text;
+    for (const char32_t code_point : {U'A', U'\u00e9', U'\u2014', U'\U0001F600', U'\0'}) {
+        append_code_point(text, code_point);
+    }
+    EXPECT_EQ(text, std::string("A\u00e9\u2014\U0001F600", 10) + '\0');
 }
 
 } // namespace
