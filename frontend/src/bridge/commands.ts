@@ -2,6 +2,8 @@
 // Every native command the interface sends, with its argument keys in the order they go on the wire.
 // `invoke` orders each call's keys by this list; the contract test compares it with the native table.
 
+import type { NativeCommandArgs, NativeCommandName } from "./commands.gen";
+
 /** Keys shared by the export commands that write a whole manuscript. */
 const exportKeys = ["projectId", "projectPath", "projectName"] as const;
 
@@ -187,16 +189,21 @@ export const commandKeys = {
 /** A native command the interface sends. */
 export type CommandName = keyof typeof commandKeys;
 
-/** The argument object of one command: its declared keys, each optional (undefined keys are left out). */
-export type CommandArgs<N extends CommandName> = { [K in (typeof commandKeys)[N][number]]?: unknown };
+/**
+ * The argument object of one command: the native row's typed keys where the native table has the command,
+ * else its declared keys, each optional (undefined keys are left out).
+ */
+export type CommandArgs<N extends CommandName> = N extends NativeCommandName
+  ? NativeCommandArgs[N]
+  : { [K in (typeof commandKeys)[N][number]]?: unknown };
 
 /** Rebuilds an argument object in the command's key order, leaving out undefined values. */
 export function orderArguments<N extends CommandName>(
   name: N,
-  args: CommandArgs<N>,
+  args: CommandArgs<N> | undefined,
 ): Record<string, unknown> {
   const ordered: Record<string, unknown> = {};
-  const values = args as Record<string, unknown>;
+  const values = (args ?? {}) as Record<string, unknown>;
   for (const key of commandKeys[name]) {
     if (values[key] !== undefined) {
       ordered[key] = values[key];

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every command the interface sends, compared with the native command table generated from the C++ rows.
-import { describe, expect, it } from "vitest";
+import { describe, expect, expectTypeOf, it } from "vitest";
 
-import { commandKeys } from "./commands";
+import { commandKeys, type CommandArgs } from "./commands";
 import { nativeCommands, type NativeCommand } from "./commands.gen";
 
 interface Mismatch {
@@ -51,6 +51,17 @@ describe("the interface's commands against the native command table", () => {
   it("names each native command once", () => {
     const names = nativeCommands.map((row) => row.name);
     expect(names.filter((name, index) => names.indexOf(name) !== index)).toEqual([]);
+  });
+
+  it("types a native command's arguments by its row, and a pending one by its keys alone", () => {
+    expectTypeOf<CommandArgs<"open_project">>().toEqualTypeOf<{ path: string }>();
+    expectTypeOf<CommandArgs<"search_project">["caseSensitive"]>().toEqualTypeOf<boolean>();
+    expectTypeOf<CommandArgs<"update_chapter_color">["color"]>().toEqualTypeOf<string | null | undefined>();
+    expectTypeOf<CommandArgs<"open_email_client">>().toEqualTypeOf<{
+      toEmail?: unknown;
+      subject?: unknown;
+      body?: unknown;
+    }>();
   });
 
   for (const name of pending) {

@@ -16,6 +16,9 @@ installEventDispatcher();
  * Calls a native command with its keys in the declared order (undefined values left out); resolves with the
  * command's JSON value, rejects with an Error whose message is the native error text.
  */
-export function invoke<N extends CommandName>(name: N, args: CommandArgs<N> = {}): Promise<unknown> {
+export function invoke<N extends CommandName>(
+  name: N,
+  ...[args]: Record<string, never> extends CommandArgs<N> ? [args?: CommandArgs<N>] : [args: CommandArgs<N>]
+): Promise<unknown> {
   return send(name, orderArguments(name, args));
 }
