@@ -539,11 +539,16 @@ std::string depfile_path(const fs::path& path) {
 }
 
 std::string depfile(const fs::path& out, const fs::path& data_dir, const std::vector<fs::path>& inputs) {
-    std::string text = depfile_path(out / "lexicon.cpp") + ": " + depfile_path(data_dir);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on `"literal" + std::string&&`.
+    std::string text = depfile_path(out / "lexicon.cpp");
+    text += ": ";
+    text += depfile_path(data_dir);
     for (const fs::path& input : inputs) {
-        text += " " + depfile_path(input);
+        text += ' ';
+        text += depfile_path(input);
     }
-    return text + "\n";
+    text += '\n';
+    return text;
 }
 
 } // namespace
