@@ -15,8 +15,8 @@
 #include "platform/folders.hpp"
 #include "platform/gtk/application.hpp"
 #include "platform/gtk/glib_log.hpp"
-#include "platform/service_origin.hpp"
 #include "platform/plugins/framework_plugins.hpp"
+#include "platform/service_origin.hpp"
 #include "platform/startup_thread.hpp"
 
 #include <algorithm>

@@ -10,16 +10,17 @@
 namespace vorlith::platform {
 
 Result<std::string> loopback_origin(std::string_view text) {
-    constexpr std::array<std::string_view, 3> hosts = {"http://127.0.0.1:", "http://localhost:",
-                                                       "http://[::1]:"};
+    constexpr std::array<std::string_view, 3> hosts = {
+        "http://127.0.0.1:", "http://localhost:", "http://[::1]:"};
     for (const std::string_view host : hosts) {
         if (!text.starts_with(host)) {
             continue;
         }
         const std::string_view port = text.substr(host.size());
         const bool numeric = !port.empty() && port.size() <= 5 && port.front() != '0' &&
-                             std::all_of(port.begin(), port.end(),
-                                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+                             std::all_of(port.begin(), port.end(), [](char c) {
+                                 return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                             });
         if (numeric && std::stoul(std::string(port)) <= 65535) {
             return std::string(text);
         }

@@ -255,7 +255,8 @@ TEST_F(Plugins, TheOpenerTakesOnlyItsFourKindsOfUrl) {
 TEST_F(Plugins, RevealOpensTheFolderOfAnExistingItemInsideTheScope) {
     fs::create_directories(documents / "Book");
     std::ofstream(documents / "Book/chapter.md") << "text";
-    EXPECT_EQ(value("opener|reveal_item_in_dir", {{"path", (documents / "Book/chapter.md").string()}}), nullptr);
+    EXPECT_EQ(value("opener|reveal_item_in_dir", {{"path", (documents / "Book/chapter.md").string()}}),
+              nullptr);
     EXPECT_EQ(value("opener|reveal_item_in_dir", {{"path", (documents / "Book/").string()}}), nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{(documents / "Book").string(), documents.string()}));
 
@@ -375,7 +376,8 @@ TEST_F(Plugins, EventsEmittedByThePageReachEveryListener) {
 TEST_F(Plugins, TheAppGroupDescribesTheBuildAndTakesListeners) {
     EXPECT_EQ(value("app|framework_version", json::object()), "0.1.2");
     const json bundle = value("app|bundle_type", json::object());
-    EXPECT_EQ(bundle, std::string_view(VORLITH_BUNDLE_TYPE).empty() ? json(nullptr) : json(VORLITH_BUNDLE_TYPE));
+    EXPECT_EQ(bundle,
+              std::string_view(VORLITH_BUNDLE_TYPE).empty() ? json(nullptr) : json(VORLITH_BUNDLE_TYPE));
     EXPECT_EQ(value("app|register_listener", {{"event", "back-button"}, {"handler", 7}}), nullptr);
     EXPECT_EQ(value("app|remove_listener", {{"event", "back-button"}, {"channelId", 7}}), nullptr);
     EXPECT_EQ(

@@ -13,15 +13,16 @@ TEST(ServiceOrigin, OnlyLoopbackOriginsOverHttpWithAPort) {
         ASSERT_TRUE(taken) << origin;
         EXPECT_EQ(*taken, origin);
     }
-    for (const char* text : {"", "http://127.0.0.1", "http://127.0.0.1:", "http://127.0.0.1:65536",
-                             "http://127.0.0.1:080", "http://127.0.0.1:80/api", "https://127.0.0.1:80",
-                             "http://127.0.0.1.evil.example:80", "http://localhost:80@evil.example",
-                             "http://api.vorlith.app:80"}) {
+    for (const char* text :
+         {"", "http://127.0.0.1", "http://127.0.0.1:", "http://127.0.0.1:65536", "http://127.0.0.1:080",
+          "http://127.0.0.1:80/api", "https://127.0.0.1:80", "http://127.0.0.1.evil.example:80",
+          "http://localhost:80@evil.example", "http://api.vorlith.app:80"}) {
         Result<std::string> taken = loopback_origin(text);
         ASSERT_FALSE(taken) << text;
-        EXPECT_EQ(taken.error().message, std::string("VORLITH_TEST_SERVICE_ORIGIN must be a loopback origin such "
-                                                     "as http://127.0.0.1:8080, not \"") +
-                                             text + "\"");
+        EXPECT_EQ(taken.error().message,
+                  std::string("VORLITH_TEST_SERVICE_ORIGIN must be a loopback origin such "
+                              "as http://127.0.0.1:8080, not \"") +
+                      text + "\"");
     }
 }
 

@@ -39,7 +39,8 @@ AppWindow::AppWindow(const Services& services, const WindowDefinition& definitio
       m_opener(services.opener), m_on_close(services.on_close) {
     const bool automation = services.web_context.automation();
     // Only our own pages ever load in the view, so their media may start without a gesture.
-    auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+    auto policies =
+        adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     // "is-controlled-by-automation" and "website-policies" can only be given at construction.
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", services.web_context.get(),
                                           "is-controlled-by-automation", automation, "website-policies",
@@ -114,8 +115,8 @@ void AppWindow::apply_settings(const WindowDefinition& definition, const AppDefi
 }
 
 void AppWindow::hand_over_service_url(const std::string& url) {
-    const std::string script =
-        fmt::format("Object.defineProperty(window, '__VORLITH_SERVICE_URL__', {{value: {}}});", json(url).dump());
+    const std::string script = fmt::format(
+        "Object.defineProperty(window, '__VORLITH_SERVICE_URL__', {{value: {}}});", json(url).dump());
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -226,8 +227,9 @@ gboolean AppWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 
 gboolean AppWindow::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
     const char* page = webkit_web_view_get_uri(view);
-    const PermissionKind kind =
-        WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request) ? PermissionKind::ClipboardRead : PermissionKind::Other;
+    const PermissionKind kind = WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)
+                                    ? PermissionKind::ClipboardRead
+                                    : PermissionKind::Other;
     if (page != nullptr && grants_permission(kind, page)) {
         webkit_permission_request_allow(request);
     } else {

@@ -146,8 +146,8 @@ struct Application::Impl final : AppHandle, SetupContext {
         const WebsiteDataFolders folders{app_data_dir(), app_cache_dir(definition.identifier)};
         web_context = std::make_unique<WebContext>(assets, plugins->asset_scope(), folders, main.incognito,
                                                    definition, automation);
-        const AppWindow::Services services{application.get(), *web_context, definition,      dispatcher,
-                                           plugins.get(),     *this,        opener,          on_close,
+        const AppWindow::Services services{application.get(), *web_context, definition, dispatcher,
+                                           plugins.get(),     *this,        opener,     on_close,
                                            service_base_url};
         window = std::make_unique<AppWindow>(services, main);
         if (!setup) {

@@ -59,9 +59,9 @@ TEST(ServiceOrigin, ATestBuildTalksToTheLoopbackServiceItIsGiven) {
 #ifdef VORLITH_TEST_BUILD_BINARY
     const PingService service;
     const json seen = seen_by_page(VORLITH_TEST_BUILD_BINARY, service);
-    EXPECT_EQ(seen, (json{{"handed", service.origin()},
-                          {"named", {"img-src", "media-src", "connect-src"}},
-                          {"answer", "pong"}}));
+    EXPECT_EQ(seen["handed"], service.origin());
+    EXPECT_EQ(seen["named"], json::parse(R"(["connect-src", "img-src", "media-src"])"));
+    EXPECT_EQ(seen["answer"], "pong");
 #else
     GTEST_SKIP() << "configured without VORLITH_TEST_BUILD";
 #endif
@@ -70,7 +70,9 @@ TEST(ServiceOrigin, ATestBuildTalksToTheLoopbackServiceItIsGiven) {
 TEST(ServiceOrigin, TheShippedProgramIgnoresIt) {
     const PingService service;
     const json seen = seen_by_page(VORLITH_BINARY, service);
-    EXPECT_EQ(seen, (json{{"handed", nullptr}, {"named", json::array()}, {"answer", "refused: TypeError"}}));
+    EXPECT_EQ(seen["handed"], nullptr);
+    EXPECT_EQ(seen["named"], json::array());
+    EXPECT_EQ(seen["answer"], "refused: TypeError");
 }
 
 } // namespace

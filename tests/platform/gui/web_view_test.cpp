@@ -15,6 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* window_title = "Vorlith — Novel Writing Software";
+
 bool is_colourful(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return std::max({red, green, blue}) - std::min({red, green, blue}) > 100;
 }
@@ -26,10 +28,12 @@ bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 /// The project screen's feature cards show their emoji in colour, not as boxes or plain glyphs.
 void expect_card_icons_in_colour(WebDriverSession& driver) {
     driver.set_implicit_wait(std::chrono::seconds(15));
+    // The boot splash covers the page until it has faded out.
+    ASSERT_TRUE(driver.wait_until("document.getElementById('vorlith-boot-splash') === null"));
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Continue as Guest')]"));
     const std::string icon = driver.find_element("[data-testid=project-view] ul li [aria-hidden]");
     ASSERT_TRUE(driver.wait_until("document.fonts.status === 'loaded'"));
-    const Picture picture = screenshot_of(driver, icon);
+    const Picture picture = picture_of(driver, icon, window_title);
     EXPECT_GT(count_pixels(picture, is_colourful), 20U) << picture.width << "x" << picture.height;
 }
 
@@ -38,8 +42,10 @@ void expect_clipboard_readable(WebDriverSession& driver) {
     const fs::path text = driver.home() / "clipboard.txt";
     std::ofstream(text) << "Pasted from another program";
     // xclip keeps serving the selection in the background until the display goes away.
-    const pid_t xclip = spawn_process({"xclip", "-selection", "clipboard", "-i", text.string()},
-                                      application_environment(driver.home(), false));
+    // The engine reads the clipboard's "text/plain"; xclip offers one type only.
+    const pid_t xclip =
+        spawn_process({"xclip", "-selection", "clipboard", "-t", "text/plain", "-i", text.string()},
+                      application_environment(driver.home(), false));
     ASSERT_EQ(wait_for_exit(xclip), 0);
     driver.execute(R"js(
         const button = document.createElement('button');
@@ -78,10 +84,10 @@ void expect_misspellings_marked(WebDriverSession& driver) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (marked == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        marked = count_pixels(screenshot_of(driver, driver.find_element("#spell-on")), is_red);
+        marked = count_pixels(picture_of(driver, driver.find_element("#spell-on"), window_title), is_red);
     }
     EXPECT_GT(marked, 0U);
-    EXPECT_EQ(count_pixels(screenshot_of(driver, driver.find_element("#spell-off")), is_red), 0U);
+    EXPECT_EQ(count_pixels(picture_of(driver, driver.find_element("#spell-off"), window_title), is_red), 0U);
 }
 
 /// A short sound started by the page itself, well after any gesture, plays to its end.

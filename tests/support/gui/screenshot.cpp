@@ -1,47 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "support/gui/screenshot.hpp"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace vorlith::testing {
 
-namespace {
-
-/// The picture a PNG file holds; throws when it is not one.
-Picture decode_png(const std::vector<std::uint8_t>& png) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) &&
-                      gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbuf* pixbuf = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf == nullptr) {
-        g_object_unref(loader);
-        throw std::runtime_error("the screenshot is not a PNG image");
+Picture picture_of(WebDriverSession& driver, const std::string& element, const std::string& window_title) {
+    // What the X server shows lags behind the page: the frame after the next has been drawn.
+    driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
+    )js");
+    const json box = driver.execute(R"js(
+        const rect = arguments[0].getBoundingClientRect();
+        return [rect.left, rect.top, rect.width, rect.height, innerWidth, innerHeight, devicePixelRatio];
+    )js",
+                                    json::array({{{"element-6066-11e4-a52e-4f735466cecf", element}}}));
+    const Picture window = capture_window(window_title);
+    if (window.width == 0) {
+        throw std::runtime_error("no window \"" + window_title + "\" is shown");
     }
-    Picture picture{gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf), {}};
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const guchar* pixel = pixels + y * stride + x * channels;
-            picture.rgb.insert(picture.rgb.end(), pixel, pixel + 3);
-        }
+    const double scale = box[6].get<double>();
+    // The view fills the window's width and its height below the menu bar.
+    const int view_top = window.height - static_cast<int>(std::lround(box[5].get<double>() * scale));
+    const auto pixels = [scale](const json& value) {
+        return static_cast<int>(std::lround(value.get<double>() * scale));
+    };
+    const int left = std::clamp(pixels(box[0]), 0, window.width);
+    const int top = std::clamp(view_top + pixels(box[1]), 0, window.height);
+    const int right = std::clamp(left + pixels(box[2]), 0, window.width);
+    const int bottom = std::clamp(top + pixels(box[3]), 0, window.height);
+    Picture picture{right - left, bottom - top, {}};
+    for (int y = top; y < bottom; ++y) {
+        const auto row = window.rgb.begin() + (static_cast<std::ptrdiff_t>(y) * window.width + left) * 3;
+        picture.rgb.insert(picture.rgb.end(), row, row + static_cast<std::ptrdiff_t>(picture.width) * 3);
     }
-    g_object_unref(loader);
     return picture;
-}
-
-} // namespace
-
-Picture screenshot_of(WebDriverSession& driver, const std::string& element) {
-    const std::string encoded = driver.element_screenshot(element);
-    gsize size = 0;
-    guchar* bytes = g_base64_decode(encoded.c_str(), &size);
-    const std::vector<std::uint8_t> png(bytes, bytes + size);
-    g_free(bytes);
-    return decode_png(png);
 }
 
 std::size_t count_pixels(const Picture& picture,

@@ -2,24 +2,18 @@
 #pragma once
 
 #include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace vorlith::testing {
 
-/// A picture as red, green and blue bytes per pixel, row by row.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-/// What the element looks like on screen now, as WebDriver captures it; throws when it cannot be read.
-Picture screenshot_of(WebDriverSession& driver, const std::string& element);
+/// What the X server shows of the page's element in the window titled `window_title`: the element's box,
+/// with the view taken to fill the window below the menu bar. Throws when the window is not shown.
+Picture picture_of(WebDriverSession& driver, const std::string& element, const std::string& window_title);
 
 /// The number of pixels of `picture` for which `wanted(red, green, blue)` holds.
 std::size_t count_pixels(const Picture& picture,

@@ -179,10 +179,6 @@ std::string WebDriverSession::text_of(const std::string& element) {
     return command("GET", "/session/" + m_session + "/element/" + element + "/text").get<std::string>();
 }
 
-std::string WebDriverSession::element_screenshot(const std::string& element) {
-    return command("GET", "/session/" + m_session + "/element/" + element + "/screenshot").get<std::string>();
-}
-
 void WebDriverSession::send_keys(const std::string& element, const std::string& text) {
     command("POST", "/session/" + m_session + "/element/" + element + "/value", {{"text", text}});
 }

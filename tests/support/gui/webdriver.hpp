@@ -53,8 +53,6 @@ public:
     /// Clicks the element as a user would (a real user gesture for the page).
     void click(const std::string& element);
     std::string text_of(const std::string& element);
-    /// The element's screenshot: a PNG image, Base64-encoded.
-    std::string element_screenshot(const std::string& element);
     /// Types `text` into the element as a user's key presses would; WebDriver key codes ("\uE007" Enter)
     /// press the named keys.
     void send_keys(const std::string& element, const std::string& text);
