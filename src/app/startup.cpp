@@ -16,6 +16,7 @@
 #include "platform/gtk/application.hpp"
 #include "platform/gtk/glib_log.hpp"
 #include "platform/plugins/framework_plugins.hpp"
+#include "platform/service_origin.hpp"
 #include "platform/startup_thread.hpp"
 
 #include <algorithm>
@@ -92,6 +93,21 @@ Result<void> setup_app(platform::SetupContext& app) {
     return {};
 }
 
+/// Test builds only: a loopback origin in the environment becomes the service the page talks to, allowed by
+/// the policy it is served under. A test build given anything else does not start.
+void take_test_service(platform::Context& context, platform::Builder& builder) {
+    const char* given = std::getenv(platform::test_service_variable);
+    if (given == nullptr) {
+        return;
+    }
+    Result<std::string> origin = platform::loopback_origin(given);
+    if (!origin) {
+        fail_start_up(origin.error().message);
+    }
+    platform::allow_service_source(context.definition.csp, *origin);
+    builder.service_base_url(*origin);
+}
+
 } // namespace
 
 std::string_view banner() {
@@ -99,6 +115,8 @@ std::string_view banner() {
 }
 
 int run() {
+    // Read before anything else: an update may replace the file while the program runs.
+    const std::filesystem::path program = platform::running_program();
     std::cout << banner() << "\n" << std::flush;
     // Start-up goes on without a log file: records then reach standard error only.
     (void)install();
@@ -119,6 +137,9 @@ int run() {
     builder.on_window_event(handle_window_event).setup(setup_app).invoke_handler(dispatcher);
 
     platform::Context context = build_context();
+    if (VORLITH_TAKES_TEST_SERVICE) {
+        take_test_service(context, builder);
+    }
     move_tokens_out_of_auth_file(context.definition.identifier);
     Result<platform::Application> built = builder.build(std::move(context));
     if (!built) {
@@ -133,7 +154,7 @@ int run() {
     }
     runtime.join();
     if (restart) {
-        std::cerr << platform::restart_process().message << std::endl;
+        std::cerr << platform::restart_process(program).message << std::endl;
     }
     return status;
 }

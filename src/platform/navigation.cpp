@@ -14,6 +14,10 @@ bool is_own_page(std::string_view uri) {
     return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
+bool grants_permission(PermissionKind kind, std::string_view page_uri) {
+    return kind == PermissionKind::ClipboardRead && is_own_page(page_uri);
+}
+
 NavigationVerdict judge_navigation(std::string_view uri, bool new_window, const Scope& opener_scope) {
     constexpr std::string_view blob_prefix = "blob:";
     const bool ours = is_own_page(uri) || uri == "about:blank" ||

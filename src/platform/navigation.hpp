@@ -14,6 +14,15 @@ inline constexpr std::string_view app_origin = "vorlith://localhost";
 /// True when `uri` is a page of our own origin (vorlith://localhost, any path).
 bool is_own_page(std::string_view uri);
 
+/// A permission a page asks the web view for.
+enum class PermissionKind {
+    ClipboardRead, ///< reading the clipboard's contents (the asynchronous clipboard interface)
+    Other,         ///< anything else: location, camera, notifications, ...
+};
+
+/// True when the page showing `page_uri` may have `kind`: only clipboard reads, only for our own pages.
+bool grants_permission(PermissionKind kind, std::string_view page_uri);
+
 /// What the web view does with a navigation or a new-window request.
 enum class NavigationVerdict {
     Allow,        ///< our own origin (and blank or blob documents of it): the view goes there

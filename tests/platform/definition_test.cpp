@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -57,6 +58,16 @@ TEST(Definition, EmbeddedDefinitionDescribesTheApplication) {
               std::vector<std::string>({"default-src", "script-src", "style-src", "font-src", "img-src",
                                         "media-src", "worker-src", "connect-src", "object-src", "base-uri"}));
     EXPECT_EQ(definition.csp[2].second, std::vector<std::string>({"'self'", "'unsafe-inline'"}));
+    // The service's media (images, narrations, clips) may be shown, played and fetched under both policies.
+    for (const ContentPolicy* policy : {&definition.csp, &definition.dev_csp}) {
+        for (const auto& [directive, sources] : *policy) {
+            if (directive == "img-src" || directive == "media-src" || directive == "connect-src") {
+                EXPECT_EQ(std::count(sources.begin(), sources.end(), VORLITH_MEDIA_HOST), 1) << directive;
+            }
+        }
+    }
+    EXPECT_EQ(definition.csp[5].second,
+              std::vector<std::string>({"'self'", "blob:", "data:", VORLITH_MEDIA_HOST}));
 
     const std::vector<std::string> folders = {"$APPDATA/**", "$APPLOCALDATA/**",   "$DOCUMENT/**",
                                               "$DESKTOP/**", "$HOME/Documents/**", "$HOME/Desktop/**"};

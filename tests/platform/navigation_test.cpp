@@ -29,6 +29,26 @@ TEST(OwnPage, IsOurSchemeAndHostExactly) {
     }
 }
 
+TEST(Permissions, OnlyOurOwnPagesMayReadTheClipboard) {
+    struct Case {
+        PermissionKind kind;
+        const char* page;
+        bool granted;
+    };
+    const Case cases[] = {
+        {PermissionKind::ClipboardRead, "vorlith://localhost/index.html", true},
+        {PermissionKind::ClipboardRead, "vorlith://localhost.evil.example/index.html", false},
+        {PermissionKind::ClipboardRead, "https://example.com/", false},
+        {PermissionKind::ClipboardRead, "about:blank", false},
+        {PermissionKind::Other, "vorlith://localhost/index.html", false},
+        {PermissionKind::Other, "https://example.com/", false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.page);
+        EXPECT_EQ(grants_permission(row.kind, row.page), row.granted);
+    }
+}
+
 TEST(Navigation, StaysInsideAndHandsAllowedAddressesToTheOpener) {
     struct Case {
         const char* uri;

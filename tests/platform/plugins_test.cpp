@@ -252,6 +252,26 @@ TEST_F(Plugins, TheOpenerTakesOnlyItsFourKindsOfUrl) {
                                                 "http://example.com", "https://example.com/a"}));
 }
 
+TEST_F(Plugins, RevealOpensTheFolderOfAnExistingItemInsideTheScope) {
+    fs::create_directories(documents / "Book");
+    std::ofstream(documents / "Book/chapter.md") << "text";
+    EXPECT_EQ(value("opener|reveal_item_in_dir", {{"path", (documents / "Book/chapter.md").string()}}),
+              nullptr);
+    EXPECT_EQ(value("opener|reveal_item_in_dir", {{"path", (documents / "Book/").string()}}), nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{(documents / "Book").string(), documents.string()}));
+
+    std::ofstream(home.path() / "secret.txt") << "text";
+    EXPECT_EQ(error("opener|reveal_item_in_dir", {{"path", (home.path() / "secret.txt").string()}}),
+              forbidden(home.path() / "secret.txt"));
+    EXPECT_EQ(error("opener|reveal_item_in_dir", {{"path", (documents / "../secret.txt").string()}}),
+              forbidden(documents / "../secret.txt"));
+    EXPECT_EQ(error("opener|reveal_item_in_dir", {{"path", (documents / "gone.md").string()}}),
+              "cannot reveal \"" + (documents / "gone.md").string() + "\": it does not exist");
+    EXPECT_EQ(error("opener|reveal_item_in_dir", {{"path", "Book/chapter.md"}}),
+              "\"Book/chapter.md\" is not an absolute path");
+    EXPECT_EQ(opened.size(), 2U);
+}
+
 TEST_F(Plugins, FilesCanBeListedCreatedAndStreamed) {
     EXPECT_EQ(value("fs|mkdir", {{"path", (documents / "a/b").string()}, {"options", {{"recursive", true}}}}),
               nullptr);
@@ -351,6 +371,18 @@ TEST_F(Plugins, EventsEmittedByThePageReachEveryListener) {
     EXPECT_EQ(
         error("event|emit", {{"event", "bad name!"}}),
         "invalid event name \"bad name!\": only letters, digits, \"-\", \"/\", \":\" and \"_\" may be used");
+}
+
+TEST_F(Plugins, TheAppGroupDescribesTheBuildAndTakesListeners) {
+    EXPECT_EQ(value("app|framework_version", json::object()), "0.1.2");
+    const json bundle = value("app|bundle_type", json::object());
+    EXPECT_EQ(bundle,
+              std::string_view(VORLITH_BUNDLE_TYPE).empty() ? json(nullptr) : json(VORLITH_BUNDLE_TYPE));
+    EXPECT_EQ(value("app|register_listener", {{"event", "back-button"}, {"handler", 7}}), nullptr);
+    EXPECT_EQ(value("app|remove_listener", {{"event", "back-button"}, {"channelId", 7}}), nullptr);
+    EXPECT_EQ(
+        error("app|register_listener", {{"event", "no spaces"}, {"handler", 7}}),
+        "invalid event name \"no spaces\": only letters, digits, \"-\", \"/\", \":\" and \"_\" may be used");
 }
 
 TEST_F(Plugins, ProcessAndDeepLinks) {

@@ -31,6 +31,14 @@ describe("the service base URL", () => {
     vi.stubEnv("VITE_SERVICE_URL", "");
     expect(serviceBaseUrl()).toMatch(/^https:\/\//);
   });
+
+  it("prefers the address the native program hands to the page", () => {
+    vi.stubGlobal("__VORLITH_SERVICE_URL__", "http://127.0.0.1:4321/");
+    expect(serviceBaseUrl()).toBe("http://127.0.0.1:4321");
+    vi.stubGlobal("__VORLITH_SERVICE_URL__", "  ");
+    expect(serviceBaseUrl()).toBe(service.url.replace(/\/+$/, ""));
+    vi.unstubAllGlobals();
+  });
 });
 
 describe("the model check on AI answers", () => {

@@ -8,9 +8,18 @@ import { unsupportedModelError } from "./errors";
 /** The service address used when the build names none. */
 const DEFAULT_SERVICE_URL = "https://api.vorlith.app";
 
-/** Base URL of the maker's service: the build setting VITE_SERVICE_URL, else the built-in address. */
+/** The service address a test build of the native program hands to the page before its scripts run. */
+function handedServiceUrl(): string | undefined {
+  const handed = (globalThis as { __VORLITH_SERVICE_URL__?: unknown }).__VORLITH_SERVICE_URL__;
+  return typeof handed === "string" && handed.trim() !== "" ? handed : undefined;
+}
+
+/**
+ * Base URL of the maker's service: the address the native program hands over (test builds only), else the
+ * build setting VITE_SERVICE_URL, else the built-in address.
+ */
 export function serviceBaseUrl(): string {
-  const configured = import.meta.env.VITE_SERVICE_URL as string | undefined;
+  const configured = handedServiceUrl() ?? (import.meta.env.VITE_SERVICE_URL as string | undefined);
   return (configured && configured.trim() !== "" ? configured : DEFAULT_SERVICE_URL).replace(/\/+$/, "");
 }
 

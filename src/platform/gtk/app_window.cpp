@@ -38,9 +38,13 @@ AppWindow::AppWindow(const Services& services, const WindowDefinition& definitio
     : m_label(definition.label), m_app(services.app), m_opener_scope(services.definition.opener_scope),
       m_opener(services.opener), m_on_close(services.on_close) {
     const bool automation = services.web_context.automation();
-    // "is-controlled-by-automation" can only be given at construction.
+    // Only our own pages ever load in the view, so their media may start without a gesture.
+    auto policies =
+        adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+    // "is-controlled-by-automation" and "website-policies" can only be given at construction.
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", services.web_context.get(),
-                                          "is-controlled-by-automation", automation, nullptr));
+                                          "is-controlled-by-automation", automation, "website-policies",
+                                          policies.get(), nullptr));
     m_window = gtk_application_window_new(services.application);
     track(m_window, reinterpret_cast<gpointer*>(&m_window));
     track(m_view, reinterpret_cast<gpointer*>(&m_view));
@@ -50,6 +54,7 @@ AppWindow::AppWindow(const Services& services, const WindowDefinition& definitio
     m_connections.emplace_back(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     m_connections.emplace_back(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     m_connections.emplace_back(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    m_connections.emplace_back(m_view, "permission-request", G_CALLBACK(on_permission_request), this);
     m_connections.emplace_back(m_window, "delete-event", G_CALLBACK(on_delete), this);
     m_connections.emplace_back(m_window, "key-press-event", G_CALLBACK(on_key_press), this);
     m_connections.emplace_back(m_window, "window-state-event", G_CALLBACK(on_window_state), this);
@@ -57,6 +62,9 @@ AppWindow::AppWindow(const Services& services, const WindowDefinition& definitio
         // An automation session that ends closes its view; the window goes with it.
         m_connections.emplace_back(m_view, "close", G_CALLBACK(on_view_close), this);
         services.web_context.set_automation_view(m_view);
+    }
+    if (!services.service_base_url.empty()) {
+        hand_over_service_url(services.service_base_url);
     }
     if (services.dispatcher != nullptr) {
         m_bridge = std::make_unique<ScriptBridge>(m_view, *services.dispatcher, services.plugins,
@@ -104,6 +112,16 @@ void AppWindow::apply_settings(const WindowDefinition& definition, const AppDefi
     set_icon(window, app);
     webkit_settings_set_enable_javascript(webkit_web_view_get_settings(m_view),
                                           definition.javascript_enabled);
+}
+
+void AppWindow::hand_over_service_url(const std::string& url) {
+    const std::string script = fmt::format(
+        "Object.defineProperty(window, '__VORLITH_SERVICE_URL__', {{value: {}}});", json(url).dump());
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_view), user_script);
+    webkit_user_script_unref(user_script);
 }
 
 Result<void> AppWindow::close() {
@@ -203,6 +221,19 @@ gboolean AppWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     case NavigationVerdict::Refuse:
         webkit_policy_decision_ignore(decision);
         break;
+    }
+    return TRUE;
+}
+
+gboolean AppWindow::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+    const char* page = webkit_web_view_get_uri(view);
+    const PermissionKind kind = WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)
+                                    ? PermissionKind::ClipboardRead
+                                    : PermissionKind::Other;
+    if (page != nullptr && grants_permission(kind, page)) {
+        webkit_permission_request_allow(request);
+    } else {
+        webkit_permission_request_deny(request);
     }
     return TRUE;
 }

@@ -21,7 +21,8 @@ namespace vorlith::platform {
 
 /// A window of the application: a GTK window holding the web view that shows the embedded interface. It
 /// never shows an outside page: such navigations and new windows are refused, and addresses the opener
-/// scope allows are handed to the system's opener instead. Its close requests go to the window-event
+/// scope allows are handed to the system's opener instead. Our own pages may read the clipboard and play
+/// media without a gesture; every other permission is denied. Its close requests go to the window-event
 /// handler, and key presses reach the page before the menu's accelerators.
 class AppWindow final : public WindowHandle {
 public:
@@ -35,6 +36,8 @@ public:
         AppHandle& app;
         const UrlOpener& opener;
         const WindowEventHandler& on_close;
+        /// Handed to the page as the service's base URL when not empty.
+        const std::string& service_base_url;
     };
 
     /// Creates the window `definition` describes and starts loading its page.
@@ -66,6 +69,8 @@ private:
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_view_close(WebKitWebView* view, gpointer self);
+    static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                          gpointer self);
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
@@ -73,6 +78,7 @@ private:
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
     void apply_settings(const WindowDefinition& definition, const AppDefinition& app);
+    void hand_over_service_url(const std::string& url);
     bool page_answering() const;
 
     std::string m_label;

@@ -56,9 +56,10 @@ Result<void> open_with_system(const std::string& url) {
 
 struct Application::Impl final : AppHandle, SetupContext {
     Impl(Context context_in, StateRegistry state_in, Dispatcher* dispatcher_in, UrlOpener opener_in,
-         WindowEventHandler on_close_in, SetupHandler setup_in)
+         WindowEventHandler on_close_in, SetupHandler setup_in, std::string service_base_url_in)
         : context(std::move(context_in)), state(std::move(state_in)), dispatcher(dispatcher_in),
           opener(std::move(opener_in)), on_close(std::move(on_close_in)), setup(std::move(setup_in)),
+          service_base_url(std::move(service_base_url_in)),
           assets(*context.assets, context.definition.csp,
                  "/" + context.definition.window(main_window_label)->url),
           dialogs([this] { return window ? window->gtk_window() : nullptr; },
@@ -146,7 +147,8 @@ struct Application::Impl final : AppHandle, SetupContext {
         web_context = std::make_unique<WebContext>(assets, plugins->asset_scope(), folders, main.incognito,
                                                    definition, automation);
         const AppWindow::Services services{application.get(), *web_context, definition, dispatcher,
-                                           plugins.get(),     *this,        opener,     on_close};
+                                           plugins.get(),     *this,        opener,     on_close,
+                                           service_base_url};
         window = std::make_unique<AppWindow>(services, main);
         if (!setup) {
             return;
@@ -217,6 +219,7 @@ struct Application::Impl final : AppHandle, SetupContext {
     UrlOpener opener;
     WindowEventHandler on_close;
     SetupHandler setup;
+    std::string service_base_url;
     RunEventHandler on_run_event;
     AssetServer assets;
     GtkDialogs dialogs;
@@ -260,6 +263,11 @@ Builder& Builder::url_opener(UrlOpener opener) {
     return *this;
 }
 
+Builder& Builder::service_base_url(std::string url) {
+    m_service_base_url = std::move(url);
+    return *this;
+}
+
 Result<Application> Builder::build(Context context) {
     const AppDefinition& definition = context.definition;
     if (context.assets == nullptr) {
@@ -274,7 +282,7 @@ Result<Application> Builder::build(Context context) {
     g_set_application_name(definition.product_name.c_str());
     auto impl = std::make_unique<Application::Impl>(std::move(context), std::move(m_state), m_dispatcher,
                                                     std::move(m_opener), std::move(m_window_handler),
-                                                    std::move(m_setup));
+                                                    std::move(m_setup), std::move(m_service_base_url));
     Application::Impl& app = *impl;
     app.start_links = deep_links_in(process_arguments(), app.context.definition.deep_link_schemes);
     Dispatcher* dispatcher = m_dispatcher;
@@ -349,11 +357,20 @@ bool Application::restart_requested() const {
     return m_impl->restart;
 }
 
-Error restart_process() {
-    char program[] = "/proc/self/exe";
-    char* argv[] = {program, nullptr};
-    execv(program, argv);
-    return fail(fmt::format("cannot start the program again: {}",
+std::filesystem::path running_program() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program;
+}
+
+Error restart_process(const std::filesystem::path& program) {
+    if (program.empty()) {
+        return fail("cannot start the program again: its path was not known at start-up");
+    }
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    execv(path.c_str(), argv);
+    return fail(fmt::format("cannot start the program again ({}): {}", path,
                             std::error_code(errno, std::generic_category()).message()));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/plugins/plugin.hpp"
 #include "platform/state_registry.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +86,10 @@ public:
     /// Replaces `open_with_system` for the opener plugin and for addresses the window refuses to show.
     Builder& url_opener(UrlOpener opener);
 
+    /// Hands `url` to the page as the service's base URL (`window.__VORLITH_SERVICE_URL__`, set before any
+    /// page script runs); without it the page uses its own.
+    Builder& service_base_url(std::string url);
+
     /// Builds the application from `context`; the error names what could not be built.
     Result<Application> build(Context context);
 
@@ -95,6 +100,7 @@ private:
     SetupHandler m_setup;
     Dispatcher* m_dispatcher = nullptr;
     UrlOpener m_opener = open_with_system;
+    std::string m_service_base_url;
 };
 
 /// The built desktop application: single instance by its identifier (a second launch hands its deep
@@ -125,9 +131,14 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-/// Replaces this process by a fresh start of the same executable, without the arguments it was started
-/// with (a deep link is not handled twice). Returns only when that fails, with the reason.
-Error restart_process();
+/// The path of the executable this process runs, read at start-up: an update that replaces the file later
+/// leaves the path naming the new program. Empty when the system does not tell it.
+std::filesystem::path running_program();
+
+/// Replaces this process by a fresh start of `program` (the path `running_program` gave at start-up),
+/// without the arguments it was started with (a deep link is not handled twice). Returns only when that
+/// fails, with the reason.
+Error restart_process(const std::filesystem::path& program);
 
 /// The environment setting that switches WebKit automation on for tests.
 inline constexpr const char* automation_variable = "VORLITH_AUTOMATION";

@@ -106,6 +106,10 @@ WebContext::WebContext(const AssetServer& assets, const PathScope& asset_scope,
     webkit_web_context_register_uri_scheme(m_context.get(), definition.asset_scheme.c_str(), serve_asset,
                                            this, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure(security, definition.asset_scheme.c_str());
+    // The engine's own spell checking, for editable elements with "spellcheck" on.
+    const gchar* const languages[] = {"en_US", "en_GB", "en_CA", "en_AU", nullptr};
+    webkit_web_context_set_spell_checking_enabled(m_context.get(), TRUE);
+    webkit_web_context_set_spell_checking_languages(m_context.get(), languages);
     if (m_automation) {
         webkit_web_context_set_automation_allowed(m_context.get(), TRUE);
         m_connections.emplace_back(m_context.get(), "automation-started", G_CALLBACK(on_automation_started),

@@ -20,8 +20,8 @@ struct WebsiteDataFolders {
 };
 
 /// The web engine's context: our scheme served from the embedded table (secure, CORS-enabled), the asset
-/// protocol serving local files inside its scope, website data kept in the application's folders, and
-/// automation sessions when they are allowed.
+/// protocol serving local files inside its scope, website data kept in the application's folders, spell
+/// checking in four English dialects, and automation sessions when they are allowed.
 class WebContext {
 public:
     WebContext(const AssetServer& assets, const PathScope& asset_scope, const WebsiteDataFolders& folders,

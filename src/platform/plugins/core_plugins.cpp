@@ -28,16 +28,6 @@ Result<json> app_identifier(const PluginServices& services, const PluginCall&) {
     return json(services.definition.identifier);
 }
 
-Plugin app_plugin() {
-    return {"app", [](PluginServices& services) {
-                return std::vector<PluginCommand>{
-                    services_command(services, "version", {}, app_version),
-                    services_command(services, "name", {}, app_name),
-                    services_command(services, "identifier", {}, app_identifier),
-                };
-            }};
-}
-
 /// Event names are made of letters, digits, "-", "/", ":" and "_".
 Result<std::string> event_name(const PluginCall& call) {
     const std::string& name = call.decoded.text(0);
@@ -96,6 +86,42 @@ Plugin event_plugin() {
                     services_command(services, "emit", {event}, emit),
                     services_command(services, "emit_to",
                                      {event, {"target", ArgType::Record, any_json_value}}, emit),
+                };
+            }};
+}
+
+/// The package this build went into; null for a build from source.
+Result<json> bundle_type(const PluginServices&, const PluginCall&) {
+    constexpr std::string_view packaged = VORLITH_BUNDLE_TYPE;
+    return packaged.empty() ? json(nullptr) : json(packaged);
+}
+
+/// The desktop layer is built with the program and carries its version.
+Result<json> framework_version(const PluginServices& services, const PluginCall&) {
+    return json(services.definition.version_text);
+}
+
+/// Application events reach the page like every other event, so a registration is only checked.
+Result<json> register_listener(const PluginServices&, const PluginCall& call) {
+    Result<std::string> name = event_name(call);
+    if (!name) {
+        return name.error();
+    }
+    return json(nullptr);
+}
+
+Plugin app_plugin() {
+    return {"app", [](PluginServices& services) {
+                const ArgSpec event = {"event", ArgType::Text};
+                return std::vector<PluginCommand>{
+                    services_command(services, "version", {}, app_version),
+                    services_command(services, "name", {}, app_name),
+                    services_command(services, "identifier", {}, app_identifier),
+                    services_command(services, "bundle_type", {}, bundle_type),
+                    services_command(services, "framework_version", {}, framework_version),
+                    services_command(services, "register_listener", {event}, register_listener),
+                    services_command(services, "remove_listener", {event, {"channelId", ArgType::Int32}},
+                                     unlisten),
                 };
             }};
 }

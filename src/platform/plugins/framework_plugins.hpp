@@ -7,11 +7,13 @@
 
 namespace vorlith::platform {
 
-/// The framework's core groups every host answers: app (version, name, identifier), event (listen,
+/// The framework's core groups every host answers: app (version, name, identifier, bundle_type,
+/// framework_version, register_listener, remove_listener), event (listen,
 /// unlisten, emit, emit_to), path (folders and path helpers) and resources (closing opened files).
 std::vector<Plugin> core_plugins();
 
-/// opener: open_url, for URLs the opener scope allows, through the host's opener.
+/// opener: open_url, for URLs the opener scope allows, and reveal_item_in_dir, which opens the folder of
+/// an existing item inside the file-system scope; both through the host's opener.
 Plugin opener_plugin();
 
 /// dialog: open and save pickers and message boxes through the host's dialogs; the paths picked join the

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 namespace vorlith::platform {
 
 namespace {
@@ -21,6 +23,21 @@ Result<json> open_url(const PluginServices& services, const PluginCall& call) {
                                 fmt::join(scope.allow, ", ")));
     }
     return to_reply(services.opener(url));
+}
+
+/// Opens the folder holding an existing item of the file-system scope, where the file manager shows it.
+Result<json> reveal_item(const PluginServices& services, const PluginCall& call) {
+    Result<std::filesystem::path> item = services.fs_scope.check(call.decoded.text(0));
+    if (!item) {
+        return item.error();
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(*item, error)) {
+        return fail(fmt::format("cannot reveal \"{}\": it does not exist", item->string()));
+    }
+    // "…/Book/" names the folder "Book" as well.
+    const std::filesystem::path shown = item->has_filename() ? *item : item->parent_path();
+    return to_reply(services.opener(shown.parent_path().string()));
 }
 
 Result<json> current_links(const PluginServices& services, const PluginCall&) {
@@ -48,6 +65,7 @@ Plugin opener_plugin() {
                 return std::vector<PluginCommand>{
                     services_command(services, "open_url",
                                      {{"url", ArgType::Text}, {"with", ArgType::OptionalText}}, open_url),
+                    services_command(services, "reveal_item_in_dir", {{"path", ArgType::Text}}, reveal_item),
                 };
             }};
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The process plugin of the production executable: a restart starts the program again in place.
+// The process plugin of the production executable: a restart starts the installed program again in place,
+// also after an update has replaced its file.
 #include "support/gui/page_events.hpp"
 #include "support/gui/webdriver.hpp"
 #include "support/gui/x11_windows.hpp"
@@ -7,38 +8,50 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 namespace vorlith::testing {
 namespace {
 
-/// The program's command line, as /proc shows it.
-std::string command_line(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-    return std::string(std::istreambuf_iterator<char>(file), {});
+namespace fs = std::filesystem;
+
+/// The inode of the file `path` names (for /proc/{pid}/exe: the file the process runs); 0 when unknown.
+ino_t inode_of(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-TEST(ProcessPlugin, RestartStartsTheProgramAgainWithItsWindow) {
-    WebDriverSession driver(VORLITH_BINARY);
+TEST(ProcessPlugin, RestartRunsTheFileNowAtTheProgramsPath) {
+    TempFolder install;
+    const fs::path program = install.path() / "vorlith";
+    fs::copy_file(VORLITH_BINARY, program);
+    WebDriverSession driver(program.string());
     driver.wait_for_page("vorlith://localhost/index.html");
-    const pid_t program = driver.application_pid();
-    const std::string before = command_line(program);
+    const pid_t pid = driver.application_pid();
+    const fs::path running = "/proc/" + std::to_string(pid) + "/exe";
+
+    // An update writes the new program beside the old one and renames it over it.
+    const fs::path update = install.path() / "vorlith.new";
+    fs::copy_file(VORLITH_BINARY, update);
+    fs::rename(update, program);
+    const ino_t updated = inode_of(program);
+    ASSERT_NE(inode_of(running), updated) << "the old program still runs the replaced file";
     post_from_page(driver, "plugin:process|restart");
 
-    // The same process runs the executable again: its command line changes, then a new window opens.
+    // The same process starts again from the new file and opens its window.
     bool restarted = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!restarted && std::chrono::steady_clock::now() < deadline) {
-        restarted = is_running(program) && command_line(program) != before &&
+        restarted = is_running(pid) && inode_of(running) == updated &&
                     top_level_window_titles() == std::vector<std::string>{"Vorlith — Novel Writing Software"};
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(restarted);
     // The restarted program is no longer the driver's session; it ends with the test.
-    kill(program, SIGTERM);
+    kill(pid, SIGTERM);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <utility>
 
@@ -142,6 +143,39 @@ int press_key(const std::string& title, const std::string& keysym,
     XFlush(display);
     XCloseDisplay(display);
     return pressed;
+}
+
+Picture capture_window(const std::string& title) {
+    Picture picture;
+    Display* display = open_display();
+    if (display == nullptr) {
+        return picture;
+    }
+    for (const auto& [window, name] : top_level_windows(display)) {
+        XWindowAttributes attributes;
+        if (name != title || XGetWindowAttributes(display, window, &attributes) == 0) {
+            continue;
+        }
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            break;
+        }
+        picture = {attributes.width, attributes.height, {}};
+        picture.rgb.reserve(static_cast<std::size_t>(attributes.width) * attributes.height * 3);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->red_mask) >> 16));
+                picture.rgb.push_back(static_cast<std::uint8_t>((pixel & image->green_mask) >> 8));
+                picture.rgb.push_back(static_cast<std::uint8_t>(pixel & image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        break;
+    }
+    XCloseDisplay(display);
+    return picture;
 }
 
 } // namespace vorlith::testing

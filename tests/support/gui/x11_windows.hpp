@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,16 @@ enum class KeyModifier { Control, Shift, Alt };
 /// Presses and releases the key `keysym` ("b", "F1", "plus") on the window titled `title` with
 /// `modifiers` held, as the X server delivers a user's key press; the number of windows that got it.
 int press_key(const std::string& title, const std::string& keysym, const std::vector<KeyModifier>& modifiers);
+
+/// A picture as red, green and blue bytes per pixel, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+/// What the X server shows of the mapped top-level window titled `title`; an empty picture when there is
+/// no such window.
+Picture capture_window(const std::string& title);
 
 } // namespace vorlith::testing

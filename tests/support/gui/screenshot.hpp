@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vorlith::testing {
+
+/// What the X server shows of the page's element in the window titled `window_title`: the element's box,
+/// with the view taken to fill the window below the menu bar. Throws when the window is not shown.
+Picture picture_of(WebDriverSession& driver, const std::string& element, const std::string& window_title);
+
+/// The number of pixels of `picture` for which `wanted(red, green, blue)` holds.
+std::size_t count_pixels(const Picture& picture,
+                         const std::function<bool(std::uint8_t, std::uint8_t, std::uint8_t)>& wanted);
+
+} // namespace vorlith::testing
