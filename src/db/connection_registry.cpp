@@ -75,7 +75,7 @@ public:
                 std::rotate(m_entries.begin(), found, found + 1);
                 return Database(m_entries.front().shared);
             }
-            released.push_back(release(*found));
+            released.push_back(std::move(found->shared));
             m_entries.erase(found);
         }
         Result<std::shared_ptr<SharedConnection>> opened = open_shared(key);
@@ -84,7 +84,7 @@ public:
         }
         m_entries.insert(m_entries.begin(), Entry{key, *opened});
         if (m_entries.size() > kept_connections) {
-            released.push_back(release(m_entries.back()));
+            released.push_back(std::move(m_entries.back().shared));
             m_entries.pop_back();
         }
         return Database(std::move(opened).value());
@@ -94,7 +94,7 @@ public:
         std::vector<std::shared_ptr<SharedConnection>> released;
         std::lock_guard lock(m_mutex);
         for (Entry& entry : m_entries) {
-            released.push_back(release(entry));
+            released.push_back(std::move(entry.shared));
         }
         m_entries.clear();
     }
@@ -104,14 +104,6 @@ private:
         std::filesystem::path key;
         std::shared_ptr<SharedConnection> shared;
     };
-
-    /// Takes the connection out of `entry`, marked replaced when its path now names another file or none.
-    static std::shared_ptr<SharedConnection> release(Entry& entry) {
-        if (file_identity(entry.key) != entry.shared->identity) {
-            entry.shared->replaced = true;
-        }
-        return std::move(entry.shared);
-    }
 
     std::mutex m_mutex;
     std::vector<Entry> m_entries;

@@ -221,10 +221,6 @@ Connection::~Connection() {
     sqlite3_close(m_handle);
 }
 
-void Connection::keep_files_on_close() {
-    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-}
-
 Result<void> Connection::execute_batch(std::string_view sql) {
     const std::string text(sql);
     char* message = nullptr;
@@ -343,14 +339,6 @@ std::filesystem::path migration_key(const std::filesystem::path& path) {
         return path;
     }
     return canonical;
-}
-
-// Shared connection
-
-SharedConnection::~SharedConnection() {
-    if (replaced) {
-        connection.keep_files_on_close();
-    }
 }
 
 } // namespace vorlith::db

@@ -3,7 +3,6 @@
 
 #include "core/result.hpp"
 
-#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
@@ -145,9 +144,6 @@ public:
     Result<std::size_t> execute(std::string_view sql, Params params = {});
     /// Compiles one statement.
     Result<Statement> prepare(std::string_view sql);
-    /// Makes the close neither checkpoint nor delete the write-ahead log and shared-memory files, which
-    /// SQLite finds by path: for a connection whose path may now name another database's files.
-    void keep_files_on_close();
 
     /// The first row read by `reader` (a callable taking `Row&`), or "Query returned no rows".
     template <class Reader> auto query_row(std::string_view sql, Params params, Reader&& reader) {
@@ -283,16 +279,10 @@ std::filesystem::path migration_key(const std::filesystem::path& path);
 struct SharedConnection {
     SharedConnection(Connection opened, FileIdentity opened_identity)
         : connection(std::move(opened)), identity(opened_identity) {}
-    SharedConnection(const SharedConnection&) = delete;
-    SharedConnection& operator=(const SharedConnection&) = delete;
-    /// Closes the connection; one whose path now names another file closes without touching that path.
-    ~SharedConnection();
 
     std::mutex mutex;
     Connection connection;
     FileIdentity identity;
-    /// Set once the file at the connection's path is no longer the one it has open.
-    std::atomic<bool> replaced = false;
 };
 
 /// A project database: the one shared connection of its file, handed out by the process-wide connection
@@ -345,7 +335,8 @@ void close_connections();
 
 /// The prologue of every project command: opens the project database of `project_path` (see
 /// `Database::open`), takes its lock and runs `work` with the connection, answering what `work` answers
-/// (a `Result`); when the database cannot be opened, its error. Thread-safe.
+/// (a `Result`); when the database cannot be opened, its error. `work` must not open the same database
+/// again: it would wait for the lock it holds. Thread-safe.
 ///
 ///     return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
 ///         Result<std::size_t> changed = connection.execute("UPDATE … WHERE id = ?1", {id});

@@ -90,7 +90,7 @@ TEST(ConnectionRegistry, AFileReplacedUnderItsConnectionIsNeverWrittenThroughIt)
         Result<Database> fresh = Database::open(book);
         ASSERT_TRUE(fresh.ok()) << fresh.error().message;
         EXPECT_EQ(testing::table_count(*fresh->lock()), 38) << "the new file is brought to the schema";
-        ASSERT_TRUE(fresh->lock()->execute("INSERT INTO projects (id, name, path) VALUES ('new', 'n', 'b')"));
+        ASSERT_TRUE(fresh->lock()->execute("INSERT INTO projects (id, name, path) VALUES ('new', 'n', 'c')"));
         // The old connection's close must leave the log files at its former path alone: they are the new
         // file's now.
         held.reset();
@@ -115,7 +115,7 @@ TEST(ConnectionRegistry, CommandsOnManyThreadsShareOneConnectionSafely) {
         workers.emplace_back([&, thread] {
             for (int insert = 0; insert < inserts; ++insert) {
                 Result<std::size_t> inserted = with_project_connection(project, [&](Connection& connection) {
-                    return connection.execute("INSERT INTO projects (id, name, path) VALUES (?1, 'n', 'p')",
+                    return connection.execute("INSERT INTO projects (id, name, path) VALUES (?1, 'n', ?1)",
                                               {std::to_string(thread * inserts + insert)});
                 });
                 EXPECT_TRUE(inserted.ok()) << inserted.error().message;
