@@ -59,7 +59,7 @@ Result<std::shared_ptr<SharedConnection>> open_shared(const std::filesystem::pat
 
 } // namespace
 
-/// The kept connections, most recently opened first. Its lock is held while a file is opened, so two first
+/// The kept connections, most recently used first. Its lock is held while a file is opened, so two first
 /// opens of one file make one connection.
 class ConnectionRegistry {
 public:

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -289,7 +288,7 @@ struct SharedConnection {
 /// registry. Copies refer to the same connection. Commands reach it through `with_project_connection`,
 /// which takes the lock for all the command's statements.
 ///
-/// The registry keys connections by canonical path and keeps the `kept_connections` most recently opened
+/// The registry keys connections by canonical path and keeps the `kept_connections` most recently used
 /// open between commands; an older one closes (checkpointing its log) when no command holds it any more,
 /// and `close_connections` lets all go at exit. Before a kept connection is handed out, the file at its
 /// path must still be the one it has open; a file deleted or replaced under it gets a fresh connection,
@@ -326,7 +325,7 @@ private:
     std::shared_ptr<SharedConnection> m_shared;
 };
 
-/// How many recently opened database files keep their connection open between commands.
+/// How many recently used database files keep their connection open between commands.
 inline constexpr std::size_t kept_connections = 4;
 
 /// Lets every kept connection go: each closes, and so checkpoints its file, once no command holds it.
