@@ -8,10 +8,11 @@
 #include "commands/grammar/lint_groups.hpp"
 #include "grammar/rules.hpp"
 
+#include "support/timing.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -20,24 +21,18 @@
 
 namespace {
 
+using vorlith::bench::Lcg;
+using vorlith::bench::median_ms;
+using vorlith::bench::once_ms;
+using vorlith::bench::result_sink;
+
+constexpr std::uint32_t random_seed = 20261124u;
 constexpr int rounds = 9;
 constexpr std::size_t text_words = 100000;
 constexpr std::size_t unknown_one_in = 50;
 constexpr double target_ratio = 1.5;
 constexpr std::size_t target_table_bytes = 4u << 20;
 constexpr double target_first_config_ms = 20.0;
-
-/// Deterministic so that every run measures the same text.
-class Lcg {
-public:
-    std::uint32_t next() {
-        m_state = m_state * 1664525u + 1013904223u;
-        return m_state >> 8;
-    }
-
-private:
-    std::uint32_t m_state = 20261124u;
-};
 
 std::vector<std::string> vocabulary() {
     std::vector<std::string> words;
@@ -54,7 +49,7 @@ std::vector<std::string> vocabulary() {
 
 /// Commoner words more often: the square of a uniform pick leans towards the list's start.
 std::vector<std::string> generate_text(const std::vector<std::string>& words) {
-    Lcg random;
+    Lcg random(random_seed);
     std::vector<std::string> text;
     text.reserve(text_words);
     for (std::size_t index = 0; index < text_words; ++index) {
@@ -68,26 +63,6 @@ std::vector<std::string> generate_text(const std::vector<std::string>& words) {
     return text;
 }
 
-volatile std::size_t result_sink = 0;
-
-template <class Work> double median_ms(Work&& work) {
-    std::vector<double> figures;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        result_sink = result_sink + work();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        figures.push_back(spent.count());
-    }
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
-template <class Work> double once_ms(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    result_sink = result_sink + work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main() {
@@ -98,14 +73,14 @@ int main() {
     const std::vector<std::string> text = generate_text(words);
     const std::unordered_set<std::string> reference_set(text.begin(), text.end());
 
-    const double ours = median_ms([&] {
+    const double ours = median_ms(rounds, [&] {
         std::size_t found = 0;
         for (const std::string& word : text) {
             found += lexicon.contains(word) ? 1 : 0;
         }
         return found;
     });
-    const double reference = median_ms([&] {
+    const double reference = median_ms(rounds, [&] {
         std::size_t found = 0;
         for (const std::string& word : text) {
             found += reference_set.contains(word) ? 1 : 0;

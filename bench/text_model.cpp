@@ -1,23 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The text model over a generated 150,000-word manuscript (60 chapters of 2,500 words, some italic and
-// bold runs, 34 scene breaks): parse_blocks and count_body_words of every chapter, beside md4c's own
-// parse of the same texts with empty callbacks, measured in the same run. Targets: the whole manuscript
-// in under 100 ms, and at most 3x md4c's own time. A second manuscript with emphasis in nearly every
-// paragraph shows the figure when few paragraphs are plain prose.
+// bold runs, 34 scene breaks): parse_blocks of every chapter and count_body_words over its blocks, beside
+// md4c's own parse of the same texts with empty callbacks, measured in the same run. Targets: the whole
+// manuscript in under 100 ms, and at most 3x md4c's own time. A second manuscript with emphasis in nearly
+// every paragraph shows the figure when few paragraphs are plain prose.
 #include "manuscript_text/manuscript_text.hpp"
+
+#include "support/timing.hpp"
 
 #include <fmt/format.h>
 #include <md4c.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
+using vorlith::bench::Lcg;
+using vorlith::bench::median_ms;
+using vorlith::bench::result_sink;
+
+constexpr std::uint32_t random_seed = 20261124u;
 constexpr int rounds = 9;
 constexpr int chapter_count = 60;
 constexpr int words_per_chapter = 2500;
@@ -41,18 +47,6 @@ constexpr std::array vocabulary = {
     "said", "light",  "over",    "water", "morning", "quiet",   "a",    "house",      "stood", "on",
     "hill", "where",  "wind",    "never", "rested",  "don't",   "ice",  "well-known", "old",   "lamp",
     "oil",  "bread",  "matches", "snow",  "fell",    "through", "long", "night",      "her",   "hands",
-};
-
-/// Deterministic so that every run measures the same text.
-class Lcg {
-public:
-    std::uint32_t next() {
-        m_state = m_state * 1664525u + 1013904223u;
-        return m_state >> 8;
-    }
-
-private:
-    std::uint32_t m_state = 20261124u;
 };
 
 std::string generate_chapter(int index, bool with_scene_break, const Emphasis& emphasis, Lcg& random) {
@@ -85,27 +79,12 @@ std::string generate_chapter(int index, bool with_scene_break, const Emphasis& e
 }
 
 std::vector<std::string> generate_manuscript(const Emphasis& emphasis) {
-    Lcg random;
+    Lcg random(random_seed);
     std::vector<std::string> chapters;
     for (int index = 0; index < chapter_count; ++index) {
         chapters.push_back(generate_chapter(index, index < scene_breaks, emphasis, random));
     }
     return chapters;
-}
-
-// Keeps the measured work from being optimised away.
-volatile std::size_t result_sink = 0;
-
-template <class Work> double median_ms(Work&& work) {
-    std::vector<double> figures;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        result_sink = result_sink + static_cast<std::size_t>(work());
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        figures.push_back(spent.count());
-    }
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
 }
 
 int md4c_parse(const std::string& text) {
@@ -142,21 +121,23 @@ void measure(const Emphasis& emphasis) {
         blocks += vorlith::parse_blocks(chapter).size();
     }
 
-    const double parse_only = median_ms([&] {
+    const double parse_only = median_ms(rounds, [&] {
         std::size_t sink = 0;
         for (const std::string& chapter : chapters) {
             sink += vorlith::parse_blocks(chapter).size();
         }
         return sink;
     });
-    const double ours = median_ms([&] {
+    // The editor's road: the blocks read once, their words counted without a second parse.
+    const double ours = median_ms(rounds, [&] {
         std::size_t sink = 0;
         for (const std::string& chapter : chapters) {
-            sink += vorlith::parse_blocks(chapter).size() + vorlith::count_body_words(chapter);
+            const std::vector<vorlith::Block> parsed = vorlith::parse_blocks(chapter);
+            sink += parsed.size() + vorlith::count_body_words(parsed);
         }
         return sink;
     });
-    const double reference = median_ms([&] {
+    const double reference = median_ms(rounds, [&] {
         int sink = 0;
         for (const std::string& chapter : chapters) {
             sink += md4c_parse(chapter);

@@ -7,17 +7,23 @@
 #include "grammar/lexicon.hpp"
 #include "grammar/rules.hpp"
 
+#include "support/timing.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
+using vorlith::bench::Lcg;
+using vorlith::bench::median_ms;
+using vorlith::bench::result_sink;
+
+constexpr std::uint32_t random_seed = 20261216u;
 constexpr int rounds = 7;
 constexpr int chapter_count = 8;
 constexpr int words_per_chapter = 5000;
@@ -34,17 +40,6 @@ constexpr std::array vocabulary = {
     "color", "Tomas",  "Maggie",  "very",  "unique",  "in",     "order", "to",     "went",   "alot",
     "they",  "was",    "mute",    "point", "of",      "course", "light", "window", "quiet",  "morning",
     "more",  "better", "recieve", "teh",   "monday",  "after",  "all",   "gray",   "little", "kitchen",
-};
-
-class Lcg {
-public:
-    std::uint32_t next() {
-        m_state = m_state * 1664525u + 1013904223u;
-        return m_state >> 8;
-    }
-
-private:
-    std::uint32_t m_state = 20261216u;
 };
 
 std::string generate_chapter(Lcg& random) {
@@ -70,25 +65,11 @@ std::string generate_chapter(Lcg& random) {
     return text;
 }
 
-volatile std::size_t result_sink = 0;
-
-template <class Work> double median_ms(Work&& work) {
-    std::vector<double> figures;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        result_sink = result_sink + work();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        figures.push_back(spent.count());
-    }
-    std::sort(figures.begin(), figures.end());
-    return figures[figures.size() / 2];
-}
-
 } // namespace
 
 int main() {
     using namespace vorlith;
-    Lcg random;
+    Lcg random(random_seed);
     std::vector<std::string> chapters;
     for (int index = 0; index < chapter_count; ++index) {
         chapters.push_back(generate_chapter(random));
@@ -98,14 +79,14 @@ int main() {
     // The configuration and the phrase tables are built before the timing starts.
     result_sink = groups.lint_text(chapters.front(), "en-US", {}).size();
 
-    const double tokenizer = median_ms([&] {
+    const double tokenizer = median_ms(rounds, [&] {
         std::size_t tokens = 0;
         for (const std::string& chapter : chapters) {
             tokens += grammar::parse_plain_english(chapter, lexicon).tokens.size();
         }
         return tokens;
     });
-    const double check = median_ms([&] {
+    const double check = median_ms(rounds, [&] {
         std::size_t found = 0;
         for (const std::string& chapter : chapters) {
             found += groups.lint_text(chapter, "en-US", {}).size();
@@ -113,7 +94,7 @@ int main() {
         return found;
     });
     const grammar::LintConfig everything(grammar::Dialect::American, grammar::builtin_rules(), lexicon);
-    const double all_rules = median_ms([&] {
+    const double all_rules = median_ms(rounds, [&] {
         std::size_t found = 0;
         for (const std::string& chapter : chapters) {
             found += grammar::lint(grammar::parse_plain_english(chapter, lexicon), everything).size();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,11 +28,44 @@ template <class Work> double microseconds_per_call(int repeats, Work&& work) {
     return spent.count() / repeats;
 }
 
+/// Where measured work leaves its answer, so that the compiler cannot drop the work.
+inline volatile std::size_t result_sink = 0;
+
+/// Milliseconds spent by one run of `work()`, whose answer goes to `result_sink`.
+template <class Work> double once_ms(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    result_sink = result_sink + static_cast<std::size_t>(work());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 /// The middle figure of a set of rounds.
 inline double median(std::vector<double> figures) {
     std::sort(figures.begin(), figures.end());
     return figures[figures.size() / 2];
 }
+
+/// The median of `rounds` runs of `once_ms(work)`.
+template <class Work> double median_ms(int rounds, Work&& work) {
+    std::vector<double> figures;
+    for (int round = 0; round < rounds; ++round) {
+        figures.push_back(once_ms(work));
+    }
+    return median(std::move(figures));
+}
+
+/// A deterministic number sequence, so that every run measures the same generated text.
+class Lcg {
+public:
+    explicit Lcg(std::uint32_t seed) : m_state(seed) {}
+
+    std::uint32_t next() {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+
+private:
+    std::uint32_t m_state;
+};
 
 /// A fresh folder under the system's temporary folder; the benchmark ends when it cannot be made.
 inline std::filesystem::path make_temp_folder() {

@@ -6,6 +6,7 @@
 #include "app/shared_states.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "db/sqlite.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials/credentials.hpp"
 #include "platform/crypto.hpp"
@@ -77,5 +78,7 @@ int main(int argc, char** argv) {
     std::cout << "VORLITH_DEVHOST http://127.0.0.1:" << *bound << " " << host.token() << std::endl;
     host.serve();
     runtime.join();
+    // No command runs any more: close the kept project databases, checkpointing them.
+    db::close_connections();
     return 0;
 }

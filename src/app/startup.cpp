@@ -8,6 +8,7 @@
 #include "app/shared_states.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "db/sqlite.hpp"
 #include "diagnostics/logger.hpp"
 #include "diagnostics/panic.hpp"
 #include "platform/context.hpp"
@@ -153,6 +154,8 @@ int run() {
         restart = application.restart_requested();
     }
     runtime.join();
+    // No command runs any more: close the kept project databases, checkpointing them.
+    db::close_connections();
     if (restart) {
         std::cerr << platform::restart_process(program).message << std::endl;
     }

@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "db/sqlite.hpp"
 
-#include "db/migrations.hpp"
-
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <limits>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace vorlith::db {
 
 namespace {
-
-constexpr int busy_timeout_ms = 5000;
 
 std::string_view storage_class_name(int storage_class) {
     switch (storage_class) {
@@ -305,14 +302,23 @@ void Transaction::rollback() {
 
 // Migrated paths
 
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 bool MigratedPaths::contains(const std::filesystem::path& key) const {
     std::lock_guard lock(m_mutex);
-    return m_paths.contains(key);
+    const auto found = m_paths.find(key);
+    return found != m_paths.end() && found->second && found->second == file_identity(key);
 }
 
 void MigratedPaths::insert(const std::filesystem::path& key) {
     std::lock_guard lock(m_mutex);
-    m_paths.insert(key);
+    m_paths.insert_or_assign(key, file_identity(key));
 }
 
 std::mutex& MigratedPaths::upgrade_lock(const std::filesystem::path& key) {
@@ -333,56 +339,6 @@ std::filesystem::path migration_key(const std::filesystem::path& path) {
         return path;
     }
     return canonical;
-}
-
-// Database
-
-namespace {
-
-/// The busy time-out goes first: switching a file to WAL needs a lock another connection may hold.
-Result<void> configure(Connection& connection) {
-    return connection.execute_batch(
-        fmt::format("PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL", busy_timeout_ms));
-}
-
-/// Brings the file to the current schema unless this process already did; one upgrade per file at a time.
-Result<void> migrate_once(Connection& connection, const std::filesystem::path& key) {
-    MigratedPaths& migrated = migrated_paths();
-    if (migrated.contains(key)) {
-        return {};
-    }
-    std::lock_guard upgrading(migrated.upgrade_lock(key));
-    // Another open of the same file may have finished the upgrade while this one waited.
-    if (migrated.contains(key)) {
-        return {};
-    }
-    if (Result<void> done = run_migrations(connection); !done) {
-        return done;
-    }
-    migrated.insert(key);
-    return {};
-}
-
-} // namespace
-
-Result<Database> Database::open(const std::filesystem::path& path) {
-    std::error_code ignored;
-    if (path.has_parent_path()) {
-        // A folder that cannot be made is reported by the open that follows.
-        std::filesystem::create_directories(path.parent_path(), ignored);
-    }
-    const std::filesystem::path key = migration_key(path);
-    Result<Connection> connection = Connection::open(key);
-    if (!connection) {
-        return connection.error();
-    }
-    if (Result<void> configured = configure(*connection); !configured) {
-        return configured.error();
-    }
-    if (Result<void> migrated = migrate_once(*connection, key); !migrated) {
-        return migrated.error();
-    }
-    return Database(std::move(connection).value());
 }
 
 } // namespace vorlith::db

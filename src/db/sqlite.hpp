@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -237,20 +236,33 @@ private:
     Connection* m_connection;
 };
 
-/// The set of database files brought to the current schema in this process. Paths are compared component by
-/// component; the set never shrinks. Thread-safe.
+/// Where a file lives on disk: its device and inode numbers. A file keeps them while it is open, however
+/// it is renamed.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+/// The identity of the file at `path` (links followed), or nullopt when nothing can be found there.
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
+
+/// The set of database files brought to the current schema in this process, each recorded under its path
+/// with the identity of the file found there. A path whose file was since deleted or replaced counts as not
+/// migrated. Paths are compared component by component. Thread-safe.
 class MigratedPaths {
 public:
-    /// True when `key` has been migrated during this run.
+    /// True when the file now at `key` has been migrated during this run.
     bool contains(const std::filesystem::path& key) const;
-    /// Records `key` as migrated.
+    /// Records the file now at `key` as migrated.
     void insert(const std::filesystem::path& key);
     /// The lock that serialises the upgrade of one file, so two first opens never interleave it.
     std::mutex& upgrade_lock(const std::filesystem::path& key);
 
 private:
     mutable std::mutex m_mutex;
-    std::set<std::filesystem::path> m_paths;
+    std::map<std::filesystem::path, std::optional<FileIdentity>> m_paths;
     std::map<std::filesystem::path, std::mutex> m_upgrade_locks;
 };
 
@@ -261,10 +273,26 @@ MigratedPaths& migrated_paths();
 /// ".." resolved), or the path as given when that cannot be formed.
 std::filesystem::path migration_key(const std::filesystem::path& path);
 
-/// A project database: one connection behind a lock, shared by reference count. Copies refer to the same
-/// connection, which is closed when the last copy goes. Commands reach it through
-/// `with_project_connection`, which opens it, takes the lock for all the command's statements and lets the
-/// handle go when the command returns.
+/// One open database file as the connection registry keeps it: the connection, the lock that makes its
+/// use exclusive, and the identity of the file it was opened on.
+struct SharedConnection {
+    SharedConnection(Connection opened, FileIdentity opened_identity)
+        : connection(std::move(opened)), identity(opened_identity) {}
+
+    std::mutex mutex;
+    Connection connection;
+    FileIdentity identity;
+};
+
+/// A project database: the one shared connection of its file, handed out by the process-wide connection
+/// registry. Copies refer to the same connection. Commands reach it through `with_project_connection`,
+/// which takes the lock for all the command's statements.
+///
+/// The registry keys connections by canonical path and keeps the `kept_connections` most recently used
+/// open between commands; an older one closes (checkpointing its log) when no command holds it any more,
+/// and `close_connections` lets all go at exit. Before a kept connection is handed out, the file at its
+/// path must still be the one it has open; a file deleted or replaced under it gets a fresh connection,
+/// and the stale one is never handed out again.
 class Database {
 public:
     /// The connection, held for as long as this object lives.
@@ -281,29 +309,33 @@ public:
         Connection* m_connection;
     };
 
-    /// Opens the database file at `path`: creates its missing parent folders, opens (creating) the file,
-    /// sets foreign_keys ON, journal_mode WAL and busy_timeout 5000 ms, and at the first open of the file in
-    /// this process brings it to the current schema. Errors carry SQLite's own message. Thread-safe.
+    /// The shared connection of the database file at `path`. A first open creates its missing parent
+    /// folders, opens (creating) the file, sets foreign_keys ON, journal_mode WAL and busy_timeout 5000 ms,
+    /// and at the first open of the file in this process brings it to the current schema. Errors carry
+    /// SQLite's own message. Thread-safe.
     static Result<Database> open(const std::filesystem::path& path);
 
     /// Takes the connection's lock; use of the connection is exclusive until the result is destroyed.
     Locked lock() const { return Locked(m_shared->mutex, m_shared->connection); }
 
 private:
-    struct Shared {
-        explicit Shared(Connection opened) : connection(std::move(opened)) {}
-        std::mutex mutex;
-        Connection connection;
-    };
+    friend class ConnectionRegistry;
+    explicit Database(std::shared_ptr<SharedConnection> shared) : m_shared(std::move(shared)) {}
 
-    explicit Database(Connection connection) : m_shared(std::make_shared<Shared>(std::move(connection))) {}
-
-    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<SharedConnection> m_shared;
 };
+
+/// How many recently used database files keep their connection open between commands.
+inline constexpr std::size_t kept_connections = 4;
+
+/// Lets every kept connection go: each closes, and so checkpoints its file, once no command holds it.
+/// Called when the application quits; a later open opens afresh. Thread-safe.
+void close_connections();
 
 /// The prologue of every project command: opens the project database of `project_path` (see
 /// `Database::open`), takes its lock and runs `work` with the connection, answering what `work` answers
-/// (a `Result`); when the database cannot be opened, its error. Thread-safe.
+/// (a `Result`); when the database cannot be opened, its error. `work` must not open the same database
+/// again: it would wait for the lock it holds. Thread-safe.
 ///
 ///     return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
 ///         Result<std::size_t> changed = connection.execute("UPDATE … WHERE id = ?1", {id});

@@ -118,9 +118,9 @@ std::string manuscript_to_plain_text(std::string_view stored_text) {
 // whitespace, so ending the word at each block boundary counts the same words without the copy. A
 // block's spans are joined first, so that bytes of invalid UTF-8 on either side of a seam read as they
 // do in the plain text.
-std::uint32_t count_body_words(std::string_view stored_text) {
+std::uint32_t count_body_words(std::span<const Block> blocks) {
     WordCounter counter;
-    for (const Block& block : parse_blocks(stored_text)) {
+    for (const Block& block : blocks) {
         const auto* spans = block.spans();
         if (spans == nullptr) {
             continue;
@@ -133,6 +133,10 @@ std::uint32_t count_body_words(std::string_view stored_text) {
         counter.end_word();
     }
     return counter.count();
+}
+
+std::uint32_t count_body_words(std::string_view stored_text) {
+    return count_body_words(parse_blocks(stored_text));
 }
 
 ExportChapter chapter_with_title(std::string_view title, std::string_view stored_text) {

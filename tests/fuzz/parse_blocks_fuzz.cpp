@@ -2,7 +2,8 @@
 // Fuzz target over the stored-text reader: any input must parse without a crash or a hang, and valid
 // UTF-8 in must give valid UTF-8 out, with the block and span shapes the text model promises. Two
 // cross-checks: the plain-prose road of the inline reader gives what the CommonMark parser gives, and
-// count_body_words counts the words of manuscript_to_plain_text.
+// count_body_words, of the stored text and of its parsed blocks, counts the words of
+// manuscript_to_plain_text.
 #include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 
@@ -119,13 +120,15 @@ std::string plain_candidate(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const bool utf8_input = is_valid_utf8(text);
-    for (const Block& block : parse_blocks(text)) {
+    const std::vector<Block> blocks = parse_blocks(text);
+    for (const Block& block : blocks) {
         check_block(block, utf8_input);
     }
     const std::string plain = manuscript_to_plain_text(text);
     require(!utf8_input || is_valid_utf8(plain), "plain text is not valid UTF-8");
-    require(count_body_words(text) == reference_word_count(plain),
-            "word count differs from the plain text's");
+    const std::uint32_t words = reference_word_count(plain);
+    require(count_body_words(text) == words, "word count differs from the plain text's");
+    require(count_body_words(blocks) == words, "word count of the parsed blocks differs from the text's");
     check_plain_road(text);
     check_plain_road(plain_candidate(text));
     for (const std::string& line : wrap_text_lines(plain, size % 80)) {

@@ -37,6 +37,7 @@ TEST(CountBodyWords, WordsOfThePlainText) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(count_body_words(row.text), row.expected);
+        EXPECT_EQ(count_body_words(parse_blocks(row.text)), row.expected);
     }
 }
 

@@ -25,6 +25,9 @@ struct SaveSubject {
     std::string project_id;
     std::string chapter_id; // the chapter the revision is filed under
     std::string change_description;
+    // The row's values before the save, put back when the file cannot be written.
+    std::optional<std::int64_t> word_count;
+    std::optional<std::string> updated_at;
 };
 
 /// A revision row about to be inserted.
@@ -66,8 +69,10 @@ Result<std::string> previous_text(const fs::path& file) {
     return old_text->value_or(std::string());
 }
 
-/// Keeps the old text as a revision when it had words and differs, writes the new text, then updates the
-/// word count and time stamp of the row with `update_sql` (?1 count, ?2 time, ?3 id).
+/// Keeps the old text as a revision when it had words and differs, and sets the row's word count and time
+/// stamp with `update_sql` (?1 count, ?2 time, ?3 id), in one transaction committed before the file is
+/// written: a save cut short anywhere leaves the old text in the file or in a revision. A failed update
+/// still keeps the revision and writes the file, then answers its error.
 Result<void> replace_text(db::Connection& connection, std::string_view project_path,
                           const SaveSubject& subject, std::string_view content, std::string_view update_sql,
                           std::string_view row_id) {
@@ -82,6 +87,10 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
     }
     // An unchanged text needs no revision, so its words are not counted.
     const std::uint32_t old_words = *old_text == content ? 0 : count_body_words(*old_text);
+    Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
+    if (!transaction) {
+        return transaction.error();
+    }
     if (old_words > 0) {
         Result<void> kept = insert_revision(connection, {.project_id = subject.project_id,
                                                          .chapter_id = subject.chapter_id,
@@ -93,10 +102,19 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
             return kept;
         }
     }
+    Result<std::size_t> updated = connection.execute(update_sql, {count_body_words(content), now, row_id});
+    if (Result<void> committed = transaction->commit(); !committed) {
+        return committed;
+    }
     if (Result<void> written = atomic_write(*file, content); !written) {
+        if (updated) {
+            // The old text is still the file's: so are its count and time stamp.
+            const db::Param old_count =
+                subject.word_count ? db::Param(*subject.word_count) : db::Param(nullptr);
+            (void)connection.execute(update_sql, {old_count, subject.updated_at, row_id});
+        }
         return written;
     }
-    Result<std::size_t> updated = connection.execute(update_sql, {count_body_words(content), now, row_id});
     if (!updated) {
         return updated.error();
     }
@@ -109,12 +127,15 @@ Result<void> save_chapter_content(std::string_view chapter_id, std::string_view 
                                   std::string_view content) {
     return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
         Result<SaveSubject> subject = connection.query_row(
-            "SELECT file_path, project_id, title FROM chapters WHERE id = ?1", {chapter_id},
-            [&](db::Row& row) {
+            "SELECT file_path, project_id, title, CAST(word_count AS INTEGER), CAST(updated_at AS TEXT) "
+            "FROM chapters WHERE id = ?1",
+            {chapter_id}, [&](db::Row& row) {
                 return SaveSubject{.file_path = row.text(0),
                                    .project_id = row.text(1),
                                    .chapter_id = std::string(chapter_id),
-                                   .change_description = fmt::format("Edited {}", row.text(2))};
+                                   .change_description = fmt::format("Edited {}", row.text(2)),
+                                   .word_count = row.optional_int64(3),
+                                   .updated_at = row.optional_text(4)};
             });
         if (!subject) {
             return subject.error();
@@ -128,12 +149,15 @@ Result<void> save_scene_content(std::string_view scene_id, std::string_view proj
                                 std::string_view content) {
     return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
         Result<SaveSubject> subject = connection.query_row(
-            "SELECT file_path, project_id, chapter_id, title FROM scenes WHERE id = ?1", {scene_id},
-            [](db::Row& row) {
+            "SELECT file_path, project_id, chapter_id, title, CAST(word_count AS INTEGER), "
+            "CAST(updated_at AS TEXT) FROM scenes WHERE id = ?1",
+            {scene_id}, [](db::Row& row) {
                 return SaveSubject{.file_path = row.text(0),
                                    .project_id = row.text(1),
                                    .chapter_id = row.text(2),
-                                   .change_description = fmt::format("Edited scene {}", row.text(3))};
+                                   .change_description = fmt::format("Edited scene {}", row.text(3)),
+                                   .word_count = row.optional_int64(4),
+                                   .updated_at = row.optional_text(5)};
             });
         if (!subject) {
             return subject.error();
@@ -152,12 +176,22 @@ Result<void> create_labeled_revision(std::string_view project_path, std::string_
         if (!project_id) {
             return project_id.error();
         }
-        return insert_revision(connection, {.project_id = *project_id,
-                                            .chapter_id = chapter_id,
-                                            .content_snapshot = content_snapshot,
-                                            .change_description = change_description,
-                                            .word_count = count_body_words(content_snapshot),
-                                            .created_at = now_rfc3339()});
+        // The insert and the retention that follows it commit together.
+        Result<db::Transaction> transaction =
+            db::Transaction::begin(connection, db::TransactionKind::Immediate);
+        if (!transaction) {
+            return transaction.error();
+        }
+        Result<void> kept = insert_revision(connection, {.project_id = *project_id,
+                                                         .chapter_id = chapter_id,
+                                                         .content_snapshot = content_snapshot,
+                                                         .change_description = change_description,
+                                                         .word_count = count_body_words(content_snapshot),
+                                                         .created_at = now_rfc3339()});
+        if (!kept) {
+            return kept;
+        }
+        return transaction->commit();
     });
 }
 

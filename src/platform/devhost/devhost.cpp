@@ -444,6 +444,8 @@ struct Devhost::Impl final : AppHandle {
             const int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         });
+        // A reply goes out at once: Nagle's wait for the client's delayed ACK would add tens of milliseconds.
+        server.set_tcp_nodelay(true);
         server.Post(R"(/ipc/(.+))", [this](const auto& request, auto& response) { ipc(request, response); });
         server.Post(R"(/emit/(.+))",
                     [this](const auto& request, auto& response) { emit_request(request, response); });

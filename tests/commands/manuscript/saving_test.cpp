@@ -3,6 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace vorlith {
 namespace {
 
@@ -208,6 +212,8 @@ TEST_F(SavingCommands, AFailedRevisionInsertStopsTheSave) {
         ASSERT_TRUE(connection->execute("PRAGMA foreign_keys = OFF"));
         ASSERT_TRUE(
             connection->execute("UPDATE chapters SET project_id = 'vanished' WHERE id = ?1", {chapter_id}));
+        // The connection is the one the save gets too.
+        ASSERT_TRUE(connection->execute("PRAGMA foreign_keys = ON"));
     }
     EXPECT_EQ(save_chapter("# One\n\nNew text"), json("FOREIGN KEY constraint failed"));
     EXPECT_EQ(file_text(chapter_file), "# One\n\n");
@@ -225,6 +231,62 @@ TEST_F(SavingCommands, AFailedWriteKeepsTheRevisionAndTheOldCount) {
     EXPECT_EQ(file_text(long_name), "# One\n\n");
     EXPECT_EQ(revisions().size(), 1u);
     EXPECT_EQ(sql_number("SELECT word_count FROM chapters WHERE id = ?1", {chapter_id}), 0);
+}
+
+// A saving process killed at any moment leaves a sound database, a whole text in the file, and the text
+// that the last save replaced kept as a revision.
+TEST_F(SavingCommands, KilledSaverLosesNoSavedText) {
+    const auto version = [](int number) {
+        return fmt::format("# One\n\n{}version {}\n", std::string(4000, 'w') + " words here. ", number);
+    };
+    const auto version_in_file = [&]() -> int {
+        const std::string content = file_text(chapter_file);
+        const std::size_t at = content.rfind("version ");
+        const int number = at == std::string::npos ? -1 : std::atoi(content.c_str() + at + 8);
+        return content == version(number) ? number : -1;
+    };
+    save_chapter(version(0));
+    constexpr int rounds = 6;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const int first = version_in_file() + 1;
+        ASSERT_GT(first, 0) << "the file holds no whole version";
+        // The child opens the database afresh: no connection is carried across the fork.
+        db::close_connections();
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(progress[0]);
+            for (int number = first;; ++number) {
+                if (!save_chapter_content(chapter_id, project_path, version(number))) {
+                    ::_exit(1);
+                }
+                const char done = 1;
+                (void)!::write(progress[1], &done, 1);
+            }
+        }
+        ::close(progress[1]);
+        char done = 0;
+        for (int completed = 0; completed < 2 + round; ++completed) {
+            ASSERT_EQ(::read(progress[0], &done, 1), 1);
+        }
+        // Lands at a different moment of the next save each round.
+        ::usleep(static_cast<useconds_t>(round * 400));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(progress[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped on its own";
+
+        EXPECT_EQ(sql_text("PRAGMA integrity_check"), "ok");
+        const int saved = version_in_file();
+        ASSERT_GE(saved, first) << "the file holds no whole version written by the saver";
+        EXPECT_EQ(
+            sql_number("SELECT COUNT(*) FROM revisions WHERE content_snapshot = ?1", {version(saved - 1)}),
+            1);
+    }
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "db/sqlite.hpp"
+
+#include "support/schema.hpp"
+#include "support/temp_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace vorlith::db {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::query_number;
+using testing::query_text;
+using testing::TempFolder;
+
+fs::path database_of(const TempFolder& folder, std::string_view project) {
+    return project_database_path((folder / project).string());
+}
+
+/// Temporary tables live in one connection only: whether the table is there tells which connection a
+/// later open handed out.
+void mark_connection(const fs::path& path) {
+    ASSERT_TRUE(Database::open(path)->lock()->execute_batch("CREATE TEMP TABLE marker (x)").ok());
+}
+
+bool has_marker(const fs::path& path) {
+    return query_number(*Database::open(path)->lock(), "SELECT COUNT(*) FROM marker") == 0;
+}
+
+TEST(ConnectionRegistry, KeepsTheRecentConnectionsOpenBetweenCommands) {
+    TempFolder folder;
+    const fs::path book = database_of(folder, "book");
+    mark_connection(book);
+    // Another spelling of the same file reaches the same connection.
+    EXPECT_TRUE(has_marker(folder / "book/../book/.manuscript/project.db"));
+    for (std::size_t other = 1; other < kept_connections; ++other) {
+        ASSERT_TRUE(Database::open(database_of(folder, "other" + std::to_string(other))).ok());
+    }
+    EXPECT_TRUE(has_marker(book)) << "within the kept few, and now the most recent again";
+    for (std::size_t other = 0; other < kept_connections; ++other) {
+        ASSERT_TRUE(Database::open(database_of(folder, "newer" + std::to_string(other))).ok());
+    }
+    EXPECT_FALSE(has_marker(book)) << "the oldest was let go";
+}
+
+TEST(ConnectionRegistry, ClosingAllCheckpointsEveryFileAndLaterOpensStartAfresh) {
+    TempFolder folder;
+    const fs::path book = database_of(folder, "book");
+    mark_connection(book);
+    ASSERT_TRUE(Database::open(book)->lock()->execute(
+        "INSERT INTO projects (id, name, path) VALUES ('p', 'n', 'b')"));
+    ASSERT_TRUE(fs::exists(book.string() + "-wal"));
+    close_connections();
+    // The last close of a file folds its log into it and removes the log.
+    EXPECT_FALSE(fs::exists(book.string() + "-wal"));
+    EXPECT_FALSE(has_marker(book));
+    EXPECT_EQ(query_number(*Database::open(book)->lock(), "SELECT COUNT(*) FROM projects"), 1);
+}
+
+TEST(ConnectionRegistry, AFileReplacedUnderItsConnectionIsNeverWrittenThroughIt) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& project, const fs::path& aside)> take_away;
+    } cases[] = {
+        {"project folder moved away",
+         [](const fs::path& project, const fs::path& aside) {
+             fs::rename(project, aside);
+         }},
+        {"database files deleted",
+         [](const fs::path& project, const fs::path&) {
+             for (const char* suffix : {"", "-wal", "-shm"}) {
+                 fs::remove(project / (std::string(project_database_name) + suffix));
+             }
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const fs::path book = database_of(folder, "book");
+        // A command still holds the old connection while the file goes and a new one takes its path.
+        std::optional<Database> held = *Database::open(book);
+        ASSERT_TRUE(held->lock()->execute("INSERT INTO projects (id, name, path) VALUES ('old', 'n', 'b')"));
+        row.take_away(folder / "book", folder / "aside");
+
+        Result<Database> fresh = Database::open(book);
+        ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+        EXPECT_EQ(testing::table_count(*fresh->lock()), 38) << "the new file is brought to the schema";
+        ASSERT_TRUE(fresh->lock()->execute("INSERT INTO projects (id, name, path) VALUES ('new', 'n', 'c')"));
+        // The old connection's close must leave the log files at its former path alone: they are the new
+        // file's now.
+        held.reset();
+        EXPECT_TRUE(fs::exists(book.string() + "-wal"));
+        Result<Connection> reader = Connection::open(book);
+        ASSERT_TRUE(reader.ok());
+        EXPECT_EQ(query_text(*reader, "SELECT group_concat(id) FROM projects"), "new");
+        if (fs::exists(folder / "aside")) {
+            Result<Connection> moved = Connection::open(database_of(folder, "aside"));
+            EXPECT_EQ(query_text(*moved, "SELECT group_concat(id) FROM projects"), "old");
+        }
+    }
+}
+
+TEST(ConnectionRegistry, CommandsOnManyThreadsShareOneConnectionSafely) {
+    TempFolder folder;
+    const std::string project = (folder / "book").string();
+    constexpr int threads = 4;
+    constexpr int inserts = 50;
+    std::vector<std::thread> workers;
+    for (int thread = 0; thread < threads; ++thread) {
+        workers.emplace_back([&, thread] {
+            for (int insert = 0; insert < inserts; ++insert) {
+                Result<std::size_t> inserted = with_project_connection(project, [&](Connection& connection) {
+                    return connection.execute("INSERT INTO projects (id, name, path) VALUES (?1, 'n', ?1)",
+                                              {std::to_string(thread * inserts + insert)});
+                });
+                EXPECT_TRUE(inserted.ok()) << inserted.error().message;
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    Result<Database> database = Database::open(project_database_path(project));
+    EXPECT_EQ(query_number(*database->lock(), "SELECT COUNT(*) FROM projects"), threads * inserts);
+}
+
+} // namespace
+} // namespace vorlith::db
