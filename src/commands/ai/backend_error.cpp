@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/ai/backend_error.hpp"
 
-#include "json.hpp"
+#include "core/json.hpp"
 
 #include <fmt/format.h>
 #include <unicode/ucnv.h>

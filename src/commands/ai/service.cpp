@@ -2,7 +2,7 @@
 #include "commands/ai/service.hpp"
 
 #include "commands/ai/backend_error.hpp"
-#include "commands/crash.hpp"
+#include "diagnostics/crash_report.hpp"
 #include "utils/unicode.hpp"
 
 #include <fmt/format.h>

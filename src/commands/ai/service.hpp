@@ -8,9 +8,9 @@
 //     if (!answer) return answer.error();
 //     Result<sorted_json> value = ai::parse_answer(*answer);
 
-#include "json.hpp"
+#include "core/json.hpp"
 #include "models/chat_response.hpp"
-#include "result.hpp"
+#include "core/result.hpp"
 #include "utils/http_client.hpp"
 
 #include <chrono>
