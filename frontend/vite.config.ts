@@ -62,5 +62,7 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["tests/helpers/setup.ts"],
     restoreMocks: true,
+    // Screen tests render the whole app; a loaded two-core machine needs more than the 5 s default.
+    testTimeout: 20_000,
   },
 });

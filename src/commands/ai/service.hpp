@@ -9,8 +9,8 @@
 //     Result<sorted_json> value = ai::parse_answer(*answer);
 
 #include "core/json.hpp"
-#include "models/chat_response.hpp"
 #include "core/result.hpp"
+#include "models/chat_response.hpp"
 #include "utils/http_client.hpp"
 
 #include <chrono>
