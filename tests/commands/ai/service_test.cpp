@@ -67,8 +67,9 @@ std::string outcome(Route route, double scale) {
     return answer ? "ok" : answer.error().message;
 }
 
-// Each route is reached at its path and cut off by its own time-out: scaled to one second, an answer after
-// 0.6 s arrives and one after 1.6 s does not, so half or twice the time-out would fail. A route without a
+// Each route is reached at its path and cut off by its own time-out: scaled to two seconds, an answer after
+// 1.2 s arrives and one after 3.2 s does not, so half or twice the time-out would fail; the margins leave
+// room for a loaded machine. A route without a
 // time-out waits out 1.7 s of silence at a scale under which any time-out up to 1700 s would have cut it.
 // Paths run in parallel; the routes sharing a path run one after another, so each request meets the
 // script set for it.
@@ -88,10 +89,10 @@ TEST(ServiceRoutes, EachRouteReachesItsPathUnderItsOwnTimeOut) {
                     EXPECT_EQ(outcome(expected->route, 0.001), "ok") << path;
                     continue;
                 }
-                const double scale = 1.0 / *expected->timeout_seconds;
-                service.script(path, Script{.delay = 600ms});
+                const double scale = 2.0 / *expected->timeout_seconds;
+                service.script(path, Script{.delay = 1200ms});
                 EXPECT_EQ(outcome(expected->route, scale), "ok") << path << " " << *expected->timeout_seconds;
-                service.script(path, Script{.delay = 1600ms});
+                service.script(path, Script{.delay = 3200ms});
                 const std::string late = outcome(expected->route, scale);
                 EXPECT_TRUE(late.starts_with(expected->transport_failure)) << path << ": " << late;
                 EXPECT_NE(late.find("timed out"), std::string::npos) << path << ": " << late;
