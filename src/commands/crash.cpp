@@ -38,7 +38,7 @@ Result<void> report_crash(CrashReportPayload report, const std::optional<std::st
 std::span<const CommandRow> crash_command_rows() {
     // Built at first use, so no other static can see the table before it exists.
     static const CommandRow rows[] = {
-        bind_async("report_crash", report_crash, key("payload"), key("authToken")),
+        bind_transfer("report_crash", report_crash, key("payload"), key("authToken")),
     };
     return rows;
 }

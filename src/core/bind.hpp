@@ -9,7 +9,7 @@
 //
 //     const CommandRow rows[] = {
 //         bind("get_chapters", get_chapters, key("projectId"), key("projectPath")),
-//         bind_async("report_crash", report_crash, key("payload"), key("authToken")),
+//         bind_transfer("report_crash", report_crash, key("payload"), key("authToken")),
 //     };
 //
 // Parameters and the argument type each declares: `std::string_view` or `const std::string&` (Text),
@@ -223,5 +223,8 @@ inline constexpr Binder<CommandMode::Sync> bind;
 
 /// As `bind`, for a row that runs as a task on the worker pool.
 inline constexpr Binder<CommandMode::Async> bind_async;
+
+/// As `bind`, for a row that runs on a thread of its own: a network transfer that may wait for minutes.
+inline constexpr Binder<CommandMode::Transfer> bind_transfer;
 
 } // namespace vorlith

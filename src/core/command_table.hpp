@@ -21,8 +21,10 @@ class AppHandle;
 class WindowHandle;
 class Runtime;
 
-/// Where a row's operation runs: at once on the calling (main) thread, or as a task on the worker pool.
-enum class CommandMode { Sync, Async };
+/// Where a row's operation runs: at once on the calling (main) thread, as a task on the worker pool, or
+/// on a thread of its own (`Transfer`: rows that wait on the network for minutes, so they hold no pool
+/// worker and any number can run at once). To the page both of the latter are asynchronous.
+enum class CommandMode { Sync, Async, Transfer };
 
 /// The argument types a row can declare, with the JSON each accepts.
 enum class ArgType {

@@ -243,7 +243,14 @@ bool Dispatcher::dispatch_command(Invocation invocation) {
         run_row(*row, invocation);
         return true;
     }
-    m_runtime.spawn([this, row, invocation = std::move(invocation)] { run_row(*row, invocation); });
+    auto task = [this, row, invocation = std::move(invocation)] {
+        run_row(*row, invocation);
+    };
+    if (row->mode == CommandMode::Transfer) {
+        m_runtime.spawn_thread(std::move(task));
+    } else {
+        m_runtime.spawn(std::move(task));
+    }
     return true;
 }
 

@@ -11,6 +11,10 @@ namespace vorlith {
 /// JSON at the command boundary: object keys keep their insertion order.
 using json = nlohmann::ordered_json;
 
+/// JSON whose objects write their members in ascending byte order of their keys, at every level: the
+/// bodies sent to the maker's service and the answers written anew from them.
+using sorted_json = nlohmann::json;
+
 /// The reason a JSON value has the wrong type: "invalid type: {found}, expected {expected}". Record
 /// decoders use it so that their reasons read like the dispatcher's own.
 std::string invalid_type_reason(const json& found, std::string_view expected);

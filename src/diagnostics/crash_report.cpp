@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "diagnostics/crash_report.hpp"
 
+#include "utils/http_client.hpp"
 #include "utils/process.hpp"
 #include "utils/unicode.hpp"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 
 namespace vorlith {
 
 namespace {
 
-constexpr long request_timeout_ms = 5000;
+constexpr std::chrono::milliseconds request_timeout{5000};
 constexpr std::size_t payload_field_count = 12;
 
 /// The payload's optional text fields in key order, after `source` and `message`.
@@ -113,17 +114,6 @@ Result<CrashReportPayload> decode_array(const json& array) {
     });
 }
 
-std::size_t discard_body(char*, std::size_t size, std::size_t count, void*) {
-    return size * count;
-}
-
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 } // namespace
 
 json crash_report_json(const CrashReportPayload& report) {
@@ -158,42 +148,22 @@ std::string backend_url() {
     return value;
 }
 
-bool is_valid_header_token(std::string_view token) {
-    for (const char byte : token) {
-        const auto code = static_cast<unsigned char>(byte);
-        if ((code < 0x20 && code != '\t') || code == 0x7f) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token) {
-    if (token && !is_valid_header_token(*token)) {
+    Result<HttpClient> client = HttpClient::create();
+    if (!client) {
         return;
     }
-    const std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle) {
-        return;
-    }
-    const std::string url = fmt::format("{}/api/crash-report", backend_url());
-    const std::string body = crash_report_json(report).dump();
-    curl_slist* raw_headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    HttpRequest request{
+        .url = fmt::format("{}/api/crash-report", backend_url()),
+        .headers = {{"Content-Type", "application/json"}},
+        .body = crash_report_json(report).dump(-1, ' ', false, json::error_handler_t::replace),
+        .timeout = request_timeout,
+    };
     if (token) {
-        raw_headers = curl_slist_append(raw_headers, fmt::format("Authorization: Bearer {}", *token).c_str());
+        request.headers.push_back({"Authorization", fmt::format("Bearer {}", *token)});
     }
-    const std::unique_ptr<curl_slist, CurlListDeleter> headers(raw_headers);
-    CURL* curl = handle.get();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard_body);
     // Best effort: the outcome of the request is not looked at.
-    curl_easy_perform(curl);
+    static_cast<void>(client->post(request));
 }
 
 std::string os_version_string() {

@@ -44,13 +44,11 @@ Result<CrashReportPayload> decode_crash_report(const json& value);
 /// Base URL of the maker's service: `BACKEND_URL` exactly as set, else the built-in default. Thread-safe.
 std::string backend_url();
 
-/// Posts the report to "{backend_url}/api/crash-report" with a 5 s time-out and, when given, the bearer
-/// token; the answer and any failure are ignored. A token that is not a valid header value is never sent.
-/// Blocks the calling thread. Thread-safe.
+/// Posts the report to "{backend_url}/api/crash-report" through the HTTP client with a 5 s time-out and,
+/// when given, the bearer token; the answer and any failure are ignored. Nothing is sent when the token is
+/// not a valid header value or the address is plain http to a host other than this computer. Blocks the
+/// calling thread. Thread-safe.
 void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token = std::nullopt);
-
-/// True when the token can stand in an HTTP header value: no control characters (CR, LF, NUL, DEL, ...).
-bool is_valid_header_token(std::string_view token);
 
 /// The trimmed output of "uname -a", or "unknown" when it cannot be run or prints invalid UTF-8.
 /// Thread-safe.

@@ -71,6 +71,7 @@ TEST(Bind, DeclaresTheRowFromTheParameterTypes) {
     }
     EXPECT_EQ(row.args[5].record_name, "Label");
     EXPECT_EQ(bind("do_nothing", nothing).mode, CommandMode::Sync);
+    EXPECT_EQ(bind_transfer("do_nothing", nothing).mode, CommandMode::Transfer);
 }
 
 TEST(Bind, EachValueReachesItsParameterAndResultsBecomeReplies) {

@@ -53,6 +53,20 @@ Result<json> waits_for_gate(const Args& args, const CommandContext&) {
     return json(args.text(0));
 }
 
+// Transfers wait here until the test lets them go, counting how many wait at once.
+std::mutex transfer_mutex;
+std::condition_variable transfer_changed;
+bool transfers_released = false;
+int transfers_waiting = 0;
+
+Result<json> waiting_transfer(const Args&, const CommandContext&) {
+    std::unique_lock lock(transfer_mutex);
+    ++transfers_waiting;
+    transfer_changed.notify_all();
+    transfer_changed.wait(lock, [] { return transfers_released; });
+    return json("done");
+}
+
 const CommandRow test_rows[] = {
     {.name = "get_chapters",
      .args = {{"projectId", ArgType::Text}, {"projectPath", ArgType::Text}},
@@ -261,6 +275,48 @@ TEST_F(DispatcherTest, AsyncArgumentErrorArrivesFromTheTask) {
         reply.value,
         json("invalid args `label` for command `get_acts`: command get_acts missing required key label"));
     EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(DispatcherTransfer, TransferRowsHoldNoPoolWorkerAndRunAtOnce) {
+    Runtime runtime{1, 1};
+    const CommandRow rows[] = {
+        {.name = "ai_transfer", .mode = CommandMode::Transfer, .run = waiting_transfer},
+        {.name = "get_chapters",
+         .mode = CommandMode::Async,
+         .args = {{"projectId", ArgType::Text}, {"projectPath", ArgType::Text}},
+         .run = echo_args},
+    };
+    std::span<const CommandRow> families[1] = {rows};
+    Dispatcher dispatcher(families, runtime);
+    constexpr int transfers = 3;
+    std::mutex answers_mutex;
+    std::condition_variable answered;
+    std::vector<Reply> replies;
+    for (int index = 0; index < transfers; ++index) {
+        ASSERT_TRUE(dispatcher.dispatch_command({"ai_transfer", json::object(), [&](Reply reply) {
+                                                     std::lock_guard lock(answers_mutex);
+                                                     replies.push_back(std::move(reply));
+                                                     answered.notify_all();
+                                                 }}));
+    }
+    {
+        std::unique_lock lock(transfer_mutex);
+        transfer_changed.wait(lock, [] { return transfers_waiting == transfers; });
+    }
+    // The one pool worker is free while every transfer waits.
+    const Reply quick = dispatcher.call("get_chapters", json{{"projectId", "p"}, {"projectPath", "/p"}});
+    EXPECT_TRUE(quick.ok);
+    {
+        std::lock_guard lock(transfer_mutex);
+        transfers_released = true;
+    }
+    transfer_changed.notify_all();
+    std::unique_lock lock(answers_mutex);
+    answered.wait(lock, [&] { return replies.size() == transfers; });
+    for (const Reply& reply : replies) {
+        EXPECT_TRUE(reply.ok);
+        EXPECT_EQ(reply.value, json("done"));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "diagnostics/crash_report.hpp"
 
 #include "support/fake_service.hpp"
+#include "support/secret_check.hpp"
 #include "utils/unicode.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,33 @@ TEST(SendBlocking, TrailingSlashDoublesAndADeadPortIsIgnored) {
     ::setenv("BACKEND_URL", "file:///etc/passwd#", 1);
     send_blocking(CrashReportPayload{.source = "s", .message = "m"});
     EXPECT_EQ(service.requests().size(), 1u);
+}
+
+TEST(SendBlocking, PlainHttpNeverLeavesThisComputerNorPassesAProxy) {
+    FakeService service;
+    FakeService proxy;
+    ::setenv("http_proxy", proxy.url().c_str(), 1);
+    // Through the proxy the report and its token would cross the network in the clear: nothing is sent.
+    ::setenv("BACKEND_URL", "http://crash.example.com", 1);
+    testing::StderrCapture standard_error;
+    send_blocking(CrashReportPayload{.source = "s", .message = "m"}, "sk-proxy-secret");
+    EXPECT_TRUE(proxy.requests().empty());
+    EXPECT_TRUE(testing::secret_absent("sk-proxy-secret", {standard_error.output()}));
+
+    // Plain http to this computer goes there directly, past the proxy.
+    ::setenv("BACKEND_URL", service.url().c_str(), 1);
+    send_blocking(CrashReportPayload{.source = "s", .message = "m"}, "sk-proxy-secret");
+    ::unsetenv("http_proxy");
+    EXPECT_TRUE(proxy.requests().empty());
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(service.requests()[0].authorization, "Bearer sk-proxy-secret");
+}
+
+TEST(SendBlocking, TextsThatAreNotUtf8AreSentWithReplacementCharacters) {
+    FakeService service;
+    send_blocking(CrashReportPayload{.source = "native-log", .message = "cannot open \"/tmp/\xff.md\""});
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(json::parse(service.requests()[0].body).at("message"), "cannot open \"/tmp/\uFFFD.md\"");
 }
 
 TEST(OsVersion, MatchesUnameOrUnknownWithoutIt) {

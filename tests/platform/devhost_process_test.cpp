@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The vorlith-devhost executable as outside tools drive it.
+#include "support/fake_service.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,31 @@ TEST(DevhostProcess, AnnouncesItsAddressAndTokenThenAnswersWithTheToken) {
     ASSERT_TRUE(with);
     EXPECT_EQ(with->status, 400);
     EXPECT_EQ(with->body, R"("Command no_such_command not found")");
+    terminate(host.pid);
+}
+
+TEST(DevhostProcess, SendsCrashReportsToTheServiceOfItsEnvironment) {
+    TempFolder home;
+    FakeService service;
+    const ChildProcess host =
+        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
+    const std::string line = read_line(host.stdout_fd, 30'000);
+    std::smatch parts;
+    ASSERT_TRUE(
+        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
+        << line;
+    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
+    const httplib::Result reply = client.Post(
+        "/ipc/report_crash", {{"Authorization", "Bearer " + parts[2].str()}},
+        R"({"payload": {"source": "frontend", "message": "render failed"}, "authToken": "tok-7"})",
+        "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body;
+    const std::vector<ReceivedRequest> received = service.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, "/api/crash-report");
+    EXPECT_EQ(received[0].authorization, "Bearer tok-7");
+    EXPECT_NE(received[0].body.find(R"("message":"render failed")"), std::string::npos) << received[0].body;
     terminate(host.pid);
 }
 

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+#include "commands/ai/service.hpp"
+
+#include "commands/ai/backend_error.hpp"
+#include "diagnostics/crash_report.hpp"
+#include "utils/unicode.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace vorlith::ai {
+
+namespace {
+
+using std::chrono::seconds;
+
+constexpr std::string_view backend_failure = "Backend request failed: ";
+constexpr std::string_view request_failure = "Request failed: ";
+
+constexpr std::array<RouteRow, 17> routes = {{
+    {Route::Chat, "chat", std::nullopt, backend_failure, ""},
+    {Route::DevEditFollowUp, "chat", seconds(600), backend_failure, ""},
+    {Route::Scaffold, "scaffold", std::nullopt, request_failure, ""},
+    {Route::DevelopmentalEdit, "developmental-edit", std::nullopt, backend_failure, ""},
+    {Route::CopyEdit, "copy-edit", std::nullopt, backend_failure, ""},
+    {Route::LineEdit, "line-edit", std::nullopt, backend_failure, ""},
+    {Route::AiSuggestion, "ai-suggestion", seconds(300), backend_failure, "AI suggestion failed: "},
+    {Route::GrammarCheck, "grammar-check", seconds(300), backend_failure, "Grammar check failed: "},
+    {Route::AutocompleteDraft, "autocomplete", seconds(120), request_failure, ""},
+    {Route::Autocomplete, "autocomplete", seconds(30), request_failure, ""},
+    {Route::StoryBible, "story-bible", std::nullopt, backend_failure, ""},
+    {Route::AuthorBlueprint, "author-blueprint", std::nullopt, backend_failure, ""},
+    {Route::GeneratePitch, "generate-pitch", seconds(120), backend_failure, ""},
+    {Route::GenerateSynopsis, "generate-synopsis", seconds(300), backend_failure, ""},
+    {Route::GenerateQueryLetter, "generate-query-letter", seconds(300), backend_failure, ""},
+    {Route::FindCompTitles, "find-comp-titles", seconds(120), backend_failure, ""},
+    {Route::AnalyzeQueryResponse, "analyze-query-response", seconds(60), backend_failure,
+     "Response analysis failed: "},
+}};
+
+constexpr bool in_declaration_order() {
+    for (std::size_t index = 0; index < routes.size(); ++index) {
+        if (static_cast<std::size_t>(routes[index].route) != index) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(in_declaration_order(), "route_row indexes the table by the enumerator's value");
+
+std::optional<std::chrono::milliseconds> scaled(std::optional<seconds> timeout, double scale) {
+    if (!timeout) {
+        return std::nullopt;
+    }
+    const double milliseconds = static_cast<double>(timeout->count()) * 1000.0 * scale;
+    return std::chrono::milliseconds(std::max(1LL, std::llround(milliseconds)));
+}
+
+} // namespace
+
+std::span<const RouteRow> route_table() {
+    return routes;
+}
+
+const RouteRow& route_row(Route route) {
+    return routes.at(static_cast<std::size_t>(route));
+}
+
+Result<ServiceRequest> ServiceRequest::create(Route route, const CallSettings& settings) {
+    Result<HttpClient> client = HttpClient::create();
+    if (!client) {
+        return fail(fmt::format("Failed to create HTTP client: {}", client.error().message));
+    }
+    const RouteRow& row = route_row(route);
+    return ServiceRequest(row, scaled(row.timeout, settings.timeout_scale), std::move(client).value());
+}
+
+HttpRequest ServiceRequest::request(const sorted_json& body, std::string_view token) const {
+    return HttpRequest{
+        .url = fmt::format("{}/api/ai/{}", backend_url(), m_row->endpoint),
+        .headers = {{"Authorization", fmt::format("Bearer {}", token)}, {"Content-Type", "application/json"}},
+        .body = body.dump(-1, ' ', false, sorted_json::error_handler_t::replace),
+        .timeout = m_timeout,
+    };
+}
+
+Result<HttpResponse> ServiceRequest::checked(Result<HttpResponse> outcome) const {
+    if (!outcome) {
+        return fail(fmt::format("{}{}", m_row->transport_failure, outcome.error().message));
+    }
+    if (outcome->succeeded()) {
+        return outcome;
+    }
+    if (m_row->status_failure.empty()) {
+        return fail(format_backend_error(*outcome));
+    }
+    return fail(fmt::format("{}{}", m_row->status_failure, answer_text(*outcome)));
+}
+
+Result<HttpResponse> ServiceRequest::send(const sorted_json& body, std::string_view token) {
+    return checked(m_client.post(request(body, token)));
+}
+
+Result<HttpResponse> ServiceRequest::send(const sorted_json& body, std::string_view token,
+                                          const ChunkSink& sink) {
+    return checked(m_client.post(request(body, token), sink));
+}
+
+Result<HttpResponse> post(Route route, const sorted_json& body, std::string_view token,
+                          const CallSettings& settings) {
+    Result<ServiceRequest> request = ServiceRequest::create(route, settings);
+    if (!request) {
+        return request.error();
+    }
+    return request->send(body, token);
+}
+
+Result<sorted_json> parse_answer(const HttpResponse& answer, std::string_view failure) {
+    if (answer.body_error) {
+        return fail(fmt::format("{}{}", failure, *answer.body_error));
+    }
+    try {
+        return sorted_json::parse(answer.body);
+    } catch (const sorted_json::parse_error& error) {
+        return fail(fmt::format("{}{}", failure, error.what()));
+    }
+}
+
+const std::string* message_of(const sorted_json& answer) {
+    if (!answer.is_object()) {
+        return nullptr;
+    }
+    const auto found = answer.find("message");
+    return found != answer.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
+}
+
+std::int64_t tokens_used_of(const sorted_json& answer) {
+    if (!answer.is_object()) {
+        return 0;
+    }
+    const auto found = answer.find("tokensUsed");
+    if (found == answer.end()) {
+        return 0;
+    }
+    // Integers written with a fraction or an exponent parse as floats and do not count.
+    if (found->type() == sorted_json::value_t::number_integer) {
+        return found->get<std::int64_t>();
+    }
+    if (found->type() == sorted_json::value_t::number_unsigned) {
+        const auto count = found->get<std::uint64_t>();
+        return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? static_cast<std::int64_t>(count)
+                   : 0;
+    }
+    return 0;
+}
+
+double cost_of(const sorted_json& answer) {
+    if (!answer.is_object()) {
+        return 0;
+    }
+    const auto found = answer.find("cost");
+    return found != answer.end() && found->is_number() ? found->get<double>() : 0;
+}
+
+ChatResponse chat_response(const sorted_json& answer, std::string message, std::string model,
+                           std::string chat_id) {
+    return ChatResponse{
+        .message = std::move(message),
+        .tokens_used = static_cast<std::int32_t>(static_cast<std::uint32_t>(tokens_used_of(answer))),
+        .cost_usd = cost_of(answer),
+        .model = std::move(model),
+        .chat_id = std::move(chat_id),
+    };
+}
+
+std::string extract_json_text(std::string_view text) {
+    constexpr std::string_view fence = "```";
+    constexpr std::string_view json_fence = "```json";
+    std::size_t start = text.find(json_fence);
+    if (start != std::string_view::npos) {
+        start += json_fence.size();
+    } else if ((start = text.find(fence)) != std::string_view::npos) {
+        start += fence.size();
+    } else {
+        return trim_white_space(text);
+    }
+    const std::string_view inside = text.substr(start);
+    return trim_white_space(inside.substr(0, inside.find(fence)));
+}
+
+} // namespace vorlith::ai

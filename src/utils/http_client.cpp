@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: MIT
+#include "utils/http_client.hpp"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <strings.h>
+
+namespace vorlith {
+
+namespace {
+
+// A connection silent this long is probed, then probed again at this interval, so that a peer that
+// vanished during a minutes-long answer is noticed.
+constexpr long keep_alive_idle_seconds = 30;
+constexpr long keep_alive_interval_seconds = 15;
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using TextList = std::unique_ptr<curl_slist, ListDeleter>;
+
+/// A part of a parsed address, or empty when it has none.
+std::string url_part(CURLU* url, CURLUPart part) {
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) {
+        return {};
+    }
+    std::string text(value);
+    curl_free(value);
+    return text;
+}
+
+/// "localhost", an IPv4 address in 127.0.0.0/8 or the IPv6 address ::1 (as libcurl writes the host).
+bool is_loopback_host(std::string host) {
+    if (strcasecmp(host.c_str(), "localhost") == 0) {
+        return true;
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+/// The parsed address. Only http and https are sent, and plain http only to this machine, so that a
+/// token never crosses a network unencrypted.
+Result<UrlHandle> checked_url(const std::string& address) {
+    UrlHandle url(curl_url());
+    if (!url) {
+        return fail("cannot parse the address: out of memory");
+    }
+    const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0);
+    if (parsed != CURLUE_OK) {
+        // The address is not repeated: it may hold credentials.
+        return fail(fmt::format("invalid address: {}", curl_url_strerror(parsed)));
+    }
+    const std::string scheme = url_part(url.get(), CURLUPART_SCHEME);
+    if (scheme == "https") {
+        return url;
+    }
+    if (scheme != "http") {
+        return fail(fmt::format("unsupported scheme \"{}\": only http and https are sent", scheme));
+    }
+    const std::string host = url_part(url.get(), CURLUPART_HOST);
+    if (!is_loopback_host(host)) {
+        return fail(fmt::format("refusing plain http to {}: only https leaves this computer", host));
+    }
+    return url;
+}
+
+/// The header lines of a request; the error names the first header whose value is not allowed.
+Result<TextList> header_list(const std::vector<HttpHeader>& headers) {
+    // An empty "Expect:" keeps libcurl from waiting for "100 Continue" before large bodies.
+    TextList list(curl_slist_append(nullptr, "Expect:"));
+    for (const HttpHeader& header : headers) {
+        if (!is_valid_header_token(header.value)) {
+            return fail(fmt::format("the value of header {} is not a valid header value", header.name));
+        }
+        list.reset(
+            curl_slist_append(list.release(), fmt::format("{}: {}", header.name, header.value).c_str()));
+    }
+    return list;
+}
+
+/// What the callbacks of one exchange fill in.
+struct Exchange {
+    CURL* curl = nullptr;
+    const ChunkSink* sink = nullptr;
+    HttpResponse response;
+    bool stopped_by_sink = false;
+};
+
+long response_status(CURL* curl) {
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::string_view line(data, size * count);
+    // Every status line (an interim "100 Continue" too) starts the header block of a new answer.
+    if (line.starts_with("HTTP/")) {
+        exchange.response.headers.clear();
+        return line.size();
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return line.size();
+    }
+    constexpr std::string_view blanks = " \t\r\n";
+    std::string_view value = line.substr(colon + 1);
+    value.remove_prefix(std::min(value.find_first_not_of(blanks), value.size()));
+    value = value.substr(0, value.find_last_not_of(blanks) + 1);
+    exchange.response.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    return line.size();
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::string_view piece(data, size * count);
+    const long status = response_status(exchange.curl);
+    if (exchange.sink == nullptr || status < 200 || status > 299) {
+        exchange.response.body.append(piece);
+        return piece.size();
+    }
+    if (!(*exchange.sink)(piece)) {
+        exchange.stopped_by_sink = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return piece.size();
+}
+
+TextList resolve_list(const std::vector<std::string>& entries) {
+    TextList list;
+    for (const std::string& entry : entries) {
+        list.reset(curl_slist_append(list.release(), entry.c_str()));
+    }
+    return list;
+}
+
+void set_transfer_options(CURL* curl, CURLU* url, curl_slist* headers, curl_slist* resolve,
+                          const HttpRequest& request, Exchange& exchange) {
+    curl_easy_setopt(curl, CURLOPT_CURLU, url);
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, keep_alive_idle_seconds);
+    curl_easy_setopt(curl, CURLOPT_TCP_KEEPINTVL, keep_alive_interval_seconds);
+    if (url_part(url, CURLUPART_SCHEME) == "http") {
+        // Plain http stays on this machine: no proxy from the environment may carry it elsewhere.
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    }
+    // libcurl reads 0 as "no limit", so a limit is at least one millisecond.
+    const long timeout_ms = request.timeout ? std::max<long>(1, request.timeout->count()) : 0;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+}
+
+Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, const ChunkSink* sink) {
+    Result<UrlHandle> url = checked_url(request.url);
+    if (!url) {
+        return url.error();
+    }
+    Result<TextList> headers = header_list(request.headers);
+    if (!headers) {
+        return headers.error();
+    }
+    const TextList resolve = resolve_list(request.resolve);
+    curl_easy_reset(curl);
+    Exchange exchange{.curl = curl, .sink = sink};
+    set_transfer_options(curl, url->get(), headers->get(), resolve.get(), request, exchange);
+    char error_text[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    const CURLcode code = curl_easy_perform(curl);
+    // The handle outlives this exchange's address and buffer.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CURLU, nullptr);
+    exchange.response.status = response_status(curl);
+    if (code == CURLE_OK || exchange.stopped_by_sink) {
+        return std::move(exchange.response);
+    }
+    std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    if (exchange.response.status == 0) {
+        return fail(std::move(reason));
+    }
+    exchange.response.body_error = std::move(reason);
+    return std::move(exchange.response);
+}
+
+} // namespace
+
+std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
+    for (const HttpHeader& entry : headers) {
+        if (entry.name.size() == name.size() &&
+            strncasecmp(entry.name.data(), name.data(), name.size()) == 0) {
+            return std::string_view(entry.value);
+        }
+    }
+    return std::nullopt;
+}
+
+Result<HttpClient> HttpClient::create() {
+    static const CURLcode global_init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (global_init != CURLE_OK) {
+        return fail(curl_easy_strerror(global_init));
+    }
+    Handle handle(curl_easy_init(), [](void* curl) { curl_easy_cleanup(curl); });
+    if (!handle) {
+        return fail("libcurl could not make a handle");
+    }
+    return HttpClient(std::move(handle));
+}
+
+Result<HttpResponse> HttpClient::post(const HttpRequest& request) {
+    return perform(m_handle.get(), request, nullptr);
+}
+
+Result<HttpResponse> HttpClient::post(const HttpRequest& request, const ChunkSink& sink) {
+    return perform(m_handle.get(), request, &sink);
+}
+
+bool is_valid_header_token(std::string_view value) {
+    for (const char byte : value) {
+        const auto code = static_cast<unsigned char>(byte);
+        if ((code < 0x20 && code != '\t') || code == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace vorlith

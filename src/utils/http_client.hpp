@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/result.hpp"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlith {
+
+/// One header line of a request or an answer.
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+/// One POST: the address, the headers to add to libcurl's own, the body and the limit on the exchange.
+struct HttpRequest {
+    std::string url;
+    std::vector<HttpHeader> headers;
+    std::string body;
+    /// Limit on the whole exchange (connecting, sending, the answer with its body); none: no limit.
+    std::optional<std::chrono::milliseconds> timeout;
+    /// Fixed addresses for names, as "host:port:address" (libcurl's resolve entries); tests reach a
+    /// local fake under another name with them.
+    std::vector<std::string> resolve;
+};
+
+/// An answer whose status line arrived.
+struct HttpResponse {
+    long status = 0;
+    /// The headers of the final answer, in the order they arrived.
+    std::vector<HttpHeader> headers;
+    /// The body as received; for a streamed 2xx answer empty, the pieces went to the sink.
+    std::string body;
+    /// Why the body could not be read to its end (a time-out or a broken connection after the status
+    /// line); none when it was.
+    std::optional<std::string> body_error;
+
+    /// The value of the first header named `name` (compared without case), or none.
+    std::optional<std::string_view> header(std::string_view name) const;
+    /// True for a status from 200 to 299.
+    bool succeeded() const { return status >= 200 && status <= 299; }
+};
+
+/// Takes the pieces of a 2xx body as they arrive; returning false ends the transfer, which is no failure.
+using ChunkSink = std::function<bool(std::string_view chunk)>;
+
+/// The program's HTTP client over one libcurl handle. Plain http goes only to loopback hosts, header
+/// values are checked before anything is sent, TCP keep-alive is on and TLS uses the system's store.
+/// One exchange at a time per client; each exchange blocks its caller, for minutes on some routes, so
+/// callers run off the Runtime pools.
+class HttpClient {
+public:
+    /// A client, or the reason libcurl could not make one.
+    static Result<HttpClient> create();
+
+    /// Posts and waits for the whole answer. The error is the transport failure's text, for a request
+    /// that got no status line: a bad or refused address, a header value not allowed, the connection,
+    /// TLS, the time-out. A failure after the status line is the answer's `body_error`.
+    Result<HttpResponse> post(const HttpRequest& request);
+
+    /// As `post`, handing the body of a 2xx answer to `sink` piece by piece; any other status keeps
+    /// its body whole in the answer.
+    Result<HttpResponse> post(const HttpRequest& request, const ChunkSink& sink);
+
+private:
+    using Handle = std::unique_ptr<void, void (*)(void*)>;
+    explicit HttpClient(Handle handle) : m_handle(std::move(handle)) {}
+
+    Handle m_handle;
+};
+
+/// True when the value can stand in an HTTP header: no control character but tab (CR, LF, NUL, DEL...).
+bool is_valid_header_token(std::string_view value);
+
+} // namespace vorlith
