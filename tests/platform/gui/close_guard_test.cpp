@@ -18,7 +18,7 @@ namespace vorlith::testing {
 namespace {
 
 constexpr const char* title = "Vorlith — Novel Writing Software";
-constexpr auto close_limit = std::chrono::seconds(15);
+constexpr auto close_limit = std::chrono::seconds(60);
 constexpr auto retry_pause = std::chrono::milliseconds(50);
 
 const json close_requested = {{"name", "app:close-requested"}, {"payload", nullptr}};

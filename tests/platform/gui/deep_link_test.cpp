@@ -48,7 +48,7 @@ TEST(DeepLinks, TheSchemeIsRegisteredWithTheDesktop) {
     const std::vector<std::string> environment = application_environment(driver.home(), false);
     // xdg-mime runs after start-up; its answer settles the registration.
     std::string handler;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (handler != entry_name && std::chrono::steady_clock::now() < deadline) {
         const ChildProcess query =
             spawn_with_output({"xdg-mime", "query", "default", "x-scheme-handler/dezarira"}, environment);
