@@ -96,6 +96,7 @@ beforeEach(() => {
     cmd === "read_chapter_content" ? files[args.filePath as string] : null,
   );
   usePreferencesStore.setState(defaultPreferences());
+  useEditorStore.setState({ editorMode: "editing" });
   onClose.mockReset();
 });
 
@@ -147,6 +148,25 @@ describe("the editor view", () => {
     });
     await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1), WAIT);
     expect(saves()).toEqual(["# Alpha\n\nNow The first paragraph.\n\nThe second paragraph.\n\n"]);
+  });
+
+  it("locks the open document in viewing mode and unlocks it on leaving that mode", async () => {
+    const input = () => element(".editor-input");
+    await open("a");
+    for (const [mode, editable] of [
+      ["viewing", false],
+      ["editing", true],
+      ["viewing", false],
+      ["suggesting", true],
+    ] as const) {
+      act(() => useEditorStore.getState().setEditorMode(mode));
+      expect(liveEditor().isEditable(), mode).toBe(editable);
+      expect(input().getAttribute("contenteditable"), mode).toBe(String(editable));
+    }
+    act(() => useEditorStore.getState().setEditorMode("viewing"));
+    await open("b");
+    act(() => useEditorStore.getState().setEditorMode("editing"));
+    expect(input().getAttribute("contenteditable")).toBe("true");
   });
 
   it("reads the file again when the reload counter is raised", async () => {

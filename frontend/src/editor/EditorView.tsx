@@ -21,6 +21,7 @@ import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
+import { EditableModePlugin } from "./plugins/EditableModePlugin";
 import { EditorCommandPlugin } from "./plugins/EditorCommandPlugin";
 import { KeysPlugin } from "./plugins/KeysPlugin";
 import { ReadAloudPlugin } from "./plugins/ReadAloudPlugin";
@@ -132,6 +133,7 @@ export function EditorView(props: EditorViewProps) {
   if (!document || !key) return <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />;
 
   const placeholder = mode === "editing" ? t("editor.placeholder") : t("editor.viewPlaceholder");
+  const editable = mode !== "viewing";
   return (
     <div
       className="flex h-full min-h-0 flex-col"
@@ -146,7 +148,7 @@ export function EditorView(props: EditorViewProps) {
             namespace: EDITOR_NAMESPACE,
             nodes: EDITOR_NODES,
             theme: EDITOR_THEME,
-            editable: mode !== "viewing",
+            editable,
             onError: (error) => console.error("Editor error:", error),
           }}
         >
@@ -167,6 +169,7 @@ export function EditorView(props: EditorViewProps) {
               ErrorBoundary={LexicalErrorBoundary}
             />
           </div>
+          <EditableModePlugin editable={editable} />
           <HistoryPlugin />
           <ListPlugin />
           <ViewMemoryPlugin documentKey={key} scroller={scroller} />

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Locks the text while the editor is in viewing mode and unlocks it on leaving that mode, at once.
+
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
+import { useEffect } from "react";
+
+export function EditableModePlugin({ editable }: { editable: boolean }) {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => editor.setEditable(editable), [editor, editable]);
+  return null;
+}

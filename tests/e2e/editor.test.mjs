@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The editor's modes against the real native side: viewing locks the open document the moment it is
+// chosen, and leaving it unlocks the document at once, whichever document was opened meanwhile.
+
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { launchChromium, startDevhost } from "./devhost.mjs";
+import * as workspace from "./workspace.mjs";
+import { waitUntil } from "./workspace.mjs";
+
+/** Export and autosave together wait about 1.75 s after the last key; this is well past both. */
+const PAST_AUTOSAVE_MS = 3000;
+
+let devhost;
+let browser;
+let context;
+let page;
+
+function row(title) {
+  return page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
+}
+
+async function chapterFile(title) {
+  const project = await workspace.currentProject(page);
+  return join(project.path, "chapters", `${await row(title).getAttribute("data-chapter-id")}.md`);
+}
+
+async function openChapter(title) {
+  await row(title).locator("[data-chapter-title]").click();
+  await page.waitForSelector(`.editor-input h1:text-is("${title}")`);
+}
+
+/** Clicks into the writing area and types `text` as a new paragraph at its end, as the writer would. */
+async function typeAtEnd(text) {
+  await page.locator(".editor-input").click();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type(text);
+}
+
+function chooseMode(label) {
+  return page.locator("[data-tour=mode-selector]").getByRole("button", { name: label }).click();
+}
+
+before(async () => {
+  devhost = await startDevhost();
+  browser = await launchChromium();
+  context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await workspace.answerDocumentsFolder(context, devhost);
+  page = await context.newPage();
+  await workspace.openAsGuest(page, devhost);
+  await workspace.createProject(page, "Lamplight");
+  for (const title of ["Dusk", "Dawn"]) {
+    await page.getByRole("button", { name: "New Chapter" }).click();
+    await page.getByPlaceholder("Chapter title...").fill(title);
+    await page.keyboard.press("Enter");
+    await row(title).waitFor();
+  }
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await devhost?.stop();
+});
+
+describe("the editor's modes", () => {
+  test("viewing locks the open document at once and editing unlocks it, also for a document opened meanwhile", async () => {
+    const dusk = await chapterFile("Dusk");
+    await openChapter("Dusk");
+    await typeAtEnd("Kept");
+    await waitUntil(() => readFileSync(dusk, "utf8") === "# Dusk\n\nKept\n\n", 10000);
+
+    await chooseMode("Viewing");
+    assert.equal(await page.getAttribute(".editor-input", "contenteditable"), "false");
+    await typeAtEnd("Lost");
+    await page.keyboard.press("Control+s");
+    await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
+    assert.equal(readFileSync(dusk, "utf8"), "# Dusk\n\nKept\n\n");
+    assert.equal(await page.locator(".editor-input").innerText(), "Dusk\n\nKept");
+    assert.equal(await page.getAttribute("button[data-dirty]", "data-dirty"), "false");
+
+    await chooseMode("Editing");
+    await typeAtEnd("Again");
+    await waitUntil(() => readFileSync(dusk, "utf8") === "# Dusk\n\nKept\n\nAgain\n\n", 10000);
+
+    // A document opened while viewing is locked too, and unlocked by the next switch to editing.
+    const dawn = await chapterFile("Dawn");
+    await chooseMode("Viewing");
+    await openChapter("Dawn");
+    await typeAtEnd("Lost");
+    await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
+    assert.equal(readFileSync(dawn, "utf8"), "# Dawn\n\n");
+    await chooseMode("Editing");
+    await typeAtEnd("Bright");
+    await waitUntil(() => readFileSync(dawn, "utf8") === "# Dawn\n\nBright\n\n", 10000);
+  });
+});
