@@ -88,6 +88,13 @@ function saves() {
 // jsdom lays nothing out and leaves ranges without boxes; the editor measures the caret's range to scroll
 // it into view.
 Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+// jsdom does not compute isContentEditable; the keys of the writing area ask for it.
+Object.defineProperty(HTMLElement.prototype, "isContentEditable", {
+  configurable: true,
+  get(this: HTMLElement) {
+    return this.closest("[contenteditable=true]") !== null;
+  },
+});
 
 beforeEach(() => {
   files = { ...FILES };
@@ -167,6 +174,28 @@ describe("the editor view", () => {
     await open("b");
     act(() => useEditorStore.getState().setEditorMode("editing"));
     expect(input().getAttribute("contenteditable")).toBe("true");
+  });
+
+  it.each([
+    ["Shift and minus on a US layout", "_", "Minus", true, 1],
+    ["Shift and minus on a German layout", "_", "Slash", true, 1],
+    ["a layout reporting the unshifted value", "-", "Minus", true, 1],
+    ["minus without Shift", "-", "Minus", false, 0],
+  ])("Ctrl with %s inserts the scene breaks it should", async (_keys, key, code, shiftKey, breaks) => {
+    await open("b");
+    await act(async () => {
+      liveEditor().update(() => $textRun(1).select(7, 7), { discrete: true });
+      const press = { key, code, ctrlKey: true, shiftKey, bubbles: true, cancelable: true };
+      element(".editor-input").dispatchEvent(new KeyboardEvent("keydown", press));
+    });
+    const types = liveEditor()
+      .getEditorState()
+      .read(() =>
+        $getRoot()
+          .getChildren()
+          .map((block) => block.getType()),
+      );
+    expect(types.filter((type) => type === "scene-break")).toHaveLength(breaks);
   });
 
   it("reads the file again when the reload counter is raised", async () => {
