@@ -30,7 +30,7 @@ async function chapterFile(title) {
 
 async function openChapter(title) {
   await row(title).locator("[data-chapter-title]").click();
-  await page.waitForSelector(`.editor-input h1:text-is("${title}")`);
+  await page.waitForSelector(`[data-editor-document] .editor-input h1:has-text("${title}")`);
 }
 
 /** Clicks into the writing area and types `text` as a new paragraph at its end, as the writer would. */

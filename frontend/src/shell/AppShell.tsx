@@ -25,9 +25,11 @@ import { refreshAfterSave, useOpenDocument } from "./openDocument";
 import { applyProjectLanguage } from "./projectLanguage";
 import { ProjectView } from "./projects/ProjectView";
 import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
+import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
 import { chooseScreen, type WorkspaceTab } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
 import { Sidebar } from "./sidebar/Sidebar";
+import { tabOpens } from "./sidebar/sidebarTables";
 import { TopBar } from "./TopBar";
 import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
@@ -151,10 +153,13 @@ export function AppShell() {
         editor.setEditorMode(editor.editorMode === "suggesting" ? "editing" : "suggesting");
       },
       showPlanning: (view) => {
+        if (!tabOpens("planning")) return;
         setActiveTab("planning");
         if (view) setActivePlanningView(view);
       },
-      showQueryHub: () => setActiveTab("query"),
+      showQueryHub: () => {
+        if (tabOpens("query")) setActiveTab("query");
+      },
       openDocumentation,
     };
     const removers: (() => void)[] = [];
@@ -291,10 +296,10 @@ export function AppShell() {
           <ProjectView />
           <button
             type="button"
-            title={t("common.settings")}
+            title={controlTitle(t("common.settings"), false)}
             aria-label={t("common.settings")}
-            className="absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10"
-            onClick={() => setSettingsOpen(true)}
+            disabled
+            className={`absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10 ${DISABLED_CONTROL}`}
           >
             <Settings className="h-5 w-5" aria-hidden />
           </button>
@@ -321,15 +326,14 @@ export function AppShell() {
       {banners}
       <TopBar
         onProjects={() => void closeProject()}
-        onDevEdit={openDevEdit}
-        onCopyEdit={openCopyEdit}
-        onLineEdit={openLineEdit}
-        onVersions={() => setVersionsOpen(true)}
-        onSettings={() => setSettingsOpen(true)}
-        onTranslate={() => {
-          setActiveTab("publishing");
-          setActivePublishingView("translation");
-        }}
+        onTranslate={
+          tabOpens("publishing")
+            ? () => {
+                setActiveTab("publishing");
+                setActivePublishingView("translation");
+              }
+            : undefined
+        }
       />
       <div className="flex min-h-0 flex-1">
         {!focusMode && (
