@@ -65,9 +65,11 @@ async function assertProjectScreenInView() {
   assert.ok(await page.isVisible("[data-testid=project-view]"), "the project screen is in view");
 }
 
-/** A pending button: disabled, its tooltip says so, and a click changes nothing. */
+/** A pending button: disabled and drawn so, its tooltip says so, and a click changes nothing. */
 async function assertPendingButton(button) {
   assert.ok(await button.isDisabled(), "the button is disabled");
+  const opacity = await button.evaluate((element) => Number(getComputedStyle(element).opacity));
+  assert.ok(opacity < 1, "the button is drawn disabled");
   assert.ok((await button.getAttribute("title")).endsWith(NOT_YET), "the tooltip says it is not available yet");
   await button.click({ force: true });
 }
@@ -81,7 +83,7 @@ async function bodyZoom() {
   return Number(await page.evaluate(() => document.body.style.zoom || "1"));
 }
 
-/** The window waits for the page zoom to become `zoom`. */
+/** Waits for the page zoom to become `zoom`. */
 function zoomBecomes(zoom) {
   return waitUntil(async () => Math.abs((await bodyZoom()) - zoom) < 1e-9);
 }
@@ -101,7 +103,8 @@ function pendingMenu(menu, screen) {
 }
 
 function pendingShortcut(keys, screen) {
-  return { name: `${keys} outside the writing area (${screen})`, pending: true, act: () => pressOutsideWritingArea(keys) };
+  const name = `${keys} outside the writing area (${screen})`;
+  return { name, pending: true, act: () => pressOutsideWritingArea(keys) };
 }
 
 /** The top bar holds exactly the controls walked here; one that appears must join the walk. */

@@ -68,7 +68,7 @@ after(async () => {
 });
 
 describe("the editor's modes", () => {
-  test("viewing locks the open document at once and editing unlocks it, also for a document opened meanwhile", async () => {
+  test("viewing locks the open document at once, editing unlocks it, also one opened meanwhile", async () => {
     const dusk = await chapterFile("Dusk");
     await openChapter("Dusk");
     await typeAtEnd("Kept");
