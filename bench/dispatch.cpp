@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Cost the dispatcher adds to a synchronous call with three text keys, beside a direct call of the
 // same operation measured in the same run. Target: under 1 µs added per call.
-#include "dispatch.hpp"
-#include "runtime.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 
 #include <fmt/format.h>
 

@@ -2,10 +2,10 @@
 // save_chapter_content of a changed 10,000-word chapter, end to end through the dispatcher (database open,
 // revision of the old text, retention, file write, row update), beside a bare atomic_write of the same
 // bytes measured in the same run. Target: ratio <= 2.0.
-#include "commands/file.hpp"
+#include "commands/manuscript/manuscript.hpp"
 #include "commands/project.hpp"
-#include "dispatch.hpp"
-#include "runtime.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 #include "utils/fs_atomic.hpp"
 
 #include "support/timing.hpp"
@@ -58,7 +58,7 @@ int main() {
         return 1;
     }
     Runtime runtime(1, 1);
-    std::span<const CommandRow> families[1] = {file_command_rows()};
+    std::span<const CommandRow> families[1] = {manuscript_command_rows()};
     Dispatcher dispatcher(families, runtime);
     const std::string texts[2] = {chapter_text(0), chapter_text(1)};
     const auto save = [&](int i) {

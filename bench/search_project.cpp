@@ -2,10 +2,10 @@
 // search_project over a generated 150,000-word project of 60 chapters (italic and bold runs, 34 scene
 // breaks), for a common word (stopped by the 500-hit cap) and a rare one (a full scan), through the
 // dispatcher; beside `grep -c` over the same chapter files in the same run. Target: under 35 ms.
-#include "commands/file.hpp"
+#include "commands/manuscript/manuscript.hpp"
 #include "commands/project.hpp"
-#include "dispatch.hpp"
-#include "runtime.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 #include "utils/fs_atomic.hpp"
 
 #include <fmt/format.h>
@@ -83,7 +83,7 @@ int main() {
         grep_files += " '" + (folder / "book" / chapter->file_path).string() + "'";
     }
     Runtime runtime(1, 1);
-    std::span<const CommandRow> families[1] = {file_command_rows()};
+    std::span<const CommandRow> families[1] = {manuscript_command_rows()};
     Dispatcher dispatcher(families, runtime);
     for (const char* word : {"the", "quillwort"}) {
         const json args = {{"projectId", project->id},

@@ -4,7 +4,7 @@
 // parse of the same texts with empty callbacks, measured in the same run. Targets: the whole manuscript
 // in under 100 ms, and at most 3x md4c's own time. A second manuscript with emphasis in nearly every
 // paragraph shows the figure when few paragraphs are plain prose.
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
 #include <fmt/format.h>
 #include <md4c.h>

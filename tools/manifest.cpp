@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Prints the command table as JSON (name, mode, ordered [key, type] pairs) for the interface's generator.
 
-#include "command_table.hpp"
-#include "commands/registry.hpp"
-#include "json.hpp"
+#include "app/command_families.hpp"
+#include "core/command_table.hpp"
+#include "core/json.hpp"
 
 #include <iostream>
 #include <string_view>

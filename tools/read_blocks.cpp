@@ -2,8 +2,8 @@
 // Prints the text model's reading of stored texts as JSON, for the interface's cross-check of its writer.
 // Each argument is a file; the output is one JSON array per file, all inside one array.
 
-#include "json.hpp"
-#include "manuscript_text.hpp"
+#include "core/json.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
 #include <fstream>
 #include <iostream>

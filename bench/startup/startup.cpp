@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Start-up and bridge figures of the desktop shell, under Xvfb.
+// Start-up and bridge figures of the desktop window, under Xvfb.
 //
 // First paint: from just before starting `vorlith` to the moment its page (the boot splash, or the
 // interface if the splash is already fading) first shows on the screen, beside a minimal GTK + WebKitGTK
@@ -9,11 +9,11 @@
 //
 //   bench_startup                 runs everything and prints the figures
 //   bench_startup --reference     the minimal window (started by the run)
-//   bench_startup --round-trip    the shell with the bench page (started by the run)
-#include "dispatch.hpp"
-#include "platform/application.hpp"
+//   bench_startup --round-trip    the desktop window with the bench page (started by the run)
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 #include "platform/context.hpp"
-#include "runtime.hpp"
+#include "platform/gtk/application.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
 
@@ -193,7 +193,7 @@ const CommandRow rows[] = {
      .run = bench_report},
 };
 
-/// The shell with the bench page, which times its own calls and reports them through `bench_report`.
+/// The desktop window with the bench page, which times its own calls and reports them through `bench_report`.
 int run_round_trip() {
     Runtime runtime(2, 1);
     const std::span<const CommandRow> families[] = {rows};

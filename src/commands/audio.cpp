@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/audio.hpp"
 
+#include "core/app_handle.hpp"
 #include "utils/base64.hpp"
 
 #include <fmt/format.h>
@@ -54,10 +55,11 @@ json float_json(float value) {
 }
 
 Result<AudioState*> audio_of(const CommandContext& context) {
-    if (context.audio == nullptr) {
+    AudioState* audio = context.app != nullptr ? context.app->state<AudioState>() : nullptr;
+    if (audio == nullptr) {
         return fail("the audio recorder is not registered");
     }
-    return context.audio;
+    return audio;
 }
 
 Result<json> audio_start_recording(const Args&, const CommandContext& context) {
@@ -95,19 +97,19 @@ Result<json> audio_get_level(const Args&, const CommandContext& context) {
 const CommandRow audio_rows[] = {
     {.name = "audio_start_recording",
      .mode = CommandMode::Async,
-     .context = {ContextItem::Audio},
+     .context = {ContextItem::App},
      .run = audio_start_recording},
     {.name = "audio_stop_recording",
      .mode = CommandMode::Async,
-     .context = {ContextItem::Audio},
+     .context = {ContextItem::App},
      .run = audio_stop_recording},
     {.name = "audio_is_recording",
      .mode = CommandMode::Async,
-     .context = {ContextItem::Audio},
+     .context = {ContextItem::App},
      .run = audio_is_recording},
     {.name = "audio_get_level",
      .mode = CommandMode::Async,
-     .context = {ContextItem::Audio},
+     .context = {ContextItem::App},
      .run = audio_get_level},
 };
 

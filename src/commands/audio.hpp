@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "command_table.hpp"
 #include "commands/audio_capture.hpp"
-#include "result.hpp"
+#include "core/command_table.hpp"
+#include "core/result.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -79,7 +79,7 @@ Result<std::vector<std::uint8_t>> encode_wav(std::span<const float> mono, std::u
 /// RMS of the last tenth of a second of interleaved samples (4800 frames when the rate is unknown).
 float rms_level(std::span<const float> samples, std::uint16_t channels, std::uint32_t sample_rate);
 
-/// The four audio rows; each receives the `AudioState` through its context.
+/// The four audio rows; each reaches the `AudioState` registered with the application.
 std::span<const CommandRow> audio_command_rows();
 
 } // namespace vorlith

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "command_table.hpp"
-#include "json.hpp"
-#include "result.hpp"
+#include "core/command_table.hpp"
+#include "core/json.hpp"
+#include "core/result.hpp"
 
 #include <optional>
 #include <span>

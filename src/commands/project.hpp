@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "command_table.hpp"
+#include "core/command_table.hpp"
+#include "core/result.hpp"
 #include "models/project.hpp"
-#include "result.hpp"
 
 #include <filesystem>
 #include <span>

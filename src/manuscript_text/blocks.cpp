@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block reader: one stored file to lines, lines to paragraphs, paragraphs to blocks.
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
 
 #include <array>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Text helpers of the exporters: line wrapping for the PDF writers, XML and RTF escaping.
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
 
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The inline reader: one block's text to styled spans, through md4c's CommonMark events.
-#include "manuscript_text.hpp"
 #include "manuscript_text/character_reference.hpp"
 #include "manuscript_text/inline_reader.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/paired_markers.hpp"
 #include "manuscript_text/text_scan.hpp"
 

@@ -4,7 +4,7 @@
 // The two halves of parse_inline_markdown, apart so that tests and the fuzz target can check that the
 // fast road for plain prose gives exactly what the CommonMark parser gives.
 
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Plain text, word counts and export chapters over the parsed blocks.
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
 
 #include "utils/unicode.hpp"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "json.hpp"
+#include "core/json.hpp"
 
 #include <optional>
 #include <string>

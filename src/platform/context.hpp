@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/result.hpp"
 #include "platform/definition.hpp"
 #include "platform/embedded_files.hpp"
-#include "result.hpp"
 
 namespace vorlith::platform {
 

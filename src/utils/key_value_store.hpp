@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "json.hpp"
-#include "result.hpp"
+#include "core/json.hpp"
+#include "core/result.hpp"
 
 #include <filesystem>
 #include <map>

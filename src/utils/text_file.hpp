@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "result.hpp"
+#include "core/result.hpp"
 
 #include <filesystem>
 #include <optional>

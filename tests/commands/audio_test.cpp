@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "commands/audio.hpp"
 
-#include "commands/registry.hpp"
-#include "dispatch.hpp"
-#include "runtime.hpp"
+#include "app/command_families.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
+#include "support/fake_app.hpp"
 #include "support/temp_folder.hpp"
 
 #include <alsa/asoundlib.h>
@@ -102,6 +103,7 @@ protected:
     AudioDeviceTest() {
         ::setenv("HOME", home.path().c_str(), 1);
         snd_config_update_free_global();
+        app.provide(audio);
     }
     ~AudioDeviceTest() override { snd_config_update_free_global(); }
 
@@ -119,7 +121,7 @@ protected:
         }
     }
 
-    Reply call(std::string_view name) { return dispatcher.call(name, json::object()); }
+    Reply call(std::string_view name) { return dispatcher.call(name, json::object(), &app); }
 
     /// Waits until the recording has stopped itself at the limit.
     bool wait_until_idle() {
@@ -146,8 +148,9 @@ protected:
 
     testing::TempFolder home;
     AudioState audio{limit};
+    testing::FakeApp app;
     Runtime runtime{2, 1};
-    Dispatcher dispatcher{command_families(), runtime, &audio};
+    Dispatcher dispatcher{command_families(), runtime};
 };
 
 template <class Sample> std::string raw_bytes(const std::vector<Sample>& samples) {

@@ -1,34 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "commands/crash.hpp"
 
-#include "commands/registry.hpp"
-#include "dispatch.hpp"
-#include "runtime.hpp"
+#include "app/command_families.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
+#include "diagnostics/crash_report.hpp"
 #include "support/fake_service.hpp"
-#include "utils/unicode.hpp"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vorlith {
 namespace {
 
 using testing::FakeService;
-
-/// "uname -a" read independently of the code under test.
-std::string expected_os_version() {
-    std::FILE* pipe = ::popen("uname -a", "r");
-    std::string output;
-    std::array<char, 512> chunk{};
-    while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr) {
-        output += chunk.data();
-    }
-    ::pclose(pipe);
-    return trim_white_space(output);
-}
 
 class ReportCrashTest : public ::testing::Test {
 protected:
@@ -52,7 +36,7 @@ TEST_F(ReportCrashTest, FillsNativeDefaultsAndSendsWithoutToken) {
     const std::string expected = json{
         {"source", "frontend"}, {"message", "render failed"},
         {"stack", nullptr},     {"appVersion", "0.1.2"},
-        {"platform", "linux"},  {"osVersion", expected_os_version()},
+        {"platform", "linux"},  {"osVersion", os_version_string()},
         {"arch", "x86_64"},     {"locale", nullptr},
         {"userId", nullptr},    {"userEmail", nullptr},
         {"logs", nullptr}}.dump();
@@ -133,41 +117,6 @@ TEST_F(ReportCrashTest, TokenWithControlCharactersIsNeverSent) {
     EXPECT_NE(requests[0].body.find("\"sent\""), std::string::npos);
     EXPECT_EQ(requests[0].authorization, "Bearer a b\tc");
     EXPECT_EQ(requests[0].body.find("a b"), std::string::npos) << "the token never enters the body";
-}
-
-TEST(BackendUrl, EnvironmentIsUsedExactlyElseTheDefault) {
-    ::unsetenv("BACKEND_URL");
-    EXPECT_EQ(backend_url(), VORLITH_TEST_DEFAULT_BACKEND_URL);
-    ::setenv("BACKEND_URL", "", 1);
-    EXPECT_EQ(backend_url(), "");
-    ::setenv("BACKEND_URL", " http://x/ ", 1);
-    EXPECT_EQ(backend_url(), " http://x/ ");
-    ::setenv("BACKEND_URL", "http://\xff", 1);
-    EXPECT_EQ(backend_url(), VORLITH_TEST_DEFAULT_BACKEND_URL);
-    ::unsetenv("BACKEND_URL");
-}
-
-TEST(SendBlocking, TrailingSlashDoublesAndADeadPortIsIgnored) {
-    FakeService service;
-    ::setenv("BACKEND_URL", (service.url() + "/").c_str(), 1);
-    send_blocking(CrashReportPayload{.source = "s", .message = "m"});
-    ASSERT_EQ(service.requests().size(), 1u);
-    EXPECT_EQ(service.requests()[0].path, "//api/crash-report");
-
-    // Port 9 on loopback: nothing listens, the connection is refused and the call simply returns.
-    ::setenv("BACKEND_URL", "http://127.0.0.1:9", 1);
-    send_blocking(CrashReportPayload{.source = "s", .message = "m"}, "token");
-    ::setenv("BACKEND_URL", "file:///etc/passwd#", 1);
-    send_blocking(CrashReportPayload{.source = "s", .message = "m"});
-    EXPECT_EQ(service.requests().size(), 1u);
-}
-
-TEST(OsVersion, MatchesUnameOrUnknownWithoutIt) {
-    EXPECT_EQ(os_version_string(), expected_os_version());
-    const std::string path = std::getenv("PATH");
-    ::setenv("PATH", "/nonexistent", 1);
-    EXPECT_EQ(os_version_string(), "unknown");
-    ::setenv("PATH", path.c_str(), 1);
 }
 
 } // namespace

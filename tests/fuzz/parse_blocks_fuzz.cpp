@@ -3,8 +3,8 @@
 // UTF-8 in must give valid UTF-8 out, with the block and span shapes the text model promises. Two
 // cross-checks: the plain-prose road of the inline reader gives what the CommonMark parser gives, and
 // count_body_words counts the words of manuscript_to_plain_text.
-#include "manuscript_text.hpp"
 #include "manuscript_text/inline_reader.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
-#include "manuscript_text/render.hpp"
+#include "support/render_blocks.hpp"
 
 #include <gtest/gtest.h>
 

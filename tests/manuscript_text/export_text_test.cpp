@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // Golden files: each folder under fixtures/manuscript_text holds a stored file (input.md) and what the
 // text model makes of it: blocks.txt (rendered blocks, one a line), plain.txt and words.txt. Each
 // expected file ends in one line feed that is not part of the expected text.
-#include "manuscript_text.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 
-#include "manuscript_text/render.hpp"
+#include "support/render_blocks.hpp"
 
 #include <gtest/gtest.h>
 

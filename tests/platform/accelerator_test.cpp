@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/accelerator.hpp"
 
-#include "menu.hpp"
+#include "app/menu.hpp"
 
 #include <gtest/gtest.h>
 

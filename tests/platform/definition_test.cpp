@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app_identity.hpp"
+#include "core/identity.hpp"
 #include "platform/context.hpp"
 #include "platform/definition.hpp"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/devhost/devhost.hpp"
 
-#include "dispatch.hpp"
-#include "platform/plugins/plugins.hpp"
-#include "runtime.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
+#include "platform/plugins/framework_plugins.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

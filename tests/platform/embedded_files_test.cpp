@@ -13,7 +13,7 @@ namespace vorlith::platform {
 namespace {
 
 std::string fixture(const std::string& relative) {
-    std::ifstream stream(std::string(VORLITH_FIXTURES) + "/shell/dist" + relative, std::ios::binary);
+    std::ifstream stream(std::string(VORLITH_FIXTURES) + "/test_page/dist" + relative, std::ios::binary);
     std::ostringstream bytes;
     bytes << stream.rdbuf();
     return bytes.str();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The framework's plugin commands behind the real permission table and scopes of the definition.
 #include "platform/context.hpp"
+#include "platform/plugins/framework_plugins.hpp"
 #include "platform/plugins/plugin_host.hpp"
-#include "platform/plugins/plugins.hpp"
 
 #include "support/fake_app.hpp"
 #include "support/process.hpp"

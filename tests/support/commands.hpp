@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "commands/registry.hpp"
-#include "dispatch.hpp"
-#include "runtime.hpp"
+#include "app/command_families.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 
 #include <gtest/gtest.h>
 

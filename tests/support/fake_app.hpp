@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app_handle.hpp"
-#include "close_state.hpp"
+#include "app/close_state.hpp"
+#include "core/app_handle.hpp"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,8 +37,8 @@ private:
     FakeApp& m_app;
 };
 
-/// An application with one window "main" (while `main_open`) and a registered `CloseState`; records the
-/// events it emits and the exits asked of it.
+/// An application with one window "main" (while `main_open`), a registered `CloseState` and the states a
+/// test adds with `provide`; records the events it emits and the exits asked of it.
 class FakeApp final : public AppHandle {
 public:
     void emit(std::string_view name, const json& payload) override { events.emplace_back(name, payload); }
@@ -47,6 +48,9 @@ public:
         return main_open && label == "main" ? &window : nullptr;
     }
     void exit(int code) override { exits.push_back(code); }
+
+    /// Registers `state` (owned by the test) as the shared state of its type.
+    template <class T> void provide(T& state) { m_states[typeid(T)] = &state; }
 
     /// The names of the emitted events, in order.
     std::vector<std::string> event_names() const {
@@ -66,8 +70,15 @@ public:
 
 protected:
     void* find_state(std::type_index type) const override {
-        return type == typeid(CloseState) ? const_cast<CloseState*>(&close_state) : nullptr;
+        if (type == typeid(CloseState)) {
+            return const_cast<CloseState*>(&close_state);
+        }
+        const auto found = m_states.find(type);
+        return found == m_states.end() ? nullptr : found->second;
     }
+
+private:
+    std::map<std::type_index, void*> m_states;
 };
 
 inline AppHandle& FakeWindow::app() {

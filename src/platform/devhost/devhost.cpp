@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/devhost/devhost.hpp"
 
-#include "dispatch.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 #include "platform/asset_server.hpp"
 #include "platform/bridge_message.hpp"
 #include "platform/crypto.hpp"
 #include "platform/folders.hpp"
 #include "platform/plugins/plugin_host.hpp"
 #include "platform/plugins/router.hpp"
-#include "runtime.hpp"
 
 #include <fmt/format.h>
 #include <httplib.h>

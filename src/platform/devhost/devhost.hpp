@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app_handle.hpp"
+#include "core/app_handle.hpp"
+#include "core/result.hpp"
 #include "platform/context.hpp"
 #include "platform/event_listeners.hpp"
 #include "platform/plugins/plugin.hpp"
 #include "platform/state_registry.hpp"
-#include "result.hpp"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app_handle.hpp"
-#include "menu.hpp"
-#include "platform/application.hpp"
+#include "core/app_handle.hpp"
 #include "platform/definition.hpp"
+#include "platform/gtk/application.hpp"
 #include "platform/gtk/glib_ptr.hpp"
 #include "platform/gtk/script_bridge.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/menu_model.hpp"
 #include "platform/plugins/plugin_host.hpp"
 
 #include <gtk/gtk.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "platform/application.hpp"
+#include "platform/gtk/application.hpp"
 
-#include "deep_link_relay.hpp"
-#include "dispatch.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
 #include "platform/asset_server.hpp"
 #include "platform/bridge_message.hpp"
 #include "platform/folders.hpp"
@@ -16,7 +16,6 @@
 #include "platform/gtk/window_plugin.hpp"
 #include "platform/plugins/deep_links.hpp"
 #include "platform/plugins/plugin_host.hpp"
-#include "runtime.hpp"
 
 #include <fmt/format.h>
 #include <gtk/gtk.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "menu.hpp"
-#include "result.hpp"
+#include "core/result.hpp"
+#include "platform/menu_model.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/result.hpp"
 #include "platform/definition.hpp"
-#include "result.hpp"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/gtk/script_bridge.hpp"
 
-#include "dispatch.hpp"
+#include "core/dispatch.hpp"
 #include "platform/bridge_message.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/navigation.hpp"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app_handle.hpp"
+#include "core/app_handle.hpp"
 #include "platform/gtk/glib_ptr.hpp"
 #include "platform/plugins/plugin_host.hpp"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The core groups app, event, path and resources.
+#include "platform/plugins/framework_plugins.hpp"
 #include "platform/plugins/plugin_args.hpp"
-#include "platform/plugins/plugins.hpp"
 
 #include <fmt/format.h>
 

@@ -10,6 +10,9 @@
 
 namespace vorlith::platform {
 
+/// The deep-link plugin's notification of incoming links; its payload is normally a JSON list of URLs.
+inline constexpr std::string_view new_url_event = "deep-link://new-url";
+
 /// The program's command-line arguments after the program name, read from /proc/self/cmdline.
 std::vector<std::string> process_arguments();
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "platform/plugins/framework_plugins.hpp"
 #include "platform/plugins/plugin_args.hpp"
-#include "platform/plugins/plugins.hpp"
 
-#include "dispatch.hpp"
+#include "core/dispatch.hpp"
 
 #include <fmt/format.h>
 

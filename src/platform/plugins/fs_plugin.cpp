@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "platform/plugins/framework_plugins.hpp"
 #include "platform/plugins/plugin_args.hpp"
-#include "platform/plugins/plugins.hpp"
 
 #include "utils/fs_atomic.hpp"
 #include "utils/text_file.hpp"

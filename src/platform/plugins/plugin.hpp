@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app_handle.hpp"
-#include "command_table.hpp"
+#include "core/app_handle.hpp"
+#include "core/command_table.hpp"
 #include "platform/definition.hpp"
 #include "platform/plugins/deep_links.hpp"
 #include "platform/plugins/dialog_host.hpp"

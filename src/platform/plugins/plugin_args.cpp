@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plugins/plugin_args.hpp"
 
-#include "dispatch.hpp"
+#include "core/dispatch.hpp"
 
 #include <fmt/format.h>
 

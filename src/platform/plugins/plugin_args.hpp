@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "json.hpp"
+#include "core/json.hpp"
+#include "core/result.hpp"
 #include "platform/plugins/plugin.hpp"
-#include "result.hpp"
 
 #include <any>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plugins/plugin_host.hpp"
 
-#include "platform/plugins/plugins.hpp"
+#include "platform/plugins/framework_plugins.hpp"
 
 namespace vorlith::platform {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plugins/router.hpp"
 
-#include "logger.hpp"
+#include "diagnostics/logger.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "dispatch.hpp"
+#include "core/dispatch.hpp"
 #include "platform/definition.hpp"
 #include "platform/plugins/plugin.hpp"
 

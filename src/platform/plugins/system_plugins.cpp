@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The opener, deep-link and process plugins.
 #include "platform/navigation.hpp"
+#include "platform/plugins/framework_plugins.hpp"
 #include "platform/plugins/plugin_args.hpp"
-#include "platform/plugins/plugins.hpp"
 
 #include <fmt/format.h>
 

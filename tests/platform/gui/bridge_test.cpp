@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command bridge of the real window: page -> native -> page, and native events -> page.
-#include "gui/webdriver.hpp"
+#include "support/gui/webdriver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
         return json::parse(driver.execute_async(call_each, json::array({messages})).get<std::string>());
     }
 
-    WebDriverSession driver{VORLITH_TEST_SHELL};
+    WebDriverSession driver{VORLITH_TEST_WINDOW};
 };
 
 TEST_F(Bridge, SynchronousAndAsynchronousCommandsResolveWithTheirValues) {

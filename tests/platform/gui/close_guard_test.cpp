@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The close guard of the production executable: the window's close requests, the interface's answer (with
 // a chapter's unsaved text at stake) and a page that can no longer answer.
-#include "gui/page_events.hpp"
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/page_events.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 

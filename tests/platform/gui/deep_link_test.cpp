@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Deep links of the production executable: the scheme registered with the desktop, and a second launch
 // handing its link to the running instance.
-#include "gui/page_events.hpp"
-#include "gui/session_bus.hpp"
-#include "gui/webdriver.hpp"
+#include "support/gui/page_events.hpp"
+#include "support/gui/session_bus.hpp"
+#include "support/gui/webdriver.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The native menu of the production executable: its actions, activated over the test's session bus as
 // the menu bar activates them, and its accelerators, which a page's own key handling comes before.
-#include "gui/page_events.hpp"
-#include "gui/session_bus.hpp"
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/page_events.hpp"
+#include "support/gui/session_bus.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the window lets a page do: its content-security policy, the files it serves, where it may go.
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 constexpr const char* start_page = "vorlith://localhost/index.html";
 
 std::string fixture(const std::string& relative) {
-    std::ifstream stream(std::string(VORLITH_FIXTURES) + "/shell/dist/" + relative, std::ios::binary);
+    std::ifstream stream(std::string(VORLITH_FIXTURES) + "/test_page/dist/" + relative, std::ios::binary);
     std::ostringstream bytes;
     bytes << stream.rdbuf();
     return bytes.str();
@@ -24,7 +24,7 @@ class WindowPolicy : public ::testing::Test {
 protected:
     void SetUp() override { driver.wait_for_page(start_page); }
 
-    WebDriverSession driver{VORLITH_TEST_SHELL};
+    WebDriverSession driver{VORLITH_TEST_WINDOW};
 };
 
 TEST_F(WindowPolicy, OnlyThePagesOwnScriptsRun) {

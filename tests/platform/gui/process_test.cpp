@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The process plugin of the production executable: a restart starts the program again in place.
-#include "gui/page_events.hpp"
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/page_events.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The production executable: its start-up output and its window with the real command table.
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 

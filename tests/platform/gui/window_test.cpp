@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window "main" and the boot page, driven through WebKitWebDriver.
-#include "gui/webdriver.hpp"
-#include "gui/x11_windows.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/gui/x11_windows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@ namespace {
 constexpr const char* start_page = "vorlith://localhost/index.html";
 constexpr const char* build_stamp = "2026-11-24T11:09Z+2d9d96a";
 
-class ShellWindow : public ::testing::Test {
+class FixtureWindow : public ::testing::Test {
 protected:
     void SetUp() override { driver.wait_for_page(start_page); }
 
-    WebDriverSession driver{VORLITH_TEST_SHELL};
+    WebDriverSession driver{VORLITH_TEST_WINDOW};
 };
 
-TEST_F(ShellWindow, OpensWithItsTitleSizeAndMinimumSize) {
+TEST_F(FixtureWindow, OpensWithItsTitleSizeAndMinimumSize) {
     // The page's title stays the page's; the window keeps the title of the definition.
     EXPECT_EQ(driver.title(), "Vorlith");
     EXPECT_EQ(top_level_window_titles(), std::vector<std::string>{"Vorlith — Novel Writing Software"});
@@ -34,7 +34,7 @@ TEST_F(ShellWindow, OpensWithItsTitleSizeAndMinimumSize) {
     EXPECT_EQ(grown["height"], 800);
 }
 
-TEST_F(ShellWindow, BootPageShowsSplashStampWatermarkAndBuildGlobal) {
+TEST_F(FixtureWindow, BootPageShowsSplashStampWatermarkAndBuildGlobal) {
     const std::string splash = driver.find_element("#vorlith-boot-splash");
     EXPECT_TRUE(driver.is_displayed(splash));
     EXPECT_EQ(driver.text_of(driver.find_element("#vorlith-boot-splash .brand")), "Vorlith");

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "app/close_guard.hpp"
+
+#include "app/close_state.hpp"
+
+namespace vorlith {
+
+namespace {
+
+constexpr std::string_view main_window = "main";
+
+Result<json> force_close_window(const Args&, const CommandContext& context) {
+    if (context.app == nullptr || context.window == nullptr) {
+        return fail("force_close_window must be called from a window");
+    }
+    CloseState* state = context.app->state<CloseState>();
+    if (state == nullptr) {
+        return fail("the close guard's state is not registered");
+    }
+    state->close_allowed.store(true);
+    // On failure the permission stays: the next close request of any window goes through.
+    return to_reply(context.window->close());
+}
+
+const CommandRow rows[] = {
+    {.name = "force_close_window",
+     .context = {ContextItem::App, ContextItem::Window},
+     .run = force_close_window},
+};
+
+} // namespace
+
+void handle_window_event(WindowHandle& window, CloseRequest& request) {
+    AppHandle& app = window.app();
+    CloseState* state = app.state<CloseState>();
+    if (state == nullptr) {
+        return;
+    }
+    const bool allowed = state->close_allowed.exchange(false);
+    // A page that has crashed or hangs can never answer the event; refusing would leave a window that
+    // cannot be closed.
+    if (allowed || !request.page_answering()) {
+        return;
+    }
+    request.refuse();
+    app.emit(close_requested_event, nullptr);
+}
+
+void handle_run_event(AppHandle& app, ExitRequest& request) {
+    if (request.code().has_value() || app.get_window(main_window) == nullptr) {
+        return;
+    }
+    request.refuse();
+    app.emit(close_requested_event, nullptr);
+}
+
+std::span<const CommandRow> close_guard_command_rows() {
+    return rows;
+}
+
+} // namespace vorlith

@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: MIT
+#include "app/startup.hpp"
+
+int main() {
+    return vorlith::run();
+}

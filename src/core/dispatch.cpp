@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+#include "core/dispatch.hpp"
+
+#include "core/runtime.hpp"
+#include "diagnostics/logger.hpp"
+#include "diagnostics/panic.hpp"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <exception>
+#include <future>
+#include <limits>
+
+namespace vorlith {
+
+namespace {
+
+Error type_mismatch(const json& found, std::string_view expected) {
+    return fail(invalid_type_reason(found, expected));
+}
+
+Error out_of_range(const json& found, std::string_view expected) {
+    return fail(invalid_value_reason(found, expected));
+}
+
+Result<ArgValue> decode_int32(const json& value) {
+    constexpr std::string_view expected = "i32";
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()) {
+            return out_of_range(value, expected);
+        }
+        return ArgValue(static_cast<std::int32_t>(value.get<std::uint64_t>()));
+    }
+    if (!value.is_number_integer()) {
+        return type_mismatch(value, expected);
+    }
+    const std::int64_t number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max()) {
+        return out_of_range(value, expected);
+    }
+    return ArgValue(static_cast<std::int32_t>(number));
+}
+
+Result<ArgValue> decode_unsigned(const json& value) {
+    constexpr std::string_view expected = "u64";
+    if (value.is_number_unsigned()) {
+        return ArgValue(value.get<std::uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        return out_of_range(value, expected);
+    }
+    return type_mismatch(value, expected);
+}
+
+Result<ArgValue> decode_text_list(const json& value) {
+    if (!value.is_array()) {
+        return type_mismatch(value, "a sequence");
+    }
+    std::vector<std::string> texts;
+    texts.reserve(value.size());
+    for (const json& element : value) {
+        if (!element.is_string()) {
+            return type_mismatch(element, "a string");
+        }
+        texts.push_back(element.get<std::string>());
+    }
+    return ArgValue(std::move(texts));
+}
+
+/// Converts a present JSON value by the argument's type.
+Result<ArgValue> convert(const ArgSpec& spec, const json& value) {
+    switch (spec.type) {
+    case ArgType::Text:
+    case ArgType::OptionalText:
+        if (!value.is_string()) {
+            return type_mismatch(value, "a string");
+        }
+        return ArgValue(value.get<std::string>());
+    case ArgType::Boolean:
+    case ArgType::OptionalBoolean:
+        if (!value.is_boolean()) {
+            return type_mismatch(value, "a boolean");
+        }
+        return ArgValue(value.get<bool>());
+    case ArgType::Int32:
+    case ArgType::OptionalInt32:
+        return decode_int32(value);
+    case ArgType::OptionalUnsigned:
+        return decode_unsigned(value);
+    case ArgType::Number:
+        if (!value.is_number()) {
+            return type_mismatch(value, "f64");
+        }
+        return ArgValue(value.get<double>());
+    case ArgType::TextList:
+    case ArgType::OptionalTextList:
+        return decode_text_list(value);
+    case ArgType::JsonList:
+        if (!value.is_array()) {
+            return type_mismatch(value, "a sequence");
+        }
+        return ArgValue(value);
+    case ArgType::Record: {
+        Result<std::any> record = spec.decode_record(value);
+        if (!record) {
+            return record.error();
+        }
+        return ArgValue(std::move(record).value());
+    }
+    }
+    return fail("unknown argument type");
+}
+
+bool is_optional(ArgType type) {
+    switch (type) {
+    case ArgType::OptionalText:
+    case ArgType::OptionalBoolean:
+    case ArgType::OptionalInt32:
+    case ArgType::OptionalUnsigned:
+    case ArgType::OptionalTextList:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// The reason one key fails, or its value.
+Result<ArgValue> decode_key(std::string_view command, const ArgSpec& spec, const Body& body) {
+    if (std::holds_alternative<RawBytes>(body)) {
+        return fail(
+            fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
+                        command, spec.key));
+    }
+    const json& object = std::get<json>(body);
+    const auto found = object.is_object() ? object.find(spec.key) : object.end();
+    const bool present = object.is_object() && found != object.end();
+    if (!present) {
+        if (is_optional(spec.type)) {
+            return ArgValue(std::monostate{});
+        }
+        return fail(fmt::format("command {} missing required key {}", command, spec.key));
+    }
+    if (found->is_null() && is_optional(spec.type)) {
+        return ArgValue(std::monostate{});
+    }
+    return convert(spec, *found);
+}
+
+Reply reply_from(Result<json> result) {
+    if (!result) {
+        return Reply{false, json(result.error().message)};
+    }
+    return Reply{true, std::move(result).value()};
+}
+
+} // namespace
+
+std::string command_not_found_message(std::string_view name) {
+    return fmt::format("Command {} not found", name);
+}
+
+Result<Args> decode_arguments(const CommandRow& row, const Body& body) {
+    std::vector<ArgValue> values;
+    values.reserve(row.args.size());
+    for (const ArgSpec& spec : row.args) {
+        Result<ArgValue> value = decode_key(row.name, spec, body);
+        if (!value) {
+            return fail(fmt::format("invalid args `{}` for command `{}`: {}", spec.key, row.name,
+                                    value.error().message));
+        }
+        values.push_back(std::move(value).value());
+    }
+    return Args(std::move(values));
+}
+
+Dispatcher::Dispatcher(std::span<const std::span<const CommandRow>> families, Runtime& runtime)
+    : m_runtime(runtime) {
+    for (std::span<const CommandRow> family : families) {
+        for (const CommandRow& row : family) {
+            // Names outside the length window can never be called; the table must not hold one.
+            const std::size_t length = row.name.size();
+            if (length < shortest_name || length > longest_name) {
+                std::terminate();
+            }
+            m_rows_by_length[length - shortest_name].push_back(&row);
+        }
+    }
+}
+
+const CommandRow* Dispatcher::find(std::string_view name) const {
+    const std::size_t slot = name.size() - shortest_name;
+    if (slot > longest_name - shortest_name) {
+        return nullptr;
+    }
+    for (const CommandRow* row : m_rows_by_length[slot]) {
+        if (std::memcmp(row->name.data(), name.data(), name.size()) == 0) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+void Dispatcher::run_row(const CommandRow& row, const Invocation& invocation) const {
+    const CommandContext context{invocation.app, invocation.window, &m_runtime};
+    Result<Args> args = decode_arguments(row, invocation.body);
+    if (!args) {
+        invocation.respond(Reply{false, json(args.error().message)});
+        return;
+    }
+    // Exceptions never cross a row: they become the call's error string. A panic was reported when it
+    // was raised; anything else thrown is logged as an error.
+    try {
+        invocation.respond(reply_from(row.run(*args, context)));
+    } catch (const Panic& failure) {
+        invocation.respond(Reply{false, json(std::string(failure.what()))});
+    } catch (const std::exception& error) {
+        log_error("command {} threw: {}", row.name, error.what());
+        invocation.respond(Reply{false, json(std::string(error.what()))});
+    } catch (...) {
+        const std::string message = fmt::format("command {} failed", row.name);
+        log_error("{}", message);
+        invocation.respond(Reply{false, json(message)});
+    }
+}
+
+bool Dispatcher::dispatch_command(Invocation invocation) {
+    const CommandRow* row = find(invocation.name);
+    if (row == nullptr) {
+        return false;
+    }
+    if (row->mode == CommandMode::Sync) {
+        run_row(*row, invocation);
+        return true;
+    }
+    m_runtime.spawn([this, row, invocation = std::move(invocation)] { run_row(*row, invocation); });
+    return true;
+}
+
+Reply Dispatcher::call(std::string_view name, Body body, AppHandle* app, WindowHandle* window) {
+    auto answer = std::make_shared<std::promise<Reply>>();
+    std::future<Reply> done = answer->get_future();
+    Invocation invocation{std::string(name), std::move(body),
+                          [answer](Reply reply) { answer->set_value(std::move(reply)); }, app, window};
+    if (!dispatch_command(std::move(invocation))) {
+        return Reply{false, json(command_not_found_message(name))};
+    }
+    return done.get();
+}
+
+} // namespace vorlith

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/command_table.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vorlith {
+
+/// A body the bridge delivered as raw bytes: no key can be decoded from it.
+struct RawBytes {
+    std::vector<std::uint8_t> bytes;
+};
+
+/// The argument body of a call: a JSON value (normally an object) or raw bytes.
+using Body = std::variant<json, RawBytes>;
+
+/// The answer to one call: `ok` resolves the page's promise with `value`, otherwise rejects with it.
+struct Reply {
+    bool ok = false;
+    json value;
+};
+
+/// Answers a call. Called exactly once per matched call, from whichever thread finished it.
+using Responder = std::function<void(Reply)>;
+
+/// One command call as the bridge delivers it.
+struct Invocation {
+    std::string name;
+    Body body;
+    Responder respond;
+    AppHandle* app = nullptr;
+    WindowHandle* window = nullptr;
+};
+
+/// "Command {name} not found": the rejection for a name that matches no row.
+std::string command_not_found_message(std::string_view name);
+
+/// Decodes a row's keys from a body in the row's order; the first failing key gives the argument error.
+Result<Args> decode_arguments(const CommandRow& row, const Body& body);
+
+/// Matches command names against the table and runs the rows, synchronously or on the worker pool.
+class Dispatcher {
+public:
+    /// `families` are the rows each command family registers; `runtime` runs asynchronous rows.
+    Dispatcher(std::span<const std::span<const CommandRow>> families, Runtime& runtime);
+
+    /// The row whose name equals `name` exactly, or null.
+    const CommandRow* find(std::string_view name) const;
+
+    /// Answers a matched call (synchronous rows before returning, asynchronous rows from their task) and
+    /// returns true; returns false and leaves the call unanswered when no row matches.
+    bool dispatch_command(Invocation invocation);
+
+    /// The runtime asynchronous rows run on; hosts run their own blocking work there too.
+    Runtime& runtime() const { return m_runtime; }
+
+    /// Headless entry for tests and hosts: calls a command and waits for its answer, for both modes.
+    Reply call(std::string_view name, Body body, AppHandle* app = nullptr, WindowHandle* window = nullptr);
+
+private:
+    static constexpr std::size_t shortest_name = 7;
+    static constexpr std::size_t longest_name = 29;
+
+    void run_row(const CommandRow& row, const Invocation& invocation) const;
+
+    std::array<std::vector<const CommandRow*>, longest_name - shortest_name + 1> m_rows_by_length;
+    Runtime& m_runtime;
+};
+
+} // namespace vorlith

@@ -1,6 +1,0 @@
-// SPDX-License-Identifier: MIT
-#include "lib.hpp"
-
-int main() {
-    return vorlith::run();
-}

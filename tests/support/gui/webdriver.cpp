@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "support/gui/webdriver.hpp"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace vorlith::testing {
+
+namespace {
+
+constexpr auto driver_start_limit = std::chrono::seconds(20);
+constexpr auto page_load_limit = std::chrono::seconds(30);
+constexpr auto retry_pause = std::chrono::milliseconds(20);
+constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
+
+/// A port that was free a moment ago, chosen by the system.
+int free_port() {
+    const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        getsockname(socket_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(socket_fd);
+        throw std::runtime_error("no free port");
+    }
+    close(socket_fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+WebDriverSession::WebDriverSession(const std::string& binary, const std::vector<std::string>& environment)
+    : m_binary(binary) {
+    const int port = free_port();
+    std::vector<std::string> variables = application_environment(m_home.path(), true);
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    m_driver = spawn_process({"WebKitWebDriver", "--port=" + std::to_string(port)}, variables);
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    m_client->set_read_timeout(60, 0);
+    const auto deadline = std::chrono::steady_clock::now() + driver_start_limit;
+    while (!m_client->Get("/status")) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("WebKitWebDriver did not start listening");
+        }
+        std::this_thread::sleep_for(retry_pause);
+    }
+    const json capabilities = {
+        {"capabilities",
+         {{"alwaysMatch",
+           // Pages are awaited by `wait_for_page`; the driver's own wait only slows the first command.
+           {{"pageLoadStrategy", "none"},
+            {"webkitgtk:browserOptions", {{"binary", binary}, {"args", json::array()}}}}}}}};
+    m_session = command("POST", "/session", capabilities).at("sessionId").get<std::string>();
+}
+
+WebDriverSession::~WebDriverSession() {
+    if (!m_session.empty()) {
+        try {
+            command("DELETE", "/session/" + m_session);
+        } catch (const std::exception&) {
+            // The application may already be gone; the driver is ended below either way.
+        }
+    }
+    terminate(m_driver);
+}
+
+json WebDriverSession::command(const std::string& method, const std::string& path, const json& body) {
+    httplib::Result result = method == "GET"      ? m_client->Get(path)
+                             : method == "DELETE" ? m_client->Delete(path)
+                                                  : m_client->Post(path, body.dump(), "application/json");
+    if (!result) {
+        throw std::runtime_error(method + " " + path + ": no answer from WebKitWebDriver");
+    }
+    const json answer = json::parse(result->body, nullptr, false);
+    if (answer.is_discarded() || !answer.contains("value")) {
+        throw std::runtime_error(method + " " + path + ": unreadable answer " + result->body);
+    }
+    const json& value = answer["value"];
+    if (value.is_object() && value.contains("error")) {
+        throw std::runtime_error(value["error"].get<std::string>() + ": " + value.value("message", ""));
+    }
+    return value;
+}
+
+void WebDriverSession::wait_for_page(const std::string& url) {
+    const auto deadline = std::chrono::steady_clock::now() + page_load_limit;
+    for (;;) {
+        try {
+            const json state = execute("return [location.href, document.readyState];");
+            if (state[0] == url && state[1] == "complete") {
+                return;
+            }
+        } catch (const std::runtime_error&) {
+            // Scripts fail while the first document is being replaced; the next round sees the page.
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error("the page " + url + " did not finish loading");
+        }
+        std::this_thread::sleep_for(retry_pause);
+    }
+}
+
+json WebDriverSession::execute(const std::string& script, const json& args) {
+    return command("POST", "/session/" + m_session + "/execute/sync", {{"script", script}, {"args", args}});
+}
+
+json WebDriverSession::execute_async(const std::string& script, const json& args) {
+    return command("POST", "/session/" + m_session + "/execute/async", {{"script", script}, {"args", args}});
+}
+
+bool WebDriverSession::wait_until(const std::string& condition) {
+    // The condition goes into the script's text: the page's content policy refuses code built at run time.
+    const std::string script = "const holds = () => (" + condition + ");" + R"js(
+        const done = arguments[arguments.length - 1];
+        const deadline = Date.now() + 15000;
+        const check = () => {
+          if (holds()) done(true);
+          else if (Date.now() > deadline) done(false);
+          else setTimeout(check, 10);
+        };
+        check();
+    )js";
+    return execute_async(script).get<bool>();
+}
+
+std::string WebDriverSession::title() {
+    return command("GET", "/session/" + m_session + "/title").get<std::string>();
+}
+
+std::string WebDriverSession::url() {
+    return command("GET", "/session/" + m_session + "/url").get<std::string>();
+}
+
+json WebDriverSession::window_rect() {
+    return command("GET", "/session/" + m_session + "/window/rect");
+}
+
+json WebDriverSession::set_window_rect(int width, int height) {
+    return command("POST", "/session/" + m_session + "/window/rect", {{"width", width}, {"height", height}});
+}
+
+std::string WebDriverSession::find(const std::string& strategy, const std::string& selector) {
+    const json found =
+        command("POST", "/session/" + m_session + "/element", {{"using", strategy}, {"value", selector}});
+    return found.at(element_key).get<std::string>();
+}
+
+std::string WebDriverSession::find_element(const std::string& css) {
+    return find("css selector", css);
+}
+
+std::string WebDriverSession::find_element_by_xpath(const std::string& xpath) {
+    return find("xpath", xpath);
+}
+
+void WebDriverSession::set_implicit_wait(std::chrono::milliseconds limit) {
+    command("POST", "/session/" + m_session + "/timeouts", {{"implicit", limit.count()}});
+}
+
+bool WebDriverSession::is_displayed(const std::string& element) {
+    return command("GET", "/session/" + m_session + "/element/" + element + "/displayed").get<bool>();
+}
+
+void WebDriverSession::click(const std::string& element) {
+    command("POST", "/session/" + m_session + "/element/" + element + "/click");
+}
+
+std::string WebDriverSession::text_of(const std::string& element) {
+    return command("GET", "/session/" + m_session + "/element/" + element + "/text").get<std::string>();
+}
+
+void WebDriverSession::send_keys(const std::string& element, const std::string& text) {
+    command("POST", "/session/" + m_session + "/element/" + element + "/value", {{"text", text}});
+}
+
+pid_t WebDriverSession::application_pid() const {
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(m_binary, error);
+    for (const pid_t pid : descendants(m_driver)) {
+        const std::filesystem::path exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (!error && exe == wanted) {
+            return pid;
+        }
+    }
+    throw std::runtime_error("the application " + m_binary + " is not running below the driver");
+}
+
+} // namespace vorlith::testing

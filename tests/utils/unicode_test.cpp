@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "utils/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlith {
+namespace {
+
+TEST(TrimWhiteSpace, UnicodeWhiteSpaceOnly) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"ascii", "  \t title \n", "title"},
+        {"no-break space and ideographic space", "\u00a0\u3000title\u2003", "title"},
+        {"line and paragraph separators", "\u2028title\u2029", "title"},
+        {"zero-width space is not white space", "\u200btitle\u200b", "\u200btitle\u200b"},
+        {"inner space kept", " a b ", "a b"},
+        {"only white space", " \u00a0 ", ""},
+        {"empty", "", ""},
+        {"invalid UTF-8 kept", "\xff title \xfe", "\xff title \xfe"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(trim_white_space(row.input), row.expected);
+    }
+    EXPECT_EQ(trim_white_space_end(" a \u00a0\n"), " a");
+}
+
+} // namespace
+} // namespace vorlith

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "utils/uuid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace vorlith {
+namespace {
+
+TEST(Uuid, VersionFourLowerCaseAndDistinct) {
+    const std::regex shape("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = new_uuid_v4();
+        EXPECT_TRUE(std::regex_match(id, shape)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+} // namespace
+} // namespace vorlith
