@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vorlith::paired_markers {
@@ -45,10 +46,9 @@ std::size_t backtick_run(std::string_view text, std::size_t offset) {
     return std::min(text.find_first_not_of('`', offset), text.size()) - offset;
 }
 
-/// The offset just past the code span that a run of backticks at `offset` opens, or past the run itself
-/// when no run of the same length closes it.
-std::size_t code_span_end(std::string_view text, std::size_t offset) {
-    const std::size_t run = backtick_run(text, offset);
+/// The offset just past the code span that a run of backticks at `offset` opens, or nullopt when no run
+/// of the same length follows.
+std::optional<std::size_t> code_span_end(std::string_view text, std::size_t offset, std::size_t run) {
     for (std::size_t at = text.find('`', offset + run); at != std::string_view::npos;) {
         const std::size_t length = backtick_run(text, at);
         if (length == run) {
@@ -56,7 +56,17 @@ std::size_t code_span_end(std::string_view text, std::size_t offset) {
         }
         at = text.find('`', at + length);
     }
-    return offset + run;
+    return std::nullopt;
+}
+
+/// The line breaks in `text`: line-break marks and carriage returns.
+std::size_t line_breaks(std::string_view text) {
+    std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
+    for (std::size_t at = text.find(text_scan::line_break_mark); at != std::string_view::npos;
+         at = text.find(text_scan::line_break_mark, at + text_scan::line_break_mark.size())) {
+        ++count;
+    }
+    return count;
 }
 
 /// Walks the text once and lists its markers outside escapes and code spans.
@@ -80,7 +90,9 @@ private:
             advance_to(m_offset + 2);
             m_after_backslash = backslash;
         } else if (character == '`') {
-            advance_to(code_span_end(m_text, m_offset));
+            const std::size_t end = past_code_span();
+            m_line += line_breaks(m_text.substr(m_offset, end - m_offset));
+            advance_to(end);
         } else if (const std::optional<std::size_t> kind = marker_at(m_text, m_offset)) {
             add_marker(*kind);
         } else if (character == '\r' || m_text.substr(m_offset).starts_with(text_scan::line_break_mark)) {
@@ -103,6 +115,19 @@ private:
         advance_to(end);
     }
 
+    /// The offset past the code span that opens here, or past its backticks when none closes. A length
+    /// found unclosed once is not searched again: no run of it follows.
+    std::size_t past_code_span() {
+        const std::size_t run = backtick_run(m_text, m_offset);
+        if (!m_unclosed_runs.contains(run)) {
+            if (const std::optional<std::size_t> end = code_span_end(m_text, m_offset, run)) {
+                return *end;
+            }
+            m_unclosed_runs.insert(run);
+        }
+        return m_offset + run;
+    }
+
     /// Moves to `offset` past text that ends in no whitespace.
     void advance_to(std::size_t offset) {
         m_offset = offset;
@@ -115,6 +140,7 @@ private:
     std::size_t m_line = 0;
     bool m_after_white_space = true;
     bool m_after_backslash = false;
+    std::set<std::size_t> m_unclosed_runs;
     std::vector<Marker> m_markers;
 };
 

@@ -106,6 +106,7 @@ TEST(ParseBlocks, InlineStylesCommentsAndReferences) {
         {"markers in code spans, behind backslashes or escaped stay", "`a==b==` \\\\==c== \\~\\~d\\~\\~",
          "P «a==b== \\==c== ~~d~~»"},
         {"no pair across a line break", "==a  \nb==", "P «==a» «\\n» «b==»"},
+        {"nor across one inside a code span", "==a `x  \ny` b==", "P «==a x» «\\n» «y b==»"},
         {"flags switch, not count", "*a *b* c*", "P «a b»i « c»"},
         {"underline toggle inside a word", "Grade A++ here", "P «Grade A» « here»u"},
         {"three plus signs", "a+++b++", "P «a» «+b»u"},
