@@ -15,6 +15,30 @@ const rawChannel = [
   },
 ];
 
+const commandOwnerMessage = "Call a native command through CommandApi or the command's feature wrapper.";
+
+/** Each native command has one owner: the command layer in src/api/, or one of these feature wrappers. */
+const commandOwners = ["src/api/**/*.ts", "src/shell/closeProtocol.ts"];
+
+const rawCommand = {
+  selector: "CallExpression[callee.name='invoke']",
+  message: commandOwnerMessage,
+};
+
+const rawWindowEvent = {
+  selector: "NewExpression[callee.name='CustomEvent']",
+  message: "Send window events through windowEvents.emit, which checks each name and detail.",
+};
+
+const deepBridgeImports = {
+  patterns: [
+    {
+      group: ["@/bridge/*", "**/bridge/*"],
+      message: "Import the bridge only through @/bridge.",
+    },
+  ],
+};
+
 export default tseslint.config(
   { ignores: ["dist", "node_modules"] },
   js.configs.recommended,
@@ -29,16 +53,24 @@ export default tseslint.config(
       "no-restricted-imports": [
         "error",
         {
-          patterns: [
-            {
-              group: ["@/bridge/*", "**/bridge/*"],
-              message: "Import the bridge only through @/bridge.",
-            },
-          ],
+          ...deepBridgeImports,
+          paths: [{ name: "@/bridge", importNames: ["invoke"], message: commandOwnerMessage }],
         },
       ],
-      "no-restricted-syntax": ["error", ...rawChannel],
+      "no-restricted-syntax": ["error", ...rawChannel, rawCommand, rawWindowEvent],
     },
+  },
+  {
+    files: commandOwners,
+    rules: {
+      "no-restricted-imports": ["error", deepBridgeImports],
+      "no-restricted-syntax": ["error", ...rawChannel, rawWindowEvent],
+    },
+  },
+  {
+    // Tests may also dispatch what no typed sender can, such as a malformed detail.
+    files: ["src/shell/windowEvents.ts", "src/**/*.test.{ts,tsx}"],
+    rules: { "no-restricted-syntax": ["error", ...rawChannel, rawCommand] },
   },
   {
     files: ["src/bridge/**/*.ts", "tests/helpers/fakeBridge.ts"],

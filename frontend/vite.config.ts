@@ -23,15 +23,38 @@ function buildStamp(): string {
 
 process.env.VITE_BUILD_STAMP = buildStamp();
 
+/** The package folder of a dependency, so that its files can be imported past the package's exports. */
+function packageFolder(name: string): string {
+  return fileURLToPath(new URL(`./node_modules/${name}`, import.meta.url));
+}
+
+const dictionaries = ["dictionary-en", "dictionary-en-gb", "dictionary-en-ca", "dictionary-en-au"];
+
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   base: "/",
-  resolve: { alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) } },
+  resolve: {
+    alias: {
+      "@": fileURLToPath(new URL("./src", import.meta.url)),
+      ...Object.fromEntries(dictionaries.map((name) => [name, packageFolder(name)])),
+    },
+  },
+  // Module workers keep their dynamic imports as chunks: each dictionary loads on first use of its locale.
+  worker: { format: "es" },
   build: {
     outDir: "dist",
     emptyOutDir: true,
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
+    // The spelling worker's starter is an entry of its own, so the worker is built even before a screen starts it.
+    rolldownOptions: {
+      input: { index: "index.html", spellcheck: "src/checking/startWorker.ts" },
+      preserveEntrySignatures: "exports-only",
+      output: {
+        entryFileNames: (chunk) =>
+          chunk.name === "spellcheck" ? "assets/spellcheck.js" : "assets/[name]-[hash].js",
+      },
+    },
   },
   server: { port: 1420, strictPort: true },
   test: {
@@ -39,5 +62,7 @@ export default defineConfig({
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["tests/helpers/setup.ts"],
     restoreMocks: true,
+    // Screen tests render the whole app; a loaded two-core machine needs more than the 5 s default.
+    testTimeout: 20_000,
   },
 });

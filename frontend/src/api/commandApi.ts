@@ -2,19 +2,11 @@
 // One method per wrapped native command. AI methods add the session token and a default model and fail
 // only with `DezariRAError`; every other method passes the native answer and failure text on unchanged.
 
-import { invoke, type CommandArgs, type CommandName } from "@/bridge";
+import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
+import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
 import { requireSignIn, runAiCommand } from "./errors";
-import type {
-  Chapter,
-  ChatResponse,
-  ManuscriptText,
-  Project,
-  Scene,
-  SearchHit,
-  UserPreference,
-} from "./records";
 import { serviceClient } from "./serviceClient";
 
 /** Default model of the AI text methods. */
@@ -22,21 +14,14 @@ export const DEFAULT_AI_MODEL = "claude-3-5-sonnet-20241022";
 /** Default model of the story bible and author blueprint generators. */
 export const DEFAULT_BOOK_MODEL = "vorlith-standard";
 
-function call<T, N extends CommandName = CommandName>(name: N, args: CommandArgs<N> = {}): Promise<T> {
-  return invoke(name, args) as Promise<T>;
-}
-
 /** The AI rule: a token or NOT_LOGGED_IN before anything is sent; failures converted and announced. */
-async function callAi<T, N extends CommandName = CommandName>(
-  name: N,
-  buildArgs: (token: string) => CommandArgs<N>,
-): Promise<T> {
+async function callAi<N extends RepliedCommand>(name: N, buildArgs: (token: string) => CommandArgs<N>) {
   const token = sessionToken();
   if (!token) {
     requireSignIn();
   }
   const args = buildArgs(token);
-  return runAiCommand(() => call<T, N>(name, args));
+  return runAiCommand(() => call(name, args));
 }
 
 function modelOr(model: string | undefined | null, fallback: string): string {
@@ -62,61 +47,59 @@ export interface LineEditOptions {
 }
 
 /** Export methods that take (projectId, projectPath, projectName) and answer the written file's path. */
-function exporter(name: CommandName) {
+function exporter(name: ExportCommand) {
   return (projectId: string, projectPath: string, projectName: string) =>
-    call<string>(name, { projectId, projectPath, projectName });
+    call(name, { projectId, projectPath, projectName });
 }
 
 export const CommandApi = {
   // Projects, chapters, scenes and texts
-  createProject: (name: string, path: string) => call<Project>("create_project", { name, path }),
-  openProject: (path: string) => call<Project>("open_project", { path }),
-  getChapters: (projectId: string, projectPath: string) =>
-    call<Chapter[]>("get_chapters", { projectId, projectPath }),
+  createProject: (name: string, path: string) => call("create_project", { name, path }),
+  openProject: (path: string) => call("open_project", { path }),
+  getChapters: (projectId: string, projectPath: string) => call("get_chapters", { projectId, projectPath }),
   createChapter: (projectId: string, projectPath: string, title: string, parentId?: string | null) =>
-    call<Chapter>("create_chapter", { projectId, projectPath, title, parentId }),
+    call("create_chapter", { projectId, projectPath, title, parentId }),
   createChapterWithContent: (
     projectId: string,
     projectPath: string,
     title: string,
     content: string,
     parentId?: string | null,
-  ) => call<Chapter>("create_chapter_with_content", { projectId, projectPath, title, content, parentId }),
+  ) => call("create_chapter_with_content", { projectId, projectPath, title, content, parentId }),
   deleteChapter: (chapterId: string, projectPath: string) =>
-    call<null>("delete_chapter", { chapterId, projectPath }),
+    call("delete_chapter", { chapterId, projectPath }),
   reorderChapters: (projectId: string, projectPath: string, chapterIds: string[]) =>
-    call<null>("reorder_chapters", { projectId, projectPath, chapterIds }),
+    call("reorder_chapters", { projectId, projectPath, chapterIds }),
   updateChapterTitle: (chapterId: string, projectPath: string, title: string) =>
-    call<null>("update_chapter_title", { chapterId, projectPath, title }),
+    call("update_chapter_title", { chapterId, projectPath, title }),
   updateChapterColor: (chapterId: string, projectPath: string, color: string | null) =>
-    call<null>("update_chapter_color", { chapterId, projectPath, color }),
-  getScenes: (chapterId: string, projectPath: string) =>
-    call<Scene[]>("get_scenes", { chapterId, projectPath }),
+    call("update_chapter_color", { chapterId, projectPath, color }),
+  getScenes: (chapterId: string, projectPath: string) => call("get_scenes", { chapterId, projectPath }),
   createScene: (chapterId: string, projectId: string, projectPath: string, title: string) =>
-    call<Scene>("create_scene", { chapterId, projectId, projectPath, title }),
-  deleteScene: (sceneId: string, projectPath: string) => call<null>("delete_scene", { sceneId, projectPath }),
+    call("create_scene", { chapterId, projectId, projectPath, title }),
+  deleteScene: (sceneId: string, projectPath: string) => call("delete_scene", { sceneId, projectPath }),
   readChapterContent: (projectPath: string, filePath: string) =>
-    call<string>("read_chapter_content", { projectPath, filePath }),
+    call("read_chapter_content", { projectPath, filePath }),
   saveChapterContent: (chapterId: string, projectPath: string, content: string) =>
-    call<null>("save_chapter_content", { chapterId, projectPath, content }),
+    call("save_chapter_content", { chapterId, projectPath, content }),
   saveSceneContent: (sceneId: string, projectPath: string, content: string) =>
-    call<null>("save_scene_content", { sceneId, projectPath, content }),
+    call("save_scene_content", { sceneId, projectPath, content }),
   readChapterComments: (projectPath: string, chapterId: string) =>
-    call<string>("read_chapter_comments", { projectPath, chapterId }),
+    call("read_chapter_comments", { projectPath, chapterId }),
   saveChapterComments: (projectPath: string, chapterId: string, commentsJson: string) =>
-    call<null>("save_chapter_comments", { projectPath, chapterId, commentsJson }),
+    call("save_chapter_comments", { projectPath, chapterId, commentsJson }),
   createLabeledRevision: (
     projectPath: string,
     chapterId: string,
     contentSnapshot: string,
     changeDescription: string,
-  ) => call<null>("create_labeled_revision", { projectPath, chapterId, contentSnapshot, changeDescription }),
+  ) => call("create_labeled_revision", { projectPath, chapterId, contentSnapshot, changeDescription }),
   getFullManuscript: (projectId: string, projectPath: string) =>
-    call<string>("get_full_manuscript", { projectId, projectPath }),
+    call("get_full_manuscript", { projectId, projectPath }),
   getManuscriptTexts: (projectId: string, projectPath: string) =>
-    call<ManuscriptText[]>("get_manuscript_texts", { projectId, projectPath }),
+    call("get_manuscript_texts", { projectId, projectPath }),
   searchProject: (projectId: string, projectPath: string, query: string, options: SearchOptions) =>
-    call<SearchHit[]>("search_project", {
+    call("search_project", {
       projectId,
       projectPath,
       query,
@@ -126,11 +109,11 @@ export const CommandApi = {
 
   // Preferences
   getPreference: (projectId: string | null, projectPath: string, key: string) =>
-    call<string | null>("get_preference", { projectId, projectPath, key }),
+    call("get_preference", { projectId, projectPath, key }),
   setPreference: (projectId: string | null, projectPath: string, key: string, value: string) =>
-    call<null>("set_preference", { projectId, projectPath, key, value }),
+    call("set_preference", { projectId, projectPath, key, value }),
   getAllPreferences: (projectId: string | null, projectPath: string) =>
-    call<UserPreference[]>("get_all_preferences", { projectId, projectPath }),
+    call("get_all_preferences", { projectId, projectPath }),
 
   // AI chat, story bible and author blueprint
   aiChat: (
@@ -144,7 +127,7 @@ export const CommandApi = {
     includeStoryBible?: boolean,
     includeAuthorBlueprint?: boolean,
   ) =>
-    callAi<ChatResponse>("ai_chat", (apiKey) => ({
+    callAi("ai_chat", (apiKey) => ({
       projectId,
       projectPath,
       message,
@@ -157,40 +140,39 @@ export const CommandApi = {
       includeAuthorBlueprint: includeAuthorBlueprint ?? false,
     })),
   getChatHistory: (projectId: string, projectPath: string, chatId?: string | null) =>
-    call<unknown[]>("get_chat_history", { projectId, projectPath, chatId }),
+    call("get_chat_history", { projectId, projectPath, chatId }),
   createChat: (projectId: string, projectPath: string, sessionId: string, title?: string | null) =>
-    call<unknown>("create_chat", { projectId, projectPath, sessionId, title }),
-  getChatById: (projectPath: string, chatId: string) =>
-    call<unknown>("get_chat_by_id", { projectPath, chatId }),
+    call("create_chat", { projectId, projectPath, sessionId, title }),
+  getChatById: (projectPath: string, chatId: string) => call("get_chat_by_id", { projectPath, chatId }),
   getChatsBySession: (projectPath: string, sessionId: string) =>
-    call<unknown[]>("get_chats_by_session", { projectPath, sessionId }),
+    call("get_chats_by_session", { projectPath, sessionId }),
   updateChatTitle: (projectPath: string, chatId: string, title: string) =>
-    call<null>("update_chat_title", { projectPath, chatId, title }),
-  deleteChat: (projectPath: string, chatId: string) => call<null>("delete_chat", { projectPath, chatId }),
+    call("update_chat_title", { projectPath, chatId, title }),
+  deleteChat: (projectPath: string, chatId: string) => call("delete_chat", { projectPath, chatId }),
   deleteAllChatsForSession: (projectPath: string, sessionId: string) =>
-    call<null>("delete_all_chats_for_session", { projectPath, sessionId }),
+    call("delete_all_chats_for_session", { projectPath, sessionId }),
   generateStoryBible: (projectId: string, projectPath: string, model?: string) =>
-    callAi<ChatResponse>("generate_story_bible", (apiKey) => ({
+    callAi("generate_story_bible", (apiKey) => ({
       projectId,
       projectPath,
       apiKey,
       model: modelOr(model, DEFAULT_BOOK_MODEL),
     })),
   getStoryBible: (projectId: string, projectPath: string) =>
-    call<string | null>("get_story_bible", { projectId, projectPath }),
+    call("get_story_bible", { projectId, projectPath }),
   saveStoryBible: (projectId: string, projectPath: string, content: string) =>
-    call<null>("save_story_bible", { projectId, projectPath, content }),
+    call("save_story_bible", { projectId, projectPath, content }),
   generateAuthorBlueprint: (projectId: string, projectPath: string, model?: string) =>
-    callAi<ChatResponse>("generate_author_blueprint", (apiKey) => ({
+    callAi("generate_author_blueprint", (apiKey) => ({
       projectId,
       projectPath,
       apiKey,
       model: modelOr(model, DEFAULT_BOOK_MODEL),
     })),
   getAuthorBlueprint: (projectId: string, projectPath: string) =>
-    call<string | null>("get_author_blueprint", { projectId, projectPath }),
+    call("get_author_blueprint", { projectId, projectPath }),
   saveAuthorBlueprint: (projectId: string, projectPath: string, content: string) =>
-    call<null>("save_author_blueprint", { projectId, projectPath, content }),
+    call("save_author_blueprint", { projectId, projectPath, content }),
   scaffoldChat: (
     projectId: string,
     projectPath: string,
@@ -199,7 +181,7 @@ export const CommandApi = {
     systemPrompt: string,
     model: string,
   ) =>
-    callAi<ChatResponse>("scaffold_chat", (apiKey) => ({
+    callAi("scaffold_chat", (apiKey) => ({
       projectId,
       projectPath,
       message,
@@ -218,7 +200,7 @@ export const CommandApi = {
     model?: string,
     options: LineEditOptions = {},
   ) =>
-    callAi<ChatResponse>("line_edit", (apiKey) => ({
+    callAi("line_edit", (apiKey) => ({
       projectId,
       projectPath,
       text,
@@ -237,7 +219,7 @@ export const CommandApi = {
     chapterContent?: string | null,
     model?: string,
   ) =>
-    callAi<ChatResponse>("copy_edit", (apiKey) => ({
+    callAi("copy_edit", (apiKey) => ({
       projectId,
       projectPath,
       chapterId,
@@ -252,7 +234,7 @@ export const CommandApi = {
     chapterId?: string | null,
     model?: string,
   ) =>
-    callAi<ChatResponse>("developmental_edit", (apiKey) => ({
+    callAi("developmental_edit", (apiKey) => ({
       projectId,
       projectPath,
       scope,
@@ -269,7 +251,7 @@ export const CommandApi = {
     message: string,
     model?: string,
   ) =>
-    callAi<ChatResponse>("dev_edit_follow_up", (apiKey) => ({
+    callAi("dev_edit_follow_up", (apiKey) => ({
       projectId,
       projectPath,
       editId,
@@ -279,7 +261,7 @@ export const CommandApi = {
       apiKey,
       model: modelOr(model, DEFAULT_AI_MODEL),
     })),
-  getDevEditHistory: (projectPath: string) => call<unknown[]>("get_dev_edit_history", { projectPath }),
+  getDevEditHistory: (projectPath: string) => call("get_dev_edit_history", { projectPath }),
   getAutocompleteSuggestions: (
     projectId: string,
     projectPath: string,
@@ -288,7 +270,7 @@ export const CommandApi = {
     systemPrompt: string,
     model: string,
   ) =>
-    callAi<ChatResponse>("get_autocomplete_suggestions", (userToken) => ({
+    callAi("get_autocomplete_suggestions", (userToken) => ({
       projectId,
       projectPath,
       chapterTitle,
@@ -305,7 +287,7 @@ export const CommandApi = {
     model?: string,
     chapterContent?: string | null,
   ) =>
-    callAi<ChatResponse>("get_ai_suggestion", (apiKey) => ({
+    callAi("get_ai_suggestion", (apiKey) => ({
       chapterId,
       projectPath,
       selection,
@@ -315,7 +297,7 @@ export const CommandApi = {
       chapterContent: chapterContent && chapterContent.trim() !== "" ? chapterContent : null,
     })),
   grammarCheck: (projectPath: string, text: string, locale: string, model?: string) =>
-    callAi<ChatResponse>("grammar_check", (apiKey) => ({
+    callAi("grammar_check", (apiKey) => ({
       projectPath,
       text,
       locale,
@@ -323,7 +305,7 @@ export const CommandApi = {
       model: modelOr(model, DEFAULT_AI_MODEL),
     })),
   veskerCheck: (text: string, locale: string, disabledRules: string[]) =>
-    call<unknown>("vesker_check", { text, locale, disabledRules }),
+    call("vesker_check", { text, locale, disabledRules }),
 
   // Querying assistance
   aiGenerateQueryLetter: (
@@ -336,7 +318,7 @@ export const CommandApi = {
     authorBio?: string | null,
     compTitles?: string | null,
   ) =>
-    callAi<ChatResponse>("ai_generate_query_letter", (apiKey) => ({
+    callAi("ai_generate_query_letter", (apiKey) => ({
       projectId,
       projectPath,
       apiKey,
@@ -353,7 +335,7 @@ export const CommandApi = {
     model: string | undefined,
     synopsisType: string,
   ) =>
-    callAi<ChatResponse>("ai_generate_synopsis", (apiKey) => ({
+    callAi("ai_generate_synopsis", (apiKey) => ({
       projectId,
       projectPath,
       apiKey,
@@ -361,7 +343,7 @@ export const CommandApi = {
       synopsisType,
     })),
   aiGeneratePitch: (projectId: string, projectPath: string, model: string | undefined, pitchType: string) =>
-    callAi<ChatResponse>("ai_generate_pitch", (apiKey) => ({
+    callAi("ai_generate_pitch", (apiKey) => ({
       projectId,
       projectPath,
       apiKey,
@@ -375,7 +357,7 @@ export const CommandApi = {
     genre: string,
     themes?: string | null,
   ) =>
-    callAi<ChatResponse>("ai_find_comp_titles", (apiKey) => ({
+    callAi("ai_find_comp_titles", (apiKey) => ({
       projectId,
       projectPath,
       apiKey,
@@ -384,7 +366,7 @@ export const CommandApi = {
       themes: nonEmptyOrNull(themes),
     })),
   aiAnalyzeQueryResponse: (responseText: string, model?: string) =>
-    callAi<ChatResponse>("ai_analyze_query_response", (apiKey) => ({
+    callAi("ai_analyze_query_response", (apiKey) => ({
       responseText,
       apiKey,
       model: modelOr(model, DEFAULT_AI_MODEL),
@@ -392,26 +374,25 @@ export const CommandApi = {
 
   // Versions, revisions and backups
   createVersion: (projectId: string, projectPath: string, description: string, author: string) =>
-    call<unknown>("create_version", { projectId, projectPath, description, author }),
-  getVersions: (projectId: string, projectPath: string) =>
-    call<unknown[]>("get_versions", { projectId, projectPath }),
+    call("create_version", { projectId, projectPath, description, author }),
+  getVersions: (projectId: string, projectPath: string) => call("get_versions", { projectId, projectPath }),
   getVersionById: (versionId: string, projectPath: string) =>
-    call<unknown>("get_version_by_id", { versionId, projectPath }),
+    call("get_version_by_id", { versionId, projectPath }),
   restoreVersion: (versionId: string, projectId: string, projectPath: string) =>
-    call<null>("restore_version", { versionId, projectId, projectPath }),
+    call("restore_version", { versionId, projectId, projectPath }),
   deleteVersion: (versionId: string, projectPath: string) =>
-    call<null>("delete_version", { versionId, projectPath }),
+    call("delete_version", { versionId, projectPath }),
   getLatestVersion: (projectId: string, projectPath: string) =>
-    call<unknown>("get_latest_version", { projectId, projectPath }),
+    call("get_latest_version", { projectId, projectPath }),
   getRevisions: (projectId: string, projectPath: string, chapterId: string, limit?: number) =>
-    call<unknown[]>("get_revisions", { projectId, projectPath, chapterId, limit }),
+    call("get_revisions", { projectId, projectPath, chapterId, limit }),
   getRevisionContent: (revisionId: string, projectPath: string) =>
-    call<string>("get_revision_content", { revisionId, projectPath }),
+    call("get_revision_content", { revisionId, projectPath }),
   restoreRevision: (revisionId: string, projectPath: string) =>
-    call<null>("restore_revision", { revisionId, projectPath }),
+    call("restore_revision", { revisionId, projectPath }),
   backupProject: (projectPath: string, projectName: string, destDir?: string | null, keep?: number) =>
-    call<string>("backup_project", { projectPath, projectName, destDir: nonEmptyOrNull(destDir), keep }),
-  getDefaultBackupDir: (projectName: string) => call<string>("get_default_backup_dir", { projectName }),
+    call("backup_project", { projectPath, projectName, destDir: nonEmptyOrNull(destDir), keep }),
+  getDefaultBackupDir: (projectName: string) => call("get_default_backup_dir", { projectName }),
 
   // Export, publishing and import
   exportMarkdown: exporter("export_markdown"),
@@ -424,25 +405,24 @@ export const CommandApi = {
   exportKDPHardcover: exporter("export_kdp_hardcover"),
   exportPrintPDF: exporter("export_print_pdf"),
   exportDOCX: (projectId: string, projectPath: string, projectName: string, preset?: string | null) =>
-    call<string>("export_docx", {
+    call("export_docx", {
       projectId,
       projectPath,
       projectName,
       preset: preset ?? null,
       authorName: null,
     }),
-  extractDocumentText: (filePath: string) => call<string>("extract_document_text", { filePath }),
+  extractDocumentText: (filePath: string) => call("extract_document_text", { filePath }),
   getBookMetadata: (projectId: string, projectPath: string) =>
-    call<unknown>("get_book_metadata", { projectId, projectPath }),
+    call("get_book_metadata", { projectId, projectPath }),
   saveBookMetadata: (projectId: string, projectPath: string, metadata: unknown) =>
-    call<null>("save_book_metadata", { projectId, projectPath, metadata }),
-  getISBNs: (projectId: string, projectPath: string) =>
-    call<unknown[]>("get_isbns", { projectId, projectPath }),
+    call("save_book_metadata", { projectId, projectPath, metadata }),
+  getISBNs: (projectId: string, projectPath: string) => call("get_isbns", { projectId, projectPath }),
   addISBN: (projectId: string, projectPath: string, isbn: unknown) =>
-    call<unknown>("add_isbn", { projectId, projectPath, isbn }),
-  deleteISBN: (isbnId: string, projectPath: string) => call<null>("delete_isbn", { isbnId, projectPath }),
+    call("add_isbn", { projectId, projectPath, isbn }),
+  deleteISBN: (isbnId: string, projectPath: string) => call("delete_isbn", { isbnId, projectPath }),
   assignISBN: (isbnId: string, projectPath: string, projectId: string) =>
-    call<null>("assign_isbn", { isbnId, projectPath, projectId }),
+    call("assign_isbn", { isbnId, projectPath, projectId }),
   generateCoverImage: (
     projectId: string,
     projectPath: string,
@@ -450,7 +430,7 @@ export const CommandApi = {
     format: string,
     model?: string,
   ) =>
-    callAi<unknown>("generate_cover_image", (apiKey) => ({
+    callAi("generate_cover_image", (apiKey) => ({
       projectId,
       projectPath,
       prompt,
@@ -464,11 +444,11 @@ export const CommandApi = {
     imageUrl: string,
     format: string,
     metadata: unknown,
-  ) => call<unknown>("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
+  ) => call("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
   generateCharacterPortrait: (characterName: string, description: string) =>
-    callAi<unknown>("generate_character_portrait", (apiKey) => ({ characterName, description, apiKey })),
+    callAi("generate_character_portrait", (apiKey) => ({ characterName, description, apiKey })),
   saveCharacterPortrait: (characterId: string, projectPath: string, imageUrl: string) =>
-    call<unknown>("save_character_portrait", { characterId, projectPath, imageUrl }),
+    call("save_character_portrait", { characterId, projectPath, imageUrl }),
 
   // E-mail
   sendQueryEmail: (
@@ -478,12 +458,12 @@ export const CommandApi = {
     body: string,
     attachments: unknown[],
     smtpConfig: unknown,
-  ) => call<null>("send_query_email", { toEmail, toName, subject, body, attachments, smtpConfig }),
+  ) => call("send_query_email", { toEmail, toName, subject, body, attachments, smtpConfig }),
   openEmailClient: (toEmail: string, subject: string, body: string) =>
-    call<null>("open_email_client", { toEmail, subject, body }),
-  getEmailConfig: (projectPath: string) => call<unknown>("get_email_config", { projectPath }),
+    call("open_email_client", { toEmail, subject, body }),
+  getEmailConfig: (projectPath: string) => call("get_email_config", { projectPath }),
   saveEmailConfig: (projectPath: string, config: unknown) =>
-    call<null>("save_email_config", { projectPath, config }),
+    call("save_email_config", { projectPath, config }),
 
   // The maker's service
   getModels: async (type?: string): Promise<unknown[]> => {

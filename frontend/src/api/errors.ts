@@ -2,6 +2,7 @@
 // The interface's error of AI features and the conversion of any failure into it.
 
 import i18n from "@/i18n";
+import { windowEvents } from "@/shell/windowEvents";
 
 export const AiErrorCode = {
   NOT_LOGGED_IN: "NOT_LOGGED_IN",
@@ -51,11 +52,14 @@ function codeForStatus(status: number | undefined): AiErrorCode {
   return AiErrorCode.BACKEND_ERROR;
 }
 
+/** The text of any failure as screens show it: an error's message, else the value as text. */
+export function errorText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
+
+/** As `errorText`, with no text for a missing failure. */
 function failureText(failure: unknown): string {
-  if (typeof failure === "string") return failure;
-  if (failure instanceof Error) return failure.message;
-  if (failure === null || failure === undefined) return "";
-  return String(failure);
+  return failure === null || failure === undefined ? "" : errorText(failure);
 }
 
 function plainFailure(text: string): DezariRAError {
@@ -120,7 +124,7 @@ export function toAiError(failure: unknown): DezariRAError {
 export function announceAiError(error: DezariRAError): void {
   if (typeof window === "undefined") return;
   if (error.code === AiErrorCode.AUTH_EXPIRED) {
-    window.dispatchEvent(new CustomEvent("vorlith:auth-expired", { detail: error.details }));
+    windowEvents.emit("vorlith:auth-expired", error.details);
   }
 }
 

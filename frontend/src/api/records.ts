@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Records the native side sends, with their snake_case keys as they arrive.
+// Records as they cross the bridge, keys exactly as on the wire: the stored records (projects, chapters,
+// scenes, recent projects, preferences) and AI answers in snake_case, search hits, manuscript texts and crash
+// reports in camelCase.
 
 export interface Project {
   id: string;

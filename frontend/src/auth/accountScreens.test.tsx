@@ -3,6 +3,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useProjectStore } from "@/stores/projectStore";
+import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { AppShell } from "@/shell/AppShell";
 import { TourProvider } from "@/shell/tour/TourProvider";
 
@@ -42,6 +43,7 @@ beforeEach(() => {
     impersonation: null,
   });
   useProjectStore.setState({ currentProject: null });
+  useWorkspaceStore.setState(useWorkspaceStore.getInitialState());
   desktop = installFakeDesktop();
 });
 

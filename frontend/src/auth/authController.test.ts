@@ -12,17 +12,12 @@ import {
   type FakeAccountService,
 } from "../../tests/helpers/fakeAccountService";
 import { installFakeDesktop, type FakeDesktop } from "../../tests/helpers/fakeDesktop";
+import { aProject } from "../../tests/helpers/records";
 import { createAuthController, type AuthController } from "./authController";
 import { useSessionStore } from "./session";
 
 const NOT_VERIFIED = "Sign-in could not be verified. Please start again from the app.";
-const project = {
-  id: "p1",
-  name: "Novel",
-  path: "/books/novel.manuscript",
-  created_at: "2026-01-01T00:00:00+00:00",
-  updated_at: "2026-01-01T00:00:00+00:00",
-};
+const project = aProject();
 
 let service: FakeAccountService;
 let desktop: FakeDesktop;

@@ -6,6 +6,7 @@ import { AxiosError } from "axios";
 
 import { serviceBaseUrl, serviceClient } from "@/api/serviceClient";
 import { dialog, opener } from "@/bridge";
+import { windowEvents } from "@/shell/windowEvents";
 import { useProjectStore } from "@/stores/projectStore";
 
 import {
@@ -318,10 +319,10 @@ export function createAuthController(): AuthController {
           void startImpersonation(route.code);
           return;
         case "verify-email":
-          window.dispatchEvent(new CustomEvent("deeplink:verify-email", { detail: route.token }));
+          windowEvents.emit("deeplink:verify-email", route.token);
           return;
         case "reset-password":
-          window.dispatchEvent(new CustomEvent("deeplink:reset-password", { detail: route.token }));
+          windowEvents.emit("deeplink:reset-password", route.token);
           return;
       }
     },

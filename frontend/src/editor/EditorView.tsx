@@ -12,6 +12,7 @@ import { useCallback, useEffect, useRef, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 
+import { windowEvents } from "@/shell/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
@@ -28,8 +29,6 @@ import { ReadAloudPlugin } from "./plugins/ReadAloudPlugin";
 import { SelectionStorePlugin } from "./plugins/SelectionStorePlugin";
 import { TypewriterPlugin } from "./plugins/TypewriterPlugin";
 import { ViewMemoryPlugin } from "./plugins/ViewMemoryPlugin";
-
-const CLOSE_FILE_EVENT = "editor:close-file";
 
 export interface EditorViewProps {
   projectOpen: boolean;
@@ -123,9 +122,7 @@ export function EditorView(props: EditorViewProps) {
 
   useEffect(() => {
     if (!key) return;
-    const onCloseFile = () => void close();
-    window.addEventListener(CLOSE_FILE_EVENT, onCloseFile);
-    return () => window.removeEventListener(CLOSE_FILE_EVENT, onCloseFile);
+    return windowEvents.listen("editor:close-file", () => void close());
   }, [key, close]);
 
   if (!props.projectOpen)

@@ -5,6 +5,7 @@ import { useProjectStore } from "@/stores/projectStore";
 import { chooseAppLanguage } from "@/shell/LanguageSwitcher";
 
 import { installFakeBridge } from "../../tests/helpers/fakeBridge";
+import { aProject } from "../../tests/helpers/records";
 import i18n, { initialLanguage, LANGUAGE_STORAGE_KEY } from "./index";
 import { Languages } from "./languages";
 
@@ -84,7 +85,7 @@ describe("choosing the interface language", () => {
 
   it("with a project open also stores it as the project's preference", async () => {
     useProjectStore.setState({
-      currentProject: { id: "p1", name: "N", path: "/n", created_at: "", updated_at: "" },
+      currentProject: aProject({ path: "/n" }),
     });
     const bridge = installFakeBridge();
     await chooseAppLanguage("de", (code) => i18n.changeLanguage(code));
@@ -99,7 +100,7 @@ describe("choosing the interface language", () => {
 
   it("a failed preference write is logged and the switch stands", async () => {
     useProjectStore.setState({
-      currentProject: { id: "p1", name: "N", path: "/n", created_at: "", updated_at: "" },
+      currentProject: aProject({ path: "/n" }),
     });
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const bridge = installFakeBridge(() => {

@@ -4,22 +4,19 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
 import i18n, { LANGUAGE_STORAGE_KEY } from "@/i18n";
+import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
+import { useWorkspaceStore } from "@/stores/workspaceStore";
 
 import { installFakeBridge, type FakeBridge, type Answer } from "../../tests/helpers/fakeBridge";
+import { aProject, aRecentProject, aUser } from "../../tests/helpers/records";
 import { AppShell } from "./AppShell";
 import { MenuEvents, registerMenuListeners, zoomAfter } from "./menuEvents";
 import { TourProvider } from "./tour/TourProvider";
 
-const project = {
-  id: "p1",
-  name: "Novel",
-  path: "/books/novel.manuscript",
-  created_at: "2026-01-01T00:00:00+00:00",
-  updated_at: "2026-01-01T00:00:00+00:00",
-};
-const user = { id: "u1", email: "w@example.com", name: null, isAdmin: false };
+const project = aProject();
+const user = aUser();
 
 let bridge: FakeBridge;
 
@@ -57,6 +54,7 @@ beforeEach(() => {
   useSessionStore.setState({ user: null, token: null, loading: false });
   useProjectStore.setState({ currentProject: null });
   useEditorStore.setState({ editorMode: "editing" });
+  useWorkspaceStore.setState(useWorkspaceStore.getInitialState());
 });
 
 afterEach(async () => {
@@ -143,16 +141,21 @@ describe("menu events", () => {
     expect(document.querySelector("[data-testid=sidebar]")).toBeNull();
   });
 
-  it("open-recent asks for the guest's list while signed out and passes it on", async () => {
-    useSessionStore.setState({ user: null, token: null });
-    const list = [{ name: "Novel", path: project.path, last_opened: "2026-01-01T00:00:00+00:00" }];
+  it.each([
+    ["the guest's list while signed out", null, "guest"],
+    ["the signed-in user's list", user, "u1"],
+  ])("open-recent asks for %s and passes it on", async (_case, signedIn, userId) => {
+    useSessionStore.setState({ user: signedIn, token: signedIn ? "t" : null });
+    const list = [aRecentProject()];
     const shown = vi.fn();
     window.addEventListener("show-recent-projects", shown);
     await renderShell((cmd) => (cmd === "get_recent_projects" ? list : null));
     await emit("menu:open-recent");
     await vi.waitFor(() => expect(shown).toHaveBeenCalled());
     window.removeEventListener("show-recent-projects", shown);
-    expect(bridge.calls.find((call) => call.cmd === "get_recent_projects")?.json).toBe('{"userId":"guest"}');
+    expect(bridge.calls.find((call) => call.cmd === "get_recent_projects")?.json).toBe(
+      JSON.stringify({ userId }),
+    );
     expect((shown.mock.calls[0]?.[0] as CustomEvent).detail).toEqual(list);
   });
 
@@ -171,11 +174,29 @@ describe("menu events", () => {
     );
   });
 
-  it("unmounting removes every menu listener", async () => {
+  it("unmounting removes every menu listener and the demo's navigation", async () => {
     const view = await renderShell();
     view.unmount();
     await emit("menu:zoom-in");
     expect(document.body.style.zoom).toBe("");
+    expect(useDemoStore.getState().navCallbacks).toBeNull();
+  });
+
+  it("the demo's navigation moves the workspace", async () => {
+    await renderShell();
+    const navigation = useDemoStore.getState().navCallbacks;
+    await act(async () => {
+      navigation?.setTab("query");
+      navigation?.setQueryView("tracker");
+      navigation?.openLineEdit();
+      navigation?.openDevEdit();
+    });
+    expect(shell().dataset).toMatchObject({
+      activeTab: "query",
+      queryView: "tracker",
+      lineEditTrigger: "1",
+      devEdit: "true",
+    });
   });
 });
 

@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The interface's root screen: chooses the welcome screen, the project screen or the workspace, and wires
-// the native menu, the window events, the keys and the tour.
+// The interface's root screen: lays out the welcome screen, the project screen or the workspace from the
+// stores, and wires the native menu, the window events, the keys and the tour to store calls.
 
 import { Settings } from "lucide-react";
-import { useCallback, useEffect, useState } from "react";
+import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 
-import type { RecentProject } from "@/api/records";
+import { getRecentProjects, recentListUserId } from "@/api/recentProjects";
 import { AccountDialogs } from "@/auth/AccountDialogs";
 import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
-import { dialog, invoke, opener } from "@/bridge";
+import { dialog, opener } from "@/bridge";
 import i18n from "@/i18n";
 import { useDemoStore } from "@/stores/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
+import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 
@@ -26,7 +27,7 @@ import { applyProjectLanguage } from "./projectLanguage";
 import { ProjectView } from "./projects/ProjectView";
 import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
 import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
-import { chooseScreen, type WorkspaceTab } from "./screenChoice";
+import { chooseScreen } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
 import { Sidebar } from "./sidebar/Sidebar";
 import { tabOpens } from "./sidebar/sidebarTables";
@@ -35,6 +36,7 @@ import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
 import { TourPrompt } from "./tour/TourPrompt";
 import { WelcomeScreen } from "./WelcomeScreen";
+import { windowEvents } from "./windowEvents";
 
 /** The maker's documentation page. */
 export const DOCUMENTATION_URL = "https://vorlith.app/docs";
@@ -45,14 +47,6 @@ async function openDocumentation(): Promise<void> {
     await opener.openUrl(DOCUMENTATION_URL);
   } catch {
     window.open(DOCUMENTATION_URL, "_blank");
-  }
-}
-
-function storedUserId(): string {
-  try {
-    return window.localStorage.getItem("user_id") ?? "guest";
-  } catch {
-    return "guest";
   }
 }
 
@@ -75,214 +69,189 @@ function takeAddressTokens(): { verify: string | null; reset: string | null } {
   return addressTokens;
 }
 
-export function AppShell() {
-  const { t } = useTranslation();
-  const session = useSessionStore();
-  const currentProject = useProjectStore((state) => state.currentProject);
-  const editorDocument = useOpenDocument();
-  const tour = useTour();
-  const { requestPrompt } = tour;
+async function openProjectFolder(): Promise<void> {
+  const folder = await dialog.open({ directory: true, multiple: false, title: "Open Project" });
+  if (typeof folder !== "string") return;
+  try {
+    await useProjectStore.getState().loadProject(folder);
+  } catch (error) {
+    console.error("Failed to open project:", error);
+  }
+}
 
-  const [showWelcome, setShowWelcome] = useState(true);
-  const [guestMode, setGuestMode] = useState(false);
-  const [authDialogOpen, setAuthDialogOpen] = useState(false);
-  const [verifyToken, setVerifyToken] = useState<string | null>(() => takeAddressTokens().verify);
-  const [resetToken, setResetToken] = useState<string | null>(() => takeAddressTokens().reset);
-  const [settingsOpen, setSettingsOpen] = useState(false);
-  const [settingsTab, setSettingsTab] = useState("general");
-  const [versionsOpen, setVersionsOpen] = useState(false);
-  const [versionsSnapshot, setVersionsSnapshot] = useState(false);
-  const [devEditOpen, setDevEditOpen] = useState(false);
-  const [lineEditTrigger, setLineEditTrigger] = useState(0);
-  const [copyEditTrigger, setCopyEditTrigger] = useState(0);
-  const [activeTab, setActiveTab] = useState<WorkspaceTab>("chapters");
-  const [activePlanningView, setActivePlanningView] = useState("magic-scaffold");
-  const [activeQueryView, setActiveQueryView] = useState("query-letter");
-  const [activePublishingView, setActivePublishingView] = useState("cover-designer");
-  const [focusMode, setFocusMode] = useState(false);
+async function openRecentProjects(): Promise<void> {
+  try {
+    const list = await getRecentProjects(recentListUserId());
+    windowEvents.emit("show-recent-projects", list);
+  } catch (error) {
+    console.error("Failed to get recent projects:", error);
+  }
+}
 
-  const screen = chooseScreen({
-    showWelcome,
-    signedIn: session.user !== null,
-    guestMode,
-    sessionLoading: session.loading,
-    projectOpen: currentProject !== null,
-  });
+const menuDeps: MenuDeps = {
+  openProjectFolder,
+  openRecentProjects,
+  flushPendingSave: () => useEditorStore.getState().flushPendingSave(),
+  toggleComments: () => {
+    const editor = useEditorStore.getState();
+    editor.setEditorMode(editor.editorMode === "suggesting" ? "editing" : "suggesting");
+  },
+  showPlanning: (view) => {
+    if (tabOpens("planning")) useWorkspaceStore.getState().showPlanning(view);
+  },
+  showQueryHub: () => {
+    if (tabOpens("query")) useWorkspaceStore.getState().setTab("query");
+  },
+  openDocumentation,
+};
 
-  const openLineEdit = useCallback(() => setLineEditTrigger((count) => count + 1), []);
-  const openCopyEdit = useCallback(() => setCopyEditTrigger((count) => count + 1), []);
-  const openDevEdit = useCallback(() => setDevEditOpen(true), []);
-  const closeSettings = useCallback(() => {
-    setSettingsOpen(false);
-    setSettingsTab("general");
-  }, []);
+async function closeProject(): Promise<void> {
+  if (await useEditorStore.getState().confirmAndFlush()) {
+    useProjectStore.getState().resetProject();
+  }
+}
 
-  // The theme class follows later changes of the stored theme; the first one was applied before render.
-  useEffect(
-    () =>
+/**
+ * At mount: the theme follows its store, the menu, the close protocol and the demo's navigation are wired,
+ * and the tokens in the page address open their dialogs.
+ */
+function useShellWiring(): void {
+  useEffect(() => {
+    let disposed = false;
+    const removers: (() => void)[] = [];
+    // The theme class follows later changes of the stored theme; the first one was applied before render.
+    removers.push(
       useThemeStore.subscribe((state, previous) => {
         if (state.currentTheme !== previous.currentTheme) applyTheme(state.currentTheme);
       }),
-    [],
-  );
-
-  // Native menu, close protocol and navigation callbacks, registered once at mount.
-  useEffect(() => {
-    let disposed = false;
-    const deps: MenuDeps = {
-      openProjectFolder: async () => {
-        const folder = await dialog.open({ directory: true, multiple: false, title: "Open Project" });
-        if (typeof folder !== "string") return;
-        try {
-          await useProjectStore.getState().loadProject(folder);
-        } catch (error) {
-          console.error("Failed to open project:", error);
-        }
-      },
-      openRecentProjects: async () => {
-        try {
-          const list = (await invoke("get_recent_projects", { userId: storedUserId() })) as RecentProject[];
-          window.dispatchEvent(new CustomEvent("show-recent-projects", { detail: list }));
-        } catch (error) {
-          console.error("Failed to get recent projects:", error);
-        }
-      },
-      flushPendingSave: () => useEditorStore.getState().flushPendingSave(),
-      toggleComments: () => {
-        const editor = useEditorStore.getState();
-        editor.setEditorMode(editor.editorMode === "suggesting" ? "editing" : "suggesting");
-      },
-      showPlanning: (view) => {
-        if (!tabOpens("planning")) return;
-        setActiveTab("planning");
-        if (view) setActivePlanningView(view);
-      },
-      showQueryHub: () => {
-        if (tabOpens("query")) setActiveTab("query");
-      },
-      openDocumentation,
-    };
-    const removers: (() => void)[] = [];
-    registerMenuListeners(menuActions(deps), () => disposed)
+    );
+    registerMenuListeners(menuActions(menuDeps), () => disposed)
       .then((list) => (disposed ? list.forEach((remove) => remove()) : removers.push(...list)))
       .catch((error: unknown) => console.error("Failed to register menu listeners:", error));
     installCloseProtocol()
       .then((unlisten) => (disposed ? unlisten() : removers.push(unlisten)))
       .catch((error: unknown) => console.error("Failed to install the close protocol:", error));
+    const workspace = useWorkspaceStore.getState();
     useDemoStore.getState().setNavCallbacks({
-      setTab: (tab) => setActiveTab(tab as WorkspaceTab),
-      setPlanningView: setActivePlanningView,
-      setQueryView: setActiveQueryView,
-      setPublishingView: setActivePublishingView,
-      closeSettings,
-      openDevEdit,
-      openLineEdit,
-      openCopyEdit,
+      setTab: workspace.setTab,
+      setPlanningView: workspace.setPlanningView,
+      setQueryView: workspace.setQueryView,
+      setPublishingView: workspace.setPublishingView,
+      closeSettings: workspace.closeSettings,
+      openDevEdit: workspace.openDevEdit,
+      openLineEdit: workspace.startLineEdit,
+      openCopyEdit: workspace.startCopyEdit,
     });
+    const { verify, reset } = takeAddressTokens();
+    if (verify !== null) workspace.showVerifyDialog(verify);
+    if (reset !== null) workspace.showResetDialog(reset);
     return () => {
       disposed = true;
       removers.forEach((remove) => remove());
       useDemoStore.getState().setNavCallbacks(null);
     };
-  }, [closeSettings, openDevEdit, openLineEdit, openCopyEdit]);
-
-  // Window events from other screens.
-  useEffect(() => {
-    const onFocusToggle = () => setFocusMode((on) => !on);
-    const onVerify = (event: Event) => setVerifyToken(String((event as CustomEvent).detail));
-    const onReset = (event: Event) => setResetToken(String((event as CustomEvent).detail));
-    const onVersions = (event: Event) => {
-      const detail = (event as CustomEvent<{ snapshot?: boolean } | undefined>).detail;
-      setVersionsSnapshot(detail?.snapshot === true);
-      setVersionsOpen(true);
-    };
-    window.addEventListener("editor:focus-mode-toggle", onFocusToggle);
-    window.addEventListener("deeplink:verify-email", onVerify);
-    window.addEventListener("deeplink:reset-password", onReset);
-    window.addEventListener("show-version-control", onVersions);
-    return () => {
-      window.removeEventListener("editor:focus-mode-toggle", onFocusToggle);
-      window.removeEventListener("deeplink:verify-email", onVerify);
-      window.removeEventListener("deeplink:reset-password", onReset);
-      window.removeEventListener("show-version-control", onVersions);
-    };
   }, []);
+}
 
-  // The AI shortcuts, while the workspace is shown.
+/** Window events from other screens. */
+function useShellWindowEvents(): void {
   useEffect(() => {
-    if (screen !== "workspace") return;
+    const workspace = () => useWorkspaceStore.getState();
+    const removers = [
+      windowEvents.listen("editor:focus-mode-toggle", () => workspace().toggleFocusMode()),
+      windowEvents.listen("deeplink:verify-email", (token) => workspace().showVerifyDialog(token)),
+      windowEvents.listen("deeplink:reset-password", (token) => workspace().showResetDialog(token)),
+      windowEvents.listen("show-version-control", (detail) =>
+        workspace().openVersions(detail?.snapshot === true),
+      ),
+    ];
+    return () => removers.forEach((remove) => remove());
+  }, []);
+}
+
+/** The AI shortcuts, while `active` (the workspace is shown). */
+function useAiShortcuts(active: boolean): void {
+  useEffect(() => {
+    if (!active) return;
     const onKey = (event: KeyboardEvent) => {
       const action = shortcutFor(event, focusInsideWritingArea());
       if (!action) return;
       event.preventDefault();
-      if (action === "lineEdit") openLineEdit();
-      else if (action === "copyEdit") openCopyEdit();
-      else openDevEdit();
+      const workspace = useWorkspaceStore.getState();
+      if (action === "lineEdit") workspace.startLineEdit();
+      else if (action === "copyEdit") workspace.startCopyEdit();
+      else workspace.openDevEdit();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [screen, openLineEdit, openCopyEdit, openDevEdit]);
+  }, [active]);
+}
 
-  // A newly opened project: its language preference and, half a second later, the tour prompt.
+/** A newly opened project: its language preference and, half a second later, the tour prompt. */
+function useProjectArrival(): void {
+  const currentProject = useProjectStore((state) => state.currentProject);
+  const { requestPrompt } = useTour();
   useEffect(() => {
     if (!currentProject) return;
     void applyProjectLanguage(currentProject, i18n);
     const timer = window.setTimeout(requestPrompt, TOUR_TRIGGER_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [currentProject, requestPrompt]);
+}
 
-  const closeProject = async () => {
-    if (await useEditorStore.getState().confirmAndFlush()) {
-      useProjectStore.getState().resetProject();
-    }
-  };
+export function AppShell() {
+  const { t } = useTranslation();
+  const session = useSessionStore();
+  const projectOpen = useProjectStore((state) => state.currentProject !== null);
+  const editorDocument = useOpenDocument();
+  const workspace = useWorkspaceStore();
+
+  const screen = chooseScreen({
+    showWelcome: workspace.showWelcome,
+    signedIn: session.user !== null,
+    guestMode: workspace.guestMode,
+    sessionLoading: session.loading,
+    projectOpen,
+  });
+
+  useShellWiring();
+  useShellWindowEvents();
+  useAiShortcuts(screen === "workspace");
+  useProjectArrival();
 
   const shellState = {
     "data-session": session.loading ? "loading" : session.user ? "signed-in" : "signed-out",
-    "data-auth-dialog": authDialogOpen,
-    "data-settings": settingsOpen ? settingsTab : undefined,
-    "data-versions": versionsOpen ? (versionsSnapshot ? "snapshot" : "open") : undefined,
-    "data-dev-edit": devEditOpen,
-    "data-verify-dialog": verifyToken !== null,
-    "data-reset-dialog": resetToken !== null,
+    "data-auth-dialog": workspace.authDialogOpen,
+    "data-settings": workspace.settingsOpen ? workspace.settingsTab : undefined,
+    "data-versions": workspace.versionsOpen ? (workspace.versionsSnapshot ? "snapshot" : "open") : undefined,
+    "data-dev-edit": workspace.devEditOpen,
+    "data-verify-dialog": workspace.verifyToken !== null,
+    "data-reset-dialog": workspace.resetToken !== null,
   };
 
   const accountDialogs = (
     <AccountDialogs
-      signInOpen={authDialogOpen}
-      verifyToken={verifyToken}
-      resetToken={resetToken}
-      onSignInClose={() => setAuthDialogOpen(false)}
-      onSignedIn={() => {
-        setAuthDialogOpen(false);
-        setShowWelcome(false);
-        setGuestMode(false);
-      }}
-      onVerifyClose={() => setVerifyToken(null)}
-      onResetClose={() => setResetToken(null)}
-      onResetDone={() => {
-        setResetToken(null);
-        setAuthDialogOpen(true);
-      }}
+      signInOpen={workspace.authDialogOpen}
+      verifyToken={workspace.verifyToken}
+      resetToken={workspace.resetToken}
+      onSignInClose={workspace.closeSignIn}
+      onSignedIn={workspace.signedIn}
+      onVerifyClose={workspace.closeVerifyDialog}
+      onResetClose={workspace.closeResetDialog}
+      onResetDone={workspace.resetDone}
     />
   );
   const banners = (
     <>
       <SessionBanner />
-      {guestMode && <GuestBanner onCreateAccount={() => setAuthDialogOpen(true)} />}
+      {workspace.guestMode && <GuestBanner onCreateAccount={workspace.openSignIn} />}
     </>
   );
 
   if (screen === "welcome") {
     return (
       <div className="h-full" {...shellState}>
-        <WelcomeScreen
-          onGetStarted={() => setAuthDialogOpen(true)}
-          onContinueAsGuest={() => {
-            setGuestMode(true);
-            setShowWelcome(false);
-          }}
-        />
+        <WelcomeScreen onGetStarted={workspace.openSignIn} onContinueAsGuest={workspace.continueAsGuest} />
         {accountDialogs}
       </div>
     );
@@ -310,42 +279,36 @@ export function AppShell() {
     );
   }
 
+  const { activeTab, focusMode } = workspace;
   return (
     <div
       className="flex h-full flex-col"
       data-screen="workspace"
       data-active-tab={activeTab}
-      data-planning-view={activePlanningView}
-      data-query-view={activeQueryView}
-      data-publishing-view={activePublishingView}
+      data-planning-view={workspace.activePlanningView}
+      data-query-view={workspace.activeQueryView}
+      data-publishing-view={workspace.activePublishingView}
       data-focus-mode={focusMode}
-      data-line-edit-trigger={lineEditTrigger}
-      data-copy-edit-trigger={copyEditTrigger}
+      data-line-edit-trigger={workspace.lineEditTrigger}
+      data-copy-edit-trigger={workspace.copyEditTrigger}
       {...shellState}
     >
       {banners}
       <TopBar
         onProjects={() => void closeProject()}
-        onTranslate={
-          tabOpens("publishing")
-            ? () => {
-                setActiveTab("publishing");
-                setActivePublishingView("translation");
-              }
-            : undefined
-        }
+        onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
         {!focusMode && (
           <Sidebar
             activeTab={activeTab}
-            onTabChange={setActiveTab}
-            planningView={activePlanningView}
-            onPlanningViewChange={setActivePlanningView}
-            queryView={activeQueryView}
-            onQueryViewChange={setActiveQueryView}
-            publishingView={activePublishingView}
-            onPublishingViewChange={setActivePublishingView}
+            onTabChange={workspace.setTab}
+            planningView={workspace.activePlanningView}
+            onPlanningViewChange={workspace.setPlanningView}
+            queryView={workspace.activeQueryView}
+            onQueryViewChange={workspace.setQueryView}
+            publishingView={workspace.activePublishingView}
+            onPublishingViewChange={workspace.setPublishingView}
           />
         )}
         <main

@@ -3,6 +3,8 @@
 
 import { listen, type UnlistenFn } from "@/bridge";
 
+import { windowEvents, type WindowEventDetailArgument, type WindowEventName } from "./windowEvents";
+
 export const MenuEvents = [
   "menu:new-project",
   "menu:open-project",
@@ -70,10 +72,11 @@ export interface MenuDeps {
   openDocumentation: () => Promise<void>;
 }
 
-function windowEvent(name: string, detail?: unknown): () => void {
-  return () => {
-    window.dispatchEvent(detail === undefined ? new Event(name) : new CustomEvent(name, { detail }));
-  };
+function windowEvent<N extends WindowEventName>(
+  name: N,
+  ...detail: WindowEventDetailArgument<N>
+): () => void {
+  return () => windowEvents.emit(name, ...detail);
 }
 
 function zoom(event: "menu:zoom-in" | "menu:zoom-out" | "menu:reset-zoom"): () => void {

@@ -2,26 +2,15 @@
 import { renderHook, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 
-import type { Chapter, Project, Scene } from "@/api/records";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import { aChapter, aProject, aScene } from "../../tests/helpers/records";
 import { openDocument, useOpenDocument } from "./openDocument";
 
-const project: Project = {
-  id: "p1",
-  name: "Novel",
-  path: "/books/novel.manuscript",
-  created_at: "",
-  updated_at: "",
-};
-const chapter = { id: "c1", title: "Storm", status: "draft", file_path: "chapters/c1.md" } as Chapter;
-const scene = {
-  id: "s1",
-  chapter_id: "c1",
-  title: "Night watch",
-  file_path: "chapters/scenes/s1.md",
-} as Scene;
+const project = aProject();
+const chapter = aChapter({ id: "c1", title: "Storm" });
+const scene = aScene({ id: "s1", chapter_id: "c1", title: "Night watch" });
 
 describe("the open document", () => {
   it("is the active chapter, or its active scene inside it", () => {

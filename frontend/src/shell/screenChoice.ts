@@ -17,5 +17,3 @@ export function chooseScreen(inputs: ScreenInputs): Screen {
   }
   return inputs.projectOpen ? "workspace" : "projects";
 }
-
-export type WorkspaceTab = "chapters" | "search" | "planning" | "query" | "publishing";

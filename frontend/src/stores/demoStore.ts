@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The scripted demo's hold on the workspace: the navigation callbacks the workspace registers at mount.
+// The scripted demo's hold on the workspace: the navigation callbacks the shell registers at mount, each
+// one a workspace store action.
 
 import { create } from "zustand";
 
+import type { WorkspaceTab } from "./workspaceStore";
+
 /** What a scripted demo may do to the workspace's navigation. */
 export interface NavCallbacks {
-  setTab: (tab: string) => void;
+  setTab: (tab: WorkspaceTab) => void;
   setPlanningView: (view: string) => void;
   setQueryView: (view: string) => void;
   setPublishingView: (view: string) => void;

@@ -7,6 +7,7 @@
 import { create } from "zustand";
 
 import { CommandApi } from "@/api/commandApi";
+import { errorText } from "@/api/errors";
 import { dialog } from "@/bridge";
 import i18n from "@/i18n";
 
@@ -69,10 +70,6 @@ let answerPrompt: ((choice: SaveFailureChoice) => void) | null = null;
 let latestLoad = 0;
 
 function ignore(): void {}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 export const useEditorStore = create<EditorState>((set, get) => {
   const stopTimer = () => {

@@ -1,55 +1,19 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { Chapter, Project, Scene } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 
 import { installFakeBridge, type Answer, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import { aChapter, aProject, aScene, aUser } from "../../tests/helpers/records";
 import { useChatStore } from "./chatStore";
 import { useEditorStore } from "./editorStore";
 import { inOrder, useProjectStore } from "./projectStore";
 import { LAST_PROJECT_KEY } from "./workspaceStorage";
 
-const novel: Project = {
-  id: "p1",
-  name: "Novel",
-  path: "/books/novel.manuscript",
-  created_at: "2026-01-01T00:00:00Z",
-  updated_at: "2026-01-01T00:00:00Z",
-};
-const other: Project = { ...novel, id: "p2", name: "Other", path: "/books/other.manuscript" };
-
-function chapter(id: string, order: number): Chapter {
-  return {
-    id,
-    project_id: novel.id,
-    title: `Chapter ${id}`,
-    file_path: `chapters/${id}.md`,
-    order_index: order,
-    parent_id: null,
-    word_count: 0,
-    status: "draft",
-    pov_character: null,
-    labels: null,
-    color: null,
-    created_at: "2026-01-01T00:00:00Z",
-    updated_at: "2026-01-01T00:00:00Z",
-  };
-}
-
-function scene(id: string, chapterId: string): Scene {
-  return {
-    id,
-    chapter_id: chapterId,
-    project_id: novel.id,
-    title: `Scene ${id}`,
-    order_index: 0,
-    word_count: 0,
-    file_path: `chapters/scenes/${id}.md`,
-    created_at: "2026-01-01T00:00:00Z",
-    updated_at: "2026-01-01T00:00:00Z",
-  };
-}
+const novel = aProject();
+const other = aProject({ id: "p2", name: "Other", path: "/books/other.manuscript" });
+const chapter = (id: string, order: number) => aChapter({ id, order_index: order });
+const scene = (id: string, chapterId: string) => aScene({ id, chapter_id: chapterId });
 
 const threeChapters = [chapter("a", 0), chapter("b", 1), chapter("c", 2)];
 
@@ -175,7 +139,7 @@ describe("loadProject", () => {
     expect(calls("add_recent_project")[0]?.json).toBe(
       JSON.stringify({ userId: "guest", name: novel.name, path: novel.path }),
     );
-    useSessionStore.setState({ user: { id: "u7", email: "w@example.com", name: null, isAdmin: false } });
+    useSessionStore.setState({ user: aUser({ id: "u7" }) });
     await useProjectStore.getState().loadProject(other.path);
     expect(calls("add_recent_project")[1]?.args.userId).toBe("u7");
   });

@@ -6,9 +6,9 @@
 import { create } from "zustand";
 
 import { CommandApi } from "@/api/commandApi";
+import { errorText } from "@/api/errors";
+import { addRecentProject, recentListUserId } from "@/api/recentProjects";
 import type { Chapter, Project, Scene } from "@/api/records";
-import { useSessionStore } from "@/auth/session";
-import { invoke } from "@/bridge";
 
 import { useChatStore } from "./chatStore";
 import { useEditorStore } from "./editorStore";
@@ -55,15 +55,6 @@ export interface ProjectState {
 
 type SetState = (partial: Partial<ProjectState> | ((state: ProjectState) => Partial<ProjectState>)) => void;
 
-/** The user id of the native recent-projects list: the signed-in user's, else "guest". */
-function recentProjectsUserId(): string {
-  return useSessionStore.getState().user?.id ?? "guest";
-}
-
-export function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
-
 /** Lets the event loop draw the loading state before the command holds the native side. */
 function yieldToEventLoop(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
@@ -77,7 +68,7 @@ async function loading<T>(set: SetState, action: () => Promise<T>): Promise<T> {
     set({ isLoading: false });
     return result;
   } catch (failure) {
-    set({ isLoading: false, error: failureText(failure) });
+    set({ isLoading: false, error: errorText(failure) });
     throw failure;
   }
 }
@@ -86,11 +77,7 @@ async function loading<T>(set: SetState, action: () => Promise<T>): Promise<T> {
 async function rememberOpened(project: Project): Promise<void> {
   writeLastProject(project);
   try {
-    await invoke("add_recent_project", {
-      userId: recentProjectsUserId(),
-      name: project.name,
-      path: project.path,
-    });
+    await addRecentProject(recentListUserId(), project.name, project.path);
   } catch (error) {
     console.error("Failed to add project to recent projects:", error);
   }
@@ -119,7 +106,7 @@ export const useProjectStore = create<ProjectState>((set, get) => ({
       project = await CommandApi.openProject(path ?? idOrPath);
       chapters = await CommandApi.getChapters(project.id, project.path);
     } catch (failure) {
-      set({ isLoading: false, error: failureText(failure) });
+      set({ isLoading: false, error: errorText(failure) });
       throw failure;
     }
     const changed = get().currentProject?.id !== project.id;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The production executable: its start-up output and its window with the real command table.
+// The production executable: its start-up output, its window with the real command table, and the spelling
+// worker inside that window.
 #include "support/gui/webdriver.hpp"
 #include "support/gui/x11_windows.hpp"
 
@@ -53,6 +54,35 @@ TEST(Vorlith, RealCommandsRoundTripFromThePage) {
     EXPECT_EQ(answers["opened"]["id"], answers["created"]["id"]);
     EXPECT_EQ(answers["again"], "UNIQUE constraint failed: projects.path");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / ".manuscript" / "project.db"));
+}
+
+TEST(Vorlith, SpellingWorkerChecksInsideTheWindow) {
+    WebDriverSession driver(VORLITH_BINARY);
+    driver.wait_for_page("vorlith://localhost/index.html");
+    const json answers = json::parse(driver
+                                         .execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        (async () => {
+            const { startSpellcheckWorker } = await import('/assets/spellcheck.js');
+            const worker = startSpellcheckWorker();
+            const ask = (request) => new Promise((resolve, reject) => {
+                worker.onerror = (event) => reject(new Error('worker failed: ' + event.message));
+                worker.onmessage = (event) => resolve(event.data);
+                worker.postMessage(request);
+            });
+            const check = await ask({id: 1, kind: 'check', text: 'I saw teh colour.', locale: 'en-GB'});
+            const suggest = await ask({id: 2, kind: 'suggest', word: 'recieve', locale: 'en-GB'});
+            worker.terminate();
+            done(JSON.stringify({check, suggest}));
+        })().catch((error) => done(JSON.stringify({failed: String(error)})));
+    )js")
+                                         .get<std::string>());
+    ASSERT_FALSE(answers.contains("failed")) << answers.dump();
+    EXPECT_EQ(answers["check"],
+              json::parse(R"({"id": 1, "errors": [{"type": "spelling", "word": "teh", "start": 6,
+                                                "end": 9, "suggestions": ["the"]}]})"));
+    EXPECT_EQ(answers["suggest"]["id"], 2);
+    EXPECT_EQ(answers["suggest"]["suggestions"][0], "receive");
 }
 
 } // namespace

@@ -20,8 +20,6 @@ import { noteTextsFromMarkdown, readPastedMarkdown } from "../markdown/manuscrip
 import { $createScaffoldNoteNode } from "../nodes/ScaffoldNoteNode";
 import { reselectFromSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
 
-export const EDITOR_COMMAND_EVENT = "vorlith-editor-command";
-
 export type EditorCommandType = "insert" | "replace-selection" | "add-scaffold-note";
 
 export interface EditorCommand {

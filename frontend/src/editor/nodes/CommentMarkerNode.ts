@@ -13,11 +13,9 @@ import {
 } from "lexical";
 
 import i18n from "@/i18n";
+import { windowEvents } from "@/shell/windowEvents";
 
 export type SerializedCommentMarkerNode = Spread<{ commentId: string }, SerializedElementNode>;
-
-/** The window event a marker click sends, with `commentId` in its detail. */
-export const COMMENT_MARKER_CLICK_EVENT = "commentMarkerClick";
 
 export class CommentMarkerNode extends ElementNode {
   __commentId: string;
@@ -53,9 +51,7 @@ export class CommentMarkerNode extends ElementNode {
     span.dataset.commentId = this.__commentId;
     span.title = i18n.t("editor.viewComment");
     span.addEventListener("click", () => {
-      window.dispatchEvent(
-        new CustomEvent(COMMENT_MARKER_CLICK_EVENT, { detail: { commentId: span.dataset.commentId } }),
-      );
+      windowEvents.emit("commentMarkerClick", { commentId: span.dataset.commentId });
     });
     return span;
   }

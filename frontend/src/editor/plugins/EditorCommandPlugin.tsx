@@ -5,25 +5,26 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { useEffect } from "react";
 
+import { windowEvents } from "@/shell/windowEvents";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { useEditorStore } from "@/stores/editorStore";
 
-import { EDITOR_COMMAND_EVENT, editorCommandOf, runEditorCommand } from "../commands/editorCommands";
+import { editorCommandOf, runEditorCommand } from "../commands/editorCommands";
 
 export function EditorCommandPlugin() {
   const [editor] = useLexicalComposerContext();
   useEffect(() => {
-    const onCommand = (event: Event) => {
-      const command = editorCommandOf((event as CustomEvent<unknown>).detail);
+    // A detail is checked still: a page script may dispatch the event without the typed pair.
+    const onCommand = (detail: unknown) => {
+      const command = editorCommandOf(detail);
       if (!command) {
-        console.error("Unknown editor command:", (event as CustomEvent<unknown>).detail);
+        console.error("Unknown editor command:", detail);
         return;
       }
       runEditorCommand(editor, command, useEditorSelectionStore.getState().snapshot);
       void useEditorStore.getState().flushPendingSave();
     };
-    window.addEventListener(EDITOR_COMMAND_EVENT, onCommand);
-    return () => window.removeEventListener(EDITOR_COMMAND_EVENT, onCommand);
+    return windowEvents.listen("vorlith-editor-command", onCommand);
   }, [editor]);
   return null;
 }

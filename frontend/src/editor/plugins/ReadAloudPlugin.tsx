@@ -4,16 +4,15 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { useEffect } from "react";
 
-import { $textToReadAloud, readAloud } from "../readAloud";
+import { windowEvents } from "@/shell/windowEvents";
 
-export const PROOFREAD_ALOUD_EVENT = "editor:proofread-aloud";
+import { $textToReadAloud, readAloud } from "../readAloud";
 
 export function ReadAloudPlugin() {
   const [editor] = useLexicalComposerContext();
   useEffect(() => {
     const onReadAloud = () => readAloud(editor.getEditorState().read($textToReadAloud));
-    window.addEventListener(PROOFREAD_ALOUD_EVENT, onReadAloud);
-    return () => window.removeEventListener(PROOFREAD_ALOUD_EVENT, onReadAloud);
+    return windowEvents.listen("editor:proofread-aloud", onReadAloud);
   }, [editor]);
   return null;
 }

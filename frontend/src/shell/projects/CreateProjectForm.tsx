@@ -5,8 +5,9 @@ import { FolderOpen } from "lucide-react";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { errorText } from "@/api/errors";
 import { dialog, path } from "@/bridge";
-import { failureText, useProjectStore } from "@/stores/projectStore";
+import { useProjectStore } from "@/stores/projectStore";
 
 /** The folder of a new project: the parent folder, "/", the name as typed and ".manuscript". */
 export function projectFolderPath(parent: string, name: string): string {
@@ -57,7 +58,7 @@ export function CreateProjectForm({ onClose }: { onClose: () => void }) {
       await useProjectStore.getState().createProject(name, projectFolderPath(parent, name));
       close();
     } catch (error) {
-      await dialog.message(t("projectView.failedToCreate", { error: failureText(error) }), { kind: "error" });
+      await dialog.message(t("projectView.failedToCreate", { error: errorText(error) }), { kind: "error" });
     }
   };
 

@@ -9,12 +9,14 @@ import { useProjectStore } from "@/stores/projectStore";
 import { LAST_PROJECT_KEY } from "@/stores/workspaceStorage";
 
 import { installFakeBridge, type Answer, type FakeBridge } from "../../../tests/helpers/fakeBridge";
+import { aProject, aRecentProject } from "../../../tests/helpers/records";
+import { windowEvents } from "../windowEvents";
 import { cardAge, ProjectView } from "./ProjectView";
 
 const DOCUMENTS = "/home/writer/Documents";
 
 function entry(name: string): RecentProject {
-  return { name, path: `/books/${name}.manuscript`, last_opened: new Date().toISOString() };
+  return aRecentProject({ name, last_opened: new Date().toISOString() });
 }
 
 let bridge: FakeBridge;
@@ -24,7 +26,7 @@ function calls(cmd: string) {
 }
 
 function project(name: string, path: string) {
-  return { id: `id-${name}`, name, path, created_at: "", updated_at: "" };
+  return aProject({ id: `id-${name}`, name, path });
 }
 
 /** Renders the screen over a native side with `recent` as the guest's list, and lets the list load. */
@@ -172,7 +174,7 @@ describe("the create form", () => {
 
   it("opens on the menu's window event and Escape cancels it", async () => {
     await renderScreen([]);
-    await act(async () => window.dispatchEvent(new Event("show-new-project")));
+    await act(async () => windowEvents.emit("show-new-project"));
     const field = screen.getByPlaceholderText("My Novel");
     fireEvent.keyDown(field, { key: "Escape" });
     expect(screen.queryByTestId("create-project-form")).toBeNull();

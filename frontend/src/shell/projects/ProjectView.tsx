@@ -6,14 +6,22 @@ import { ChevronLeft, ChevronRight, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { errorText } from "@/api/errors";
+import {
+  addRecentProject,
+  getRecentProjects,
+  recentListUserId,
+  removeRecentProject,
+} from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { dialog } from "@/bridge";
-import { failureText, useProjectStore } from "@/stores/projectStore";
+import { useProjectStore } from "@/stores/projectStore";
 import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
+import { windowEvents } from "../windowEvents";
 import { CreateProjectForm } from "./CreateProjectForm";
-import { addRecentProject, ageOf, getRecentProjects, removeRecentProject } from "./recentProjects";
+import { ageOf } from "./projectAge";
 
 /** More cards than this bring the scroll arrows. */
 const CARDS_WITHOUT_ARROWS = 4;
@@ -40,7 +48,7 @@ function ContinueCard({ project }: { project: LastProject }) {
     try {
       await useProjectStore.getState().loadProject(project.id, project.path);
     } catch (error) {
-      await dialog.message(t("projectView.failedToLoad", { error: failureText(error) }), { kind: "error" });
+      await dialog.message(t("projectView.failedToLoad", { error: errorText(error) }), { kind: "error" });
     }
   };
   return (
@@ -152,7 +160,7 @@ function RecentStrip({ projects, onOpen, onRemove }: RecentStripProps) {
 
 export function ProjectView() {
   const { t } = useTranslation();
-  const userId = useSessionStore((state) => state.user?.id ?? "guest");
+  const userId = useSessionStore((state) => recentListUserId(state.user));
   const [lastProject] = useState(readLastProject);
   const [recent, setRecent] = useState<RecentProject[] | null>(null);
   const [creating, setCreating] = useState(false);
@@ -175,11 +183,7 @@ export function ProjectView() {
 
   const reloadRecent = async () => setRecent(await fetchRecent());
 
-  useEffect(() => {
-    const open = () => setCreating(true);
-    window.addEventListener("show-new-project", open);
-    return () => window.removeEventListener("show-new-project", open);
-  }, []);
+  useEffect(() => windowEvents.listen("show-new-project", () => setCreating(true)), []);
 
   /** Opens a recent entry; one that can no longer be opened leaves the list without a message. */
   const openRecent = async (entry: RecentProject) => {

@@ -8,16 +8,14 @@ import "@/i18n";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
+import { aProject, aRecentProject, aUser } from "../../../tests/helpers/records";
+import { windowEvents } from "../windowEvents";
 import { RecentProjectsDialog } from "./RecentProjectsDialog";
 
-const user = { id: "u1", email: "w@example.com", name: null, isAdmin: false };
+const user = aUser();
 const daysAgo = (days: number) => new Date(Date.now() - days * 24 * 3600 * 1000 - 60000).toISOString();
-const harbour: RecentProject = {
-  name: "Harbour",
-  path: "/books/harbour.manuscript",
-  last_opened: daysAgo(0),
-};
-const tide: RecentProject = { name: "Tide", path: "/books/tide.manuscript", last_opened: daysAgo(3) };
+const harbour = aRecentProject({ name: "Harbour", last_opened: daysAgo(0) });
+const tide = aRecentProject({ name: "Tide", last_opened: daysAgo(3) });
 
 let bridge: FakeBridge;
 let stored: RecentProject[];
@@ -28,7 +26,7 @@ function calls(cmd: string) {
 
 async function show(detail?: RecentProject[]) {
   await act(async () => {
-    window.dispatchEvent(new CustomEvent("show-recent-projects", { detail }));
+    windowEvents.emit("show-recent-projects", detail);
     await new Promise((resolve) => setTimeout(resolve, 0));
   });
 }
@@ -42,7 +40,7 @@ beforeEach(() => {
     if (cmd === "remove_recent_project") stored = stored.filter((item) => item.path !== args.path);
     if (cmd === "open_project") {
       if (args.path === tide.path) throw new Error("Invalid project folder: database not found");
-      return { id: "p1", name: "Harbour", path: args.path, created_at: "", updated_at: "" };
+      return aProject({ name: "Harbour", path: String(args.path) });
     }
     if (cmd === "get_chapters") return [];
     return null;

@@ -6,20 +6,24 @@ import { X } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import {
+  addRecentProject,
+  clearRecentProjects,
+  getRecentProjects,
+  recentListUserId,
+  removeRecentProject,
+} from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { useProjectStore } from "@/stores/projectStore";
 
-import {
-  addRecentProject,
-  ageOf,
-  clearRecentProjects,
-  getRecentProjects,
-  removeRecentProject,
-} from "./recentProjects";
+import { windowEvents } from "../windowEvents";
+import { ageOf } from "./projectAge";
 
-function signedInUserId(): string | null {
-  return useSessionStore.getState().user?.id ?? null;
+/** The dialog's own loading and changes act only for a signed-in user: their list, else none. */
+function signedInListUserId(): string | null {
+  const user = useSessionStore.getState().user;
+  return user ? recentListUserId(user) : null;
 }
 
 /** The signed-in user's list; a failure gives an empty list. */
@@ -38,19 +42,18 @@ export function RecentProjectsDialog() {
   const [projects, setProjects] = useState<RecentProject[]>([]);
 
   const reload = useCallback(async () => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     if (userId) setProjects(await loadList(userId));
   }, []);
 
   useEffect(() => {
-    const show = async (event: Event) => {
-      const detail = (event as CustomEvent<RecentProject[] | undefined>).detail;
+    const show = async (detail: RecentProject[] | undefined) => {
       if (Array.isArray(detail)) {
         setProjects(detail);
         setOpen(true);
         return;
       }
-      const userId = signedInUserId();
+      const userId = signedInListUserId();
       if (!userId) {
         console.log("No user ID found, cannot fetch recent projects");
         return;
@@ -58,9 +61,7 @@ export function RecentProjectsDialog() {
       setProjects(await loadList(userId));
       setOpen(true);
     };
-    const listener = (event: Event) => void show(event);
-    window.addEventListener("show-recent-projects", listener);
-    return () => window.removeEventListener("show-recent-projects", listener);
+    return windowEvents.listen("show-recent-projects", (detail) => void show(detail));
   }, []);
 
   if (!open) return null;
@@ -74,7 +75,7 @@ export function RecentProjectsDialog() {
   };
 
   const openEntry = async (entry: RecentProject) => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     try {
       await useProjectStore.getState().loadProject(entry.path);
     } catch (error) {
@@ -96,7 +97,7 @@ export function RecentProjectsDialog() {
   };
 
   const removeEntry = async (entry: RecentProject) => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     if (!userId) return;
     try {
       await removeRecentProject(userId, entry.path);
@@ -107,7 +108,7 @@ export function RecentProjectsDialog() {
   };
 
   const clearAll = async () => {
-    const userId = signedInUserId();
+    const userId = signedInListUserId();
     if (!userId) return;
     try {
       await clearRecentProjects(userId);

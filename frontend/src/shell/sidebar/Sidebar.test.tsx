@@ -2,41 +2,22 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { Chapter, Project } from "@/api/records";
+import type { Chapter } from "@/api/records";
 import "@/i18n";
 import { useProjectStore } from "@/stores/projectStore";
+import type { WorkspaceTab } from "@/stores/workspaceStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
-import type { WorkspaceTab } from "../screenChoice";
+import { aChapter, aProject } from "../../../tests/helpers/records";
 import { movedChapterIds } from "./ChaptersPanel";
 import { chapterResults, findMatches } from "./manuscriptSearch";
 import { SEARCH_DELAY_MS } from "./SearchPanel";
 import { resizedWidth, Sidebar } from "./Sidebar";
 
-const novel: Project = {
-  id: "p1",
-  name: "Novel",
-  path: "/books/novel.manuscript",
-  created_at: "",
-  updated_at: "",
-};
+const novel = aProject();
 
 function chapter(id: string, title: string, order: number): Chapter {
-  return {
-    id,
-    project_id: novel.id,
-    title,
-    file_path: `chapters/${id}.md`,
-    order_index: order,
-    parent_id: null,
-    word_count: order * 100,
-    status: "draft",
-    pov_character: null,
-    labels: null,
-    color: null,
-    created_at: "",
-    updated_at: "",
-  };
+  return aChapter({ id, title, order_index: order, word_count: order * 100 });
 }
 
 const arrival = chapter("a", "Arrival", 0);

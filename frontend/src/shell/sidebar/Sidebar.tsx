@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The workspace's left sidebar: an icon bar of five tabs and the panel of the current one, resizable by
-// its right edge and collapsible to a narrow strip. The shell owns the tab and the chosen tool views.
+// its right edge and collapsible to a narrow strip. The tab and the chosen tool views come from the shell.
 
 import { PanelLeftClose, PanelLeftOpen } from "lucide-react";
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useProjectStore } from "@/stores/projectStore";
+import type { WorkspaceTab } from "@/stores/workspaceStore";
 
 import { controlTitle, DISABLED_CONTROL } from "../pendingControls";
-import type { WorkspaceTab } from "../screenChoice";
 import { ChaptersPanel } from "./ChaptersPanel";
 import { SearchPanel, useManuscriptSearch } from "./SearchPanel";
 import { planningTools, publishingTools, queryTools, sidebarTabs } from "./sidebarTables";

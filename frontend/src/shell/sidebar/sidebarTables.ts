@@ -31,7 +31,7 @@ import {
   Volume2,
 } from "lucide-react";
 
-import type { WorkspaceTab } from "../screenChoice";
+import type { WorkspaceTab } from "@/stores/workspaceStore";
 
 export interface SidebarTab {
   id: WorkspaceTab;

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// What each native command the interface calls answers, as the interface reads it. The argument types come
+// from the bridge; `call` joins the two, so a method states neither by hand.
+
+import { invoke, type CommandArgs, type CommandName } from "@/bridge";
+
+import type {
+  Chapter,
+  ChatResponse,
+  ManuscriptText,
+  Project,
+  RecentProject,
+  Scene,
+  SearchHit,
+  UserPreference,
+} from "./records";
+
+/** The commands that write a whole manuscript and answer the written file's path. */
+export type ExportCommand =
+  | "export_markdown"
+  | "export_text"
+  | "export_pdf"
+  | "export_rtf"
+  | "export_epub"
+  | "export_kobo_epub"
+  | "export_kdp_paperback"
+  | "export_kdp_hardcover"
+  | "export_print_pdf";
+
+/** The answer of each command; `null` for commands that answer nothing, `unknown` where no record is typed. */
+export interface CommandReplies extends Record<ExportCommand, string> {
+  // Projects, chapters, scenes and texts
+  create_project: Project;
+  open_project: Project;
+  get_chapters: Chapter[];
+  create_chapter: Chapter;
+  create_chapter_with_content: Chapter;
+  delete_chapter: null;
+  reorder_chapters: null;
+  update_chapter_color: null;
+  update_chapter_title: null;
+  get_scenes: Scene[];
+  create_scene: Scene;
+  delete_scene: null;
+  read_chapter_content: string;
+  save_chapter_content: null;
+  save_scene_content: null;
+  read_chapter_comments: string;
+  save_chapter_comments: null;
+  create_labeled_revision: null;
+  get_full_manuscript: string;
+  get_manuscript_texts: ManuscriptText[];
+  search_project: SearchHit[];
+
+  // Recent projects
+  get_recent_projects: RecentProject[];
+  add_recent_project: null;
+  remove_recent_project: null;
+  clear_recent_projects: null;
+
+  // Preferences
+  get_preference: string | null;
+  set_preference: null;
+  get_all_preferences: UserPreference[];
+
+  // AI chat, story bible and author blueprint
+  ai_chat: ChatResponse;
+  get_chat_history: unknown[];
+  create_chat: unknown;
+  get_chat_by_id: unknown;
+  get_chats_by_session: unknown[];
+  update_chat_title: null;
+  delete_chat: null;
+  delete_all_chats_for_session: null;
+  generate_story_bible: ChatResponse;
+  get_story_bible: string | null;
+  save_story_bible: null;
+  generate_author_blueprint: ChatResponse;
+  get_author_blueprint: string | null;
+  save_author_blueprint: null;
+  scaffold_chat: ChatResponse;
+
+  // AI editing and assistance
+  line_edit: ChatResponse;
+  copy_edit: ChatResponse;
+  developmental_edit: ChatResponse;
+  dev_edit_follow_up: ChatResponse;
+  get_dev_edit_history: unknown[];
+  get_autocomplete_suggestions: ChatResponse;
+  get_ai_suggestion: ChatResponse;
+  grammar_check: ChatResponse;
+  vesker_check: unknown;
+
+  // Querying assistance
+  ai_generate_query_letter: ChatResponse;
+  ai_generate_synopsis: ChatResponse;
+  ai_generate_pitch: ChatResponse;
+  ai_find_comp_titles: ChatResponse;
+  ai_analyze_query_response: ChatResponse;
+
+  // Versions, revisions and backups
+  create_version: unknown;
+  get_versions: unknown[];
+  get_version_by_id: unknown;
+  restore_version: null;
+  delete_version: null;
+  get_latest_version: unknown;
+  get_revisions: unknown[];
+  get_revision_content: string;
+  restore_revision: null;
+  backup_project: string;
+  get_default_backup_dir: string;
+
+  // Export, publishing and import
+  export_docx: string;
+  extract_document_text: string;
+  get_book_metadata: unknown;
+  save_book_metadata: null;
+  get_isbns: unknown[];
+  add_isbn: unknown;
+  delete_isbn: null;
+  assign_isbn: null;
+  generate_cover_image: unknown;
+  save_cover_image: unknown;
+  generate_character_portrait: unknown;
+  save_character_portrait: unknown;
+
+  // E-mail
+  send_query_email: null;
+  open_email_client: null;
+  get_email_config: unknown;
+  save_email_config: null;
+}
+
+/** A command the interface calls and knows the answer of. */
+export type RepliedCommand = CommandName & keyof CommandReplies;
+
+/** Calls a native command with its typed arguments and resolves with its typed answer. */
+export function call<N extends RepliedCommand>(name: N, args: CommandArgs<N>): Promise<CommandReplies[N]> {
+  return invoke(name, args) as Promise<CommandReplies[N]>;
+}

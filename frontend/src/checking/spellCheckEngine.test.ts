@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// @vitest-environment node
+// The engine with the real dictionaries and checker, as the worker runs it.
+import { beforeAll, describe, expect, it } from "vitest";
+
+import { SpellCheckEngine } from "./spellCheckEngine";
+import type { CheckOptions } from "./types";
+
+const LOAD_TIMEOUT_MS = 120_000;
+const NAME_HINT = 'Possible misspelling of "Zara" from your Story Bible';
+
+let engine: SpellCheckEngine;
+
+beforeAll(async () => {
+  engine = new SpellCheckEngine();
+  // Both dictionaries load up front so that each case runs on a warm engine.
+  await engine.check("", "en-GB");
+  await engine.check("", "en-US");
+}, LOAD_TIMEOUT_MS);
+
+interface Finding {
+  word: string;
+  start: number;
+  suggestions?: string[];
+  explanation?: string;
+}
+
+describe("a check", () => {
+  const cases: { name: string; text: string; locale: string; options?: CheckOptions; flagged: Finding[] }[] =
+    [
+      {
+        name: "a story name and its possessive pass, near misses get the name with its ending",
+        text: "Zara Zara's Zarah Zarra's",
+        locale: "en-US",
+        options: { names: ["Zara"] },
+        flagged: [
+          { word: "Zarah", start: 12, suggestions: ["Zara"], explanation: NAME_HINT },
+          { word: "Zarra's", start: 18, suggestions: ["Zara's"], explanation: NAME_HINT },
+        ],
+      },
+      {
+        name: "capitals up to four letters are acronyms, longer ones are checked in lower case",
+        text: "NASA HTML QWERT FRIEND",
+        locale: "en-US",
+        flagged: [{ word: "QWERT", start: 10, suggestions: [] }],
+      },
+      {
+        name: "apostrophe words other than possessives pass, a possessive is checked by its stem",
+        text: "don't o'clock rock'n'roll y’all gorp`d Dog's Dgo's",
+        locale: "en-US",
+        flagged: [{ word: "Dgo's", start: 45 }],
+      },
+      {
+        name: "common misspellings carry the table's corrections in order",
+        text: "teh wich",
+        locale: "en-US",
+        flagged: [
+          { word: "teh", start: 0, suggestions: ["the"] },
+          { word: "wich", start: 4, suggestions: ["which", "witch"] },
+        ],
+      },
+      {
+        name: "one- and two-letter words are never flagged",
+        text: "q xz Zq qx",
+        locale: "en-US",
+        flagged: [],
+      },
+      {
+        name: "offsets count UTF-16 units: a word after an emoji starts two units later",
+        text: "😀wrold",
+        locale: "en-US",
+        flagged: [{ word: "wrold", start: 2 }],
+      },
+      {
+        name: "extra words and names count in any case; words added to every dictionary pass",
+        text: "Quillby QUILLBYS smartphone worldbuilding Vexmoor",
+        locale: "en-US",
+        options: { extraWords: ["quillby", "Quillbys"], names: ["vexmoor"] },
+        flagged: [],
+      },
+      {
+        name: "British spelling in en-GB",
+        text: "colour color",
+        locale: "en-GB",
+        flagged: [{ word: "color", start: 7 }],
+      },
+      {
+        name: "American spelling in en-US",
+        text: "colour color",
+        locale: "en-US",
+        flagged: [{ word: "colour", start: 0 }],
+      },
+      { name: "an unsupported locale answers nothing", text: "teh wrold", locale: "fr-FR", flagged: [] },
+    ];
+
+  it.each(cases)("$name", async ({ text, locale, options, flagged }) => {
+    const errors = await engine.check(text, locale, options);
+    expect(errors).toHaveLength(flagged.length);
+    flagged.forEach((expected, index) => {
+      expect(errors[index]).toMatchObject({
+        type: "spelling",
+        ...expected,
+        end: expected.start + expected.word.length,
+      });
+    });
+  });
+});
+
+describe("suggestions", () => {
+  it("rank the likely word first and keep at most eight", async () => {
+    const suggestions = await engine.getSuggestions("recieve", "en-US");
+    expect(suggestions[0]).toBe("receive");
+    expect(suggestions.length).toBeLessThanOrEqual(8);
+  });
+
+  it("are empty in an unsupported locale", async () => {
+    expect(await engine.getSuggestions("colour", "fr-FR")).toEqual([]);
+  });
+});
