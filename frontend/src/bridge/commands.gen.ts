@@ -44,4 +44,5 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_is_recording", mode: "async", args: [] },
   { name: "audio_get_level", mode: "async", args: [] },
   { name: "force_close_window", mode: "sync", args: [] },
+  { name: "vesker_check", mode: "async", args: [["text", "Text"], ["locale", "Text"], ["disabledRules", "OptionalTextList"]] },
 ];
