@@ -33,6 +33,13 @@ async function openChapter(title) {
   await page.waitForSelector(`[data-editor-document] .editor-input h1:has-text("${title}")`);
 }
 
+/** Waits until `file` holds `text`; on a time-out the comparison shows what it holds instead. */
+async function fileBecomes(file, text) {
+  await waitUntil(() => readFileSync(file, "utf8") === text, 10000).catch(() =>
+    assert.equal(readFileSync(file, "utf8"), text),
+  );
+}
+
 /** Clicks into the writing area and types `text` as a new paragraph at its end, as the writer would. */
 async function typeAtEnd(text) {
   await page.locator(".editor-input").click();
@@ -41,8 +48,11 @@ async function typeAtEnd(text) {
   await page.keyboard.type(text);
 }
 
-function chooseMode(label) {
-  return page.locator("[data-tour=mode-selector]").getByRole("button", { name: label }).click();
+/** Chooses a mode in the header and waits until the writing area is locked or unlocked by it. */
+async function chooseMode(label) {
+  await page.locator("[data-tour=mode-selector]").getByRole("button", { name: label }).click();
+  const editable = label === "Viewing" ? "false" : "true";
+  await page.waitForSelector(`.editor-input[contenteditable=${editable}]`, { timeout: 5000 });
 }
 
 before(async () => {
@@ -72,10 +82,9 @@ describe("the editor's modes", () => {
     const dusk = await chapterFile("Dusk");
     await openChapter("Dusk");
     await typeAtEnd("Kept");
-    await waitUntil(() => readFileSync(dusk, "utf8") === "# Dusk\n\nKept\n\n", 10000);
+    await fileBecomes(dusk, "# Dusk\n\nKept\n\n");
 
     await chooseMode("Viewing");
-    assert.equal(await page.getAttribute(".editor-input", "contenteditable"), "false");
     await typeAtEnd("Lost");
     await page.keyboard.press("Control+s");
     await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
@@ -85,7 +94,7 @@ describe("the editor's modes", () => {
 
     await chooseMode("Editing");
     await typeAtEnd("Again");
-    await waitUntil(() => readFileSync(dusk, "utf8") === "# Dusk\n\nKept\n\nAgain\n\n", 10000);
+    await fileBecomes(dusk, "# Dusk\n\nKept\n\nAgain\n\n");
 
     // A document opened while viewing is locked too, and unlocked by the next switch to editing.
     const dawn = await chapterFile("Dawn");
@@ -96,6 +105,6 @@ describe("the editor's modes", () => {
     assert.equal(readFileSync(dawn, "utf8"), "# Dawn\n\n");
     await chooseMode("Editing");
     await typeAtEnd("Bright");
-    await waitUntil(() => readFileSync(dawn, "utf8") === "# Dawn\n\nBright\n\n", 10000);
+    await fileBecomes(dawn, "# Dawn\n\nBright\n\n");
   });
 });

@@ -2,10 +2,11 @@
 // Locks the text while the editor is in viewing mode and unlocks it on leaving that mode, at once.
 
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
-import { useEffect } from "react";
+import { useLayoutEffect } from "react";
 
 export function EditableModePlugin({ editable }: { editable: boolean }) {
   const [editor] = useLexicalComposerContext();
-  useEffect(() => editor.setEditable(editable), [editor, editable]);
+  // Before paint: the mode switch and the lock show in the same frame.
+  useLayoutEffect(() => editor.setEditable(editable), [editor, editable]);
   return null;
 }
