@@ -36,8 +36,11 @@ public:
     /// Every rule of `rules` at its default; `rules` and `lexicon` must outlive the configuration.
     LintConfig(Dialect dialect, std::span<const Rule> rules, const Lexicon& lexicon);
 
+    /// The spelling conventions checked against.
     Dialect dialect() const { return m_dialect; }
+    /// The dictionary the rules look words up in.
     const Lexicon& lexicon() const { return m_lexicon; }
+    /// Every rule of the set, enabled or not, in registration order.
     std::span<const Rule> rules() const { return m_rules; }
 
     /// Switches the rule of that exact name on or off; an unknown name changes nothing.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 #include <tuple>
 
@@ -125,8 +126,10 @@ std::vector<Token> tokenize(std::u32string_view chars) {
         } else {
             token.kind = TokenKind::Punct;
             token.end = at + 1;
+            append_utf8(token.folded, c);
         }
         at = token.end;
+        token.key_hash = token.folded.empty() ? 0 : std::hash<std::string_view>{}(token.folded);
         tokens.push_back(std::move(token));
     }
     return tokens;

@@ -28,13 +28,15 @@ enum class TokenKind : std::uint8_t {
     ParagraphBreak,
 };
 
-/// One token: its kind and its span in scalar values (end exclusive). Words also carry their lookup form,
-/// their lexicon flags and whether they begin a sentence.
+/// One token: its kind and its span in scalar values (end exclusive). Words and marks carry their lookup
+/// form (a mark its own character); words also their lexicon flags and whether they begin a sentence.
 struct Token {
     TokenKind kind = TokenKind::Punct;
     std::size_t start = 0;
     std::size_t end = 0;
     std::string folded;
+    /// The hash of `folded` (std::hash of its text), 0 for tokens without one: phrase lookups reuse it.
+    std::size_t key_hash = 0;
     std::uint32_t flags = 0;
     /// The first word of its sentence, or the first after an opening quotation mark.
     bool opens_sentence = false;

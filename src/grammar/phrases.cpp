@@ -19,6 +19,10 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 constexpr std::size_t phrase_columns = 4;
 constexpr std::size_t irregular_verb_columns = 3;
 constexpr std::size_t class_columns = 2;
+/// Filter words (64 bits each) per table slot; with two slots or more per word, about one word in a hundred
+/// that no phrase starts with passes the filter.
+constexpr std::size_t filter_words_per_slot = 1;
+constexpr std::size_t bits_per_filter_word = 64;
 /// Past forms that are also common nouns or adjectives ("saw", "rose"): never read as a wrong participle.
 constexpr std::string_view ambiguous_past_class = "AMBIGUOUS_PAST";
 
@@ -57,14 +61,6 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     return lines;
 }
 
-/// The lookup key of a token as a first literal: a word's folded text or a mark's character.
-std::string key_of(const Document& doc, const Token& token) {
-    if (token.kind == TokenKind::Word) {
-        return token.folded;
-    }
-    return token.kind == TokenKind::Punct ? doc.utf8(token.start, token.end) : std::string();
-}
-
 /// The next token at or after `from` that is not white space within a line.
 std::size_t next_token(const Document& doc, std::size_t from) {
     while (from < doc.tokens.size() && doc.tokens[from].kind == TokenKind::Space) {
@@ -94,15 +90,15 @@ std::string tidy_spaces(std::string_view text) {
 
 } // namespace
 
-bool PatternElement::matches(const Document& doc, const Token& token) const {
+bool PatternElement::matches(const Token& token) const {
     if (token.kind == TokenKind::Number) {
         return any_number;
     }
     if (token.kind == TokenKind::Word && (any_word || (token.flags & classes) != 0)) {
         return true;
     }
-    const std::string key = key_of(doc, token);
-    return !key.empty() && std::find(literals.begin(), literals.end(), key) != literals.end();
+    return !token.folded.empty() &&
+           std::find(literals.begin(), literals.end(), token.folded) != literals.end();
 }
 
 PhraseBook::PhraseBook(const Lexicon& lexicon) {
@@ -122,9 +118,60 @@ PhraseBook::PhraseBook(const Lexicon& lexicon) {
         }
         for (const std::string& literal :
              std::set<std::string>(first.literals.begin(), first.literals.end())) {
-            rule.by_first_word[literal].push_back(index);
+            rule.by_first_word.add(literal, index);
         }
     }
+    for (auto& [name, rule] : m_rules) {
+        rule.by_first_word.finish();
+    }
+}
+
+void PhraseBook::FirstWordIndex::add(const std::string& word, std::size_t phrase) {
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&word](const Entry& entry) { return entry.word == word; });
+    if (found != m_entries.end()) {
+        found->phrases.push_back(phrase);
+        return;
+    }
+    m_entries.push_back(Entry{word, std::hash<std::string_view>{}(word), {phrase}});
+}
+
+void PhraseBook::FirstWordIndex::finish() {
+    std::size_t size = 1;
+    while (size < m_entries.size() * 2) {
+        size <<= 1;
+    }
+    m_filter.assign(size * filter_words_per_slot, 0);
+    for (const Entry& entry : m_entries) {
+        const std::size_t bit = entry.hash & (m_filter.size() * bits_per_filter_word - 1);
+        m_filter[bit / bits_per_filter_word] |= std::uint64_t{1} << (bit % bits_per_filter_word);
+    }
+    m_slots.assign(size, 0);
+    for (std::size_t entry = 0; entry < m_entries.size(); ++entry) {
+        std::size_t slot = m_entries[entry].hash & (size - 1);
+        while (m_slots[slot] != 0) {
+            slot = (slot + 1) & (size - 1);
+        }
+        m_slots[slot] = static_cast<std::uint32_t>(entry + 1);
+    }
+}
+
+const std::vector<std::size_t>* PhraseBook::FirstWordIndex::find(const Token& token) const {
+    if (m_entries.empty() || token.key_hash == 0) {
+        return nullptr;
+    }
+    const std::size_t bit = token.key_hash & (m_filter.size() * bits_per_filter_word - 1);
+    if ((m_filter[bit / bits_per_filter_word] >> (bit % bits_per_filter_word) & 1) == 0) {
+        return nullptr;
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = token.key_hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& entry = m_entries[m_slots[slot] - 1];
+        if (entry.hash == token.key_hash && entry.word == token.folded) {
+            return &entry.phrases;
+        }
+    }
+    return nullptr;
 }
 
 void PhraseBook::read_classes(std::string_view text) {
@@ -296,9 +343,8 @@ void PhraseBook::run(std::string_view rule, const Document& doc, const LintConfi
         if (doc.tokens[at].kind == TokenKind::Space) {
             continue;
         }
-        const auto listed = index.by_first_word.find(key_of(doc, doc.tokens[at]));
-        if (listed != index.by_first_word.end()) {
-            for (const std::size_t phrase : listed->second) {
+        if (const std::vector<std::size_t>* listed = index.by_first_word.find(doc.tokens[at])) {
+            for (const std::size_t phrase : *listed) {
                 match_at(m_phrases[phrase], at, doc, matches);
             }
         }
@@ -321,7 +367,7 @@ void PhraseBook::match_at(const Phrase& phrase, std::size_t first, const Documen
     std::vector<std::size_t> at(phrase.elements.size(), none);
     std::size_t next = first;
     for (std::size_t index = 0; index < phrase.elements.size(); ++index) {
-        if (next < doc.tokens.size() && phrase.elements[index].matches(doc, doc.tokens[next])) {
+        if (next < doc.tokens.size() && phrase.elements[index].matches(doc.tokens[next])) {
             at[index] = next;
             next = next_token(doc, next + 1);
         } else if (!phrase.elements[index].optional) {
@@ -332,8 +378,8 @@ void PhraseBook::match_at(const Phrase& phrase, std::size_t first, const Documen
     while (before > 0 && doc.tokens[before - 1].kind == TokenKind::Space) {
         --before;
     }
-    if ((phrase.not_before && before > 0 && phrase.not_before->matches(doc, doc.tokens[before - 1])) ||
-        (phrase.not_after && next < doc.tokens.size() && phrase.not_after->matches(doc, doc.tokens[next]))) {
+    if ((phrase.not_before && before > 0 && phrase.not_before->matches(doc.tokens[before - 1])) ||
+        (phrase.not_after && next < doc.tokens.size() && phrase.not_after->matches(doc.tokens[next]))) {
         return;
     }
     std::size_t flag_start = none;

@@ -26,7 +26,7 @@ struct PatternElement {
     bool optional = false;
 
     /// True when the element matches the token.
-    bool matches(const Document& doc, const Token& token) const;
+    bool matches(const Token& token) const;
 };
 
 /// One phrase: the rule it belongs to, its elements, the flagged range of elements [flag_first, flag_end),
@@ -73,9 +73,32 @@ public:
     std::optional<std::string> participle_of(std::string_view past) const;
 
 private:
+    /// The phrases of one rule by the word their first element matches: an open-addressing table over
+    /// the tokens' precomputed hashes behind a bit filter, so that a word no phrase starts with mostly
+    /// costs one bit test.
+    class FirstWordIndex {
+    public:
+        /// Files a phrase under one of its first words; `finish` builds the table once all are added.
+        void add(const std::string& word, std::size_t phrase);
+        void finish();
+
+        /// The phrases that start with the token's text, or null.
+        const std::vector<std::size_t>* find(const Token& token) const;
+
+    private:
+        struct Entry {
+            std::string word;
+            std::size_t hash = 0;
+            std::vector<std::size_t> phrases;
+        };
+        std::vector<Entry> m_entries;
+        std::vector<std::uint32_t> m_slots;
+        std::vector<std::uint64_t> m_filter;
+    };
+
     /// A rule's phrases: by the words their first element matches, and those that start with a class.
     struct RuleIndex {
-        std::unordered_map<std::string, std::vector<std::size_t>> by_first_word;
+        FirstWordIndex by_first_word;
         std::vector<std::size_t> by_class;
     };
 

@@ -3,6 +3,7 @@
 
 #include "commands/grammar/lint_groups.hpp"
 #include "grammar/rules.hpp"
+#include "grammar/rules/rule_runs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(PhraseBook, ReadsEveryTableAndEveryRuleIsRegistered) {
     EXPECT_EQ(book.errors(), std::vector<std::string>{});
     std::vector<std::string> phrase_rules;
     for (const Rule& rule : builtin_rules()) {
-        if (rule.run == builtin_rules().front().run) {
+        if (rule.run == rules::phrases) {
             phrase_rules.emplace_back(rule.name);
         }
     }

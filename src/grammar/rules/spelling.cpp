@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -241,6 +242,8 @@ void dialect_spelling(const Rule&, const Document& doc, const LintConfig& config
 }
 
 void spell_check(const Rule&, const Document& doc, const LintConfig& config, std::vector<Lint>& out) {
+    // A misspelt word often comes back; its near matches are searched once per check.
+    std::map<std::string, std::vector<std::string>, std::less<>> matches_of;
     for (const Token& token : doc.tokens) {
         const bool checked = token.kind == TokenKind::Word && token.flags == 0 &&
                              letter_case(doc.text_of(token)) == LetterCase::Lower &&
@@ -249,9 +252,13 @@ void spell_check(const Rule&, const Document& doc, const LintConfig& config, std
         if (!checked) {
             continue;
         }
+        auto found = matches_of.find(token.folded);
+        if (found == matches_of.end()) {
+            found = matches_of.emplace(token.folded, near_matches(token.folded, config)).first;
+        }
         std::vector<Suggestion> suggestions;
-        for (std::string& match : near_matches(token.folded, config)) {
-            suggestions.push_back(replace_with(std::move(match)));
+        for (const std::string& match : found->second) {
+            suggestions.push_back(replace_with(match));
         }
         add_lint(out, token.start, token.end,
                  fmt::format("`{}` is not in the dictionary.", doc.utf8(token.start, token.end)),
