@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
@@ -21,7 +22,18 @@ function buildStamp(): string {
   return `${minute}+${revision}`;
 }
 
+/** The application's version, defined once by the native build: `project(vorlith VERSION …)` in CMakeLists.txt. */
+function appVersion(): string {
+  const cmake = readFileSync(fileURLToPath(new URL("../CMakeLists.txt", import.meta.url)), "utf8");
+  const version = /^project\(vorlith VERSION ([0-9]+\.[0-9]+\.[0-9]+)/m.exec(cmake)?.[1];
+  if (!version) {
+    throw new Error("CMakeLists.txt names no version of the vorlith project");
+  }
+  return version;
+}
+
 process.env.VITE_BUILD_STAMP = buildStamp();
+process.env.VITE_APP_VERSION = appVersion();
 
 /** The package folder of a dependency, so that its files can be imported past the package's exports. */
 function packageFolder(name: string): string {

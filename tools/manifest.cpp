@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Prints the command table as JSON (name, mode, ordered [key, type] pairs) for the interface's generator.
+// Prints the command table as JSON for the interface's generator: each row's name, mode and ordered
+// arguments, each with its key, its type and, for a record, the record's type name.
 
 #include "app/command_families.hpp"
 #include "core/command_table.hpp"
@@ -44,7 +45,11 @@ std::string_view type_name(vorlith::ArgType type) {
 vorlith::json describe(const vorlith::CommandRow& row) {
     vorlith::json args = vorlith::json::array();
     for (const vorlith::ArgSpec& spec : row.args) {
-        args.push_back({spec.key, type_name(spec.type)});
+        vorlith::json arg = {{"key", spec.key}, {"type", type_name(spec.type)}};
+        if (spec.type == vorlith::ArgType::Record) {
+            arg["record"] = spec.record_name;
+        }
+        args.push_back(std::move(arg));
     }
     return {{"name", row.name},
             {"mode", row.mode == vorlith::CommandMode::Sync ? "sync" : "async"},

@@ -2,6 +2,7 @@
 #include "app/close_guard.hpp"
 
 #include "app/close_state.hpp"
+#include "core/bind.hpp"
 
 namespace vorlith {
 
@@ -9,24 +10,18 @@ namespace {
 
 constexpr std::string_view main_window = "main";
 
-Result<json> force_close_window(const Args&, const CommandContext& context) {
-    if (context.app == nullptr || context.window == nullptr) {
+Result<void> force_close_window(const AppHandle* app, WindowHandle* window) {
+    if (app == nullptr || window == nullptr) {
         return fail("force_close_window must be called from a window");
     }
-    CloseState* state = context.app->state<CloseState>();
+    CloseState* state = app->state<CloseState>();
     if (state == nullptr) {
         return fail("the close guard's state is not registered");
     }
     state->close_allowed.store(true);
     // On failure the permission stays: the next close request of any window goes through.
-    return to_reply(context.window->close());
+    return window->close();
 }
-
-const CommandRow rows[] = {
-    {.name = "force_close_window",
-     .context = {ContextItem::App, ContextItem::Window},
-     .run = force_close_window},
-};
 
 } // namespace
 
@@ -55,6 +50,10 @@ void handle_run_event(AppHandle& app, ExitRequest& request) {
 }
 
 std::span<const CommandRow> close_guard_command_rows() {
+    // Built at first use, so no other static can see the table before it exists.
+    static const CommandRow rows[] = {
+        bind("force_close_window", force_close_window),
+    };
     return rows;
 }
 

@@ -2,6 +2,7 @@
 #include "commands/audio.hpp"
 
 #include "core/app_handle.hpp"
+#include "core/bind.hpp"
 #include "utils/base64.hpp"
 
 #include <fmt/format.h>
@@ -54,64 +55,45 @@ json float_json(float value) {
     return json(std::stod(fmt::format("{}", value)));
 }
 
-Result<AudioState*> audio_of(const CommandContext& context) {
-    AudioState* audio = context.app != nullptr ? context.app->state<AudioState>() : nullptr;
+Result<AudioState*> audio_of(const AppHandle* app) {
+    AudioState* audio = app != nullptr ? app->state<AudioState>() : nullptr;
     if (audio == nullptr) {
         return fail("the audio recorder is not registered");
     }
     return audio;
 }
 
-Result<json> audio_start_recording(const Args&, const CommandContext& context) {
-    Result<AudioState*> audio = audio_of(context);
+Result<void> audio_start_recording(const AppHandle* app) {
+    Result<AudioState*> audio = audio_of(app);
     if (!audio) {
         return audio.error();
     }
-    return to_reply((*audio)->start_recording());
+    return (*audio)->start_recording();
 }
 
-Result<json> audio_stop_recording(const Args&, const CommandContext& context) {
-    Result<AudioState*> audio = audio_of(context);
+Result<std::string> audio_stop_recording(const AppHandle* app) {
+    Result<AudioState*> audio = audio_of(app);
     if (!audio) {
         return audio.error();
     }
-    return to_reply((*audio)->stop_recording());
+    return (*audio)->stop_recording();
 }
 
-Result<json> audio_is_recording(const Args&, const CommandContext& context) {
-    Result<AudioState*> audio = audio_of(context);
+Result<bool> audio_is_recording(const AppHandle* app) {
+    Result<AudioState*> audio = audio_of(app);
     if (!audio) {
         return audio.error();
     }
-    return json((*audio)->is_recording());
+    return (*audio)->is_recording();
 }
 
-Result<json> audio_get_level(const Args&, const CommandContext& context) {
-    Result<AudioState*> audio = audio_of(context);
+Result<json> audio_get_level(const AppHandle* app) {
+    Result<AudioState*> audio = audio_of(app);
     if (!audio) {
         return audio.error();
     }
     return float_json((*audio)->level());
 }
-
-const CommandRow audio_rows[] = {
-    {.name = "audio_start_recording",
-     .mode = CommandMode::Async,
-     .context = {ContextItem::App},
-     .run = audio_start_recording},
-    {.name = "audio_stop_recording",
-     .mode = CommandMode::Async,
-     .context = {ContextItem::App},
-     .run = audio_stop_recording},
-    {.name = "audio_is_recording",
-     .mode = CommandMode::Async,
-     .context = {ContextItem::App},
-     .run = audio_is_recording},
-    {.name = "audio_get_level",
-     .mode = CommandMode::Async,
-     .context = {ContextItem::App},
-     .run = audio_get_level},
-};
 
 } // namespace
 
@@ -313,7 +295,14 @@ float rms_level(std::span<const float> samples, std::uint16_t channels, std::uin
 }
 
 std::span<const CommandRow> audio_command_rows() {
-    return audio_rows;
+    // Built at first use, so no other static can see the table before it exists.
+    static const CommandRow rows[] = {
+        bind_async("audio_start_recording", audio_start_recording),
+        bind_async("audio_stop_recording", audio_stop_recording),
+        bind_async("audio_is_recording", audio_is_recording),
+        bind_async("audio_get_level", audio_get_level),
+    };
+    return rows;
 }
 
 } // namespace vorlith

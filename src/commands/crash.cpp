@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "commands/crash.hpp"
 
+#include "core/bind.hpp"
 #include "core/identity.hpp"
 #include "diagnostics/crash_report.hpp"
 
 namespace vorlith {
 
+/// The crash report the interface sends, read by the report's own decoder.
+template <> struct RecordArg<CrashReportPayload> {
+    static constexpr std::string_view name = "CrashReportPayload";
+    static Result<CrashReportPayload> decode(const json& value) { return decode_crash_report(value); }
+};
+
 namespace {
 
-Result<std::any> decode_payload_argument(const json& value) {
-    Result<CrashReportPayload> report = decode_crash_report(value);
-    if (!report) {
-        return report.error();
-    }
-    return std::any(std::move(report).value());
-}
-
-Result<json> report_crash(const Args& args, const CommandContext&) {
-    CrashReportPayload report = args.record<CrashReportPayload>(0);
-    const std::optional<std::string> token = args.optional_text(1);
+/// Fills what the interface left out of its report with the native facts, then sends it.
+Result<void> report_crash(CrashReportPayload report, const std::optional<std::string>& token) {
     if (!report.app_version) {
         report.app_version = std::string(application_version);
     }
@@ -32,20 +30,17 @@ Result<json> report_crash(const Args& args, const CommandContext&) {
         report.os_version = os_version_string();
     }
     send_blocking(report, token);
-    return json(nullptr);
+    return {};
 }
-
-const CommandRow crash_rows[] = {
-    {.name = "report_crash",
-     .mode = CommandMode::Async,
-     .args = {{"payload", ArgType::Record, decode_payload_argument}, {"authToken", ArgType::OptionalText}},
-     .run = report_crash},
-};
 
 } // namespace
 
 std::span<const CommandRow> crash_command_rows() {
-    return crash_rows;
+    // Built at first use, so no other static can see the table before it exists.
+    static const CommandRow rows[] = {
+        bind_async("report_crash", report_crash, key("payload"), key("authToken")),
+    };
+    return rows;
 }
 
 } // namespace vorlith

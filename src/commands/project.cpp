@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/project.hpp"
 
+#include "core/bind.hpp"
 #include "db/sqlite.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/text_file.hpp"
@@ -103,49 +104,17 @@ void remove_path(std::vector<RecentProject>& entries, const std::string& path) {
     std::erase_if(entries, [&](const RecentProject& entry) { return entry.path == path; });
 }
 
-Result<json> create_project_row(const Args& args, const CommandContext&) {
-    return to_reply(create_project(args.text(0), args.text(1)));
-}
-
-Result<json> open_project_row(const Args& args, const CommandContext&) {
-    return to_reply(open_project(args.text(0)));
-}
-
-Result<json> get_recent_projects_row(const Args& args, const CommandContext&) {
-    return to_reply(get_recent_projects(args.text(0)));
-}
-
-Result<json> add_recent_project_row(const Args& args, const CommandContext&) {
-    return to_reply(add_recent_project(args.text(0), args.text(1), args.text(2)));
-}
-
-Result<json> remove_recent_project_row(const Args& args, const CommandContext&) {
-    return to_reply(remove_recent_project(args.text(0), args.text(1)));
-}
-
-Result<json> clear_recent_projects_row(const Args& args, const CommandContext&) {
-    return to_reply(clear_recent_projects(args.text(0)));
-}
-
 } // namespace
 
 std::span<const CommandRow> project_command_rows() {
     // Built at first use, so no other static can see the table before it exists.
     static const CommandRow rows[] = {
-        {.name = "create_project",
-         .args = {{"name", ArgType::Text}, {"path", ArgType::Text}},
-         .run = create_project_row},
-        {.name = "open_project", .args = {{"path", ArgType::Text}}, .run = open_project_row},
-        {.name = "get_recent_projects", .args = {{"userId", ArgType::Text}}, .run = get_recent_projects_row},
-        {.name = "add_recent_project",
-         .args = {{"userId", ArgType::Text}, {"name", ArgType::Text}, {"path", ArgType::Text}},
-         .run = add_recent_project_row},
-        {.name = "remove_recent_project",
-         .args = {{"userId", ArgType::Text}, {"path", ArgType::Text}},
-         .run = remove_recent_project_row},
-        {.name = "clear_recent_projects",
-         .args = {{"userId", ArgType::Text}},
-         .run = clear_recent_projects_row},
+        bind("create_project", create_project, key("name"), key("path")),
+        bind("open_project", open_project, key("path")),
+        bind("get_recent_projects", get_recent_projects, key("userId")),
+        bind("add_recent_project", add_recent_project, key("userId"), key("name"), key("path")),
+        bind("remove_recent_project", remove_recent_project, key("userId"), key("path")),
+        bind("clear_recent_projects", clear_recent_projects, key("userId")),
     };
     return rows;
 }
@@ -160,19 +129,17 @@ Result<Project> create_project(const std::string& name, const std::string& path)
             return made.error();
         }
     }
-    Result<db::Database> database = db::Database::open(db::project_database_path(path));
-    if (!database) {
-        return database.error();
-    }
-    const std::string now = now_rfc3339();
-    Project project{new_uuid_v4(), name, path, now, now, std::nullopt};
-    Result<std::size_t> inserted = database->lock()->execute(
-        "INSERT INTO projects (id, name, path, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5)",
-        {project.id, project.name, project.path, now, now});
-    if (!inserted) {
-        return inserted.error();
-    }
-    return project;
+    return db::with_project_connection(path, [&](db::Connection& connection) -> Result<Project> {
+        const std::string now = now_rfc3339();
+        Project project{new_uuid_v4(), name, path, now, now, std::nullopt};
+        Result<std::size_t> inserted = connection.execute(
+            "INSERT INTO projects (id, name, path, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+            {project.id, project.name, project.path, now, now});
+        if (!inserted) {
+            return inserted.error();
+        }
+        return project;
+    });
 }
 
 Result<Project> open_project(const std::string& path) {
@@ -180,27 +147,24 @@ Result<Project> open_project(const std::string& path) {
     if (!exists_quietly(database_path)) {
         return fail("Invalid project folder: database not found");
     }
-    Result<db::Database> database = db::Database::open(database_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<Project> found =
-        connection->query_row(fmt::format("SELECT {} FROM projects WHERE path = ?1 LIMIT 1", project_columns),
-                              {path}, read_project);
-    if (found || found.error().message != db::no_rows_message) {
-        return found;
-    }
-    Result<std::int64_t> count =
-        connection->query_row("SELECT COUNT(*) FROM projects", {}, [](db::Row& row) { return row.int64(0); });
-    if (!count) {
-        return count.error();
-    }
-    if (*count != 1) {
-        return fail(
-            fmt::format("Project database does not reference this folder ({} project rows found)", *count));
-    }
-    return repoint_single_project(*connection, path);
+    return db::with_project_connection(path, [&](db::Connection& connection) -> Result<Project> {
+        Result<Project> found = connection.query_row(
+            fmt::format("SELECT {} FROM projects WHERE path = ?1 LIMIT 1", project_columns), {path},
+            read_project);
+        if (found || found.error().message != db::no_rows_message) {
+            return found;
+        }
+        Result<std::int64_t> count = connection.query_row("SELECT COUNT(*) FROM projects", {},
+                                                          [](db::Row& row) { return row.int64(0); });
+        if (!count) {
+            return count.error();
+        }
+        if (*count != 1) {
+            return fail(fmt::format("Project database does not reference this folder ({} project rows found)",
+                                    *count));
+        }
+        return repoint_single_project(connection, path);
+    });
 }
 
 Result<std::filesystem::path> get_recent_projects_path(const std::string& user_id) {

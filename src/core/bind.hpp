@@ -17,8 +17,8 @@
 // `std::optional<std::int32_t>`, `std::optional<std::uint64_t>`, `double`, `std::vector<std::string>`,
 // `std::optional<std::vector<std::string>>`, `json` (a JSON list), and any record with a `RecordArg`
 // specialisation. `AppHandle*` and `WindowHandle*` parameters take no key: they are the row's context
-// items, null when the host has none. The function returns a `Result` of a value with a JSON form (an
-// absent optional answers null) or of nothing (null).
+// items, null when the host has none; nor does `Runtime&`, the worker pools (for blocking work). The function
+// returns a `Result` of a value with a JSON form (an absent optional answers null) or of nothing (null).
 
 #include "core/command_table.hpp"
 
@@ -131,13 +131,18 @@ template <Record T> struct Arg<T> {
 /// A parameter the row's context fills instead of a key.
 template <class T> struct ContextParam : std::false_type {};
 template <> struct ContextParam<AppHandle*> : std::true_type {
-    static constexpr ContextItem item = ContextItem::App;
+    static constexpr std::optional<ContextItem> item = ContextItem::App;
     static AppHandle* read(const CommandContext& context) { return context.app; }
 };
 template <> struct ContextParam<const AppHandle*> : ContextParam<AppHandle*> {};
 template <> struct ContextParam<WindowHandle*> : std::true_type {
-    static constexpr ContextItem item = ContextItem::Window;
+    static constexpr std::optional<ContextItem> item = ContextItem::Window;
     static WindowHandle* read(const CommandContext& context) { return context.window; }
+};
+/// The worker pools: every host that dispatches has them, so they are no context item of the row.
+template <> struct ContextParam<Runtime> : std::true_type {
+    static constexpr std::optional<ContextItem> item = std::nullopt;
+    static Runtime& read(const CommandContext& context) { return *context.runtime; }
 };
 
 template <class T> using Plain = std::remove_cvref_t<T>;
@@ -165,58 +170,36 @@ decltype(auto) read_param(const Args& args, const CommandContext& context, std::
     }
 }
 
-/// The JSON answer of a value: an absent optional is null.
-template <class T> json reply_json(T&& value) {
-    if constexpr (requires {
-                      value.has_value();
-                      *value;
-                  } &&
-                  !std::is_same_v<Plain<T>, json>) {
-        return value ? json(*std::forward<T>(value)) : json(nullptr);
+/// Appends the declaration of one parameter to `row`: its context item, or its argument with the next key.
+template <class Param> void declare(CommandRow& row, const Key*& next_key) {
+    if constexpr (is_context<Param>) {
+        if constexpr (ContextParam<Plain<Param>>::item) {
+            row.context.push_back(*ContextParam<Plain<Param>>::item);
+        }
     } else {
-        return json(std::forward<T>(value));
+        ArgSpec spec{.key = (next_key++)->name, .type = Arg<Plain<Param>>::type};
+        if constexpr (Record<Plain<Param>>) {
+            spec.decode_record = Arg<Plain<Param>>::decode;
+            spec.record_name = RecordArg<Plain<Param>>::name;
+        }
+        row.args.push_back(spec);
     }
-}
-
-template <class T> Result<json> reply_of(Result<T> result) {
-    if (!result) {
-        return result.error();
-    }
-    return reply_json(std::move(result).value());
-}
-
-inline Result<json> reply_of(Result<void> result) {
-    if (!result) {
-        return result.error();
-    }
-    return json(nullptr);
 }
 
 template <class Return, class... Params, class... Keys>
 CommandRow make_row(std::string_view name, CommandMode mode, Return (*function)(Params...), Keys... keys) {
+    static_assert((std::is_same_v<Keys, Key> && ...), "the keys of bind are made with key(name)");
     constexpr std::size_t keyed = ((is_context<Params> ? 0 : 1) + ... + 0);
     static_assert(sizeof...(Keys) == keyed, "bind needs one key per argument that is not a context item");
     CommandRow row{.name = name, .mode = mode};
-    const std::array<std::string_view, sizeof...(Keys)> names = {keys.name...};
-    std::size_t next = 0;
-    const auto declare = [&]<class Param>() {
-        if constexpr (is_context<Param>) {
-            row.context.push_back(ContextParam<Plain<Param>>::item);
-        } else {
-            using Decoded = Arg<Plain<Param>>;
-            ArgSpec spec{.key = names[next++], .type = Decoded::type};
-            if constexpr (Record<Plain<Param>>) {
-                spec.decode_record = Decoded::decode;
-                spec.record_name = RecordArg<Plain<Param>>::name;
-            }
-            row.args.push_back(spec);
-        }
-    };
-    (declare.template operator()<Params>(), ...);
-    row.run = [function](const Args& args, const CommandContext& context) -> Result<json> {
-        constexpr auto positions = key_positions<Params...>();
+    [[maybe_unused]] const Key names[] = {keys..., Key{}};
+    [[maybe_unused]] const Key* next_key = names;
+    (declare<Params>(row, next_key), ...);
+    row.run = [function]([[maybe_unused]] const Args& args,
+                         [[maybe_unused]] const CommandContext& context) -> Result<json> {
+        [[maybe_unused]] constexpr auto positions = key_positions<Params...>();
         return [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-            return reply_of(function(read_param<Params>(args, context, positions[Index])...));
+            return to_reply(function(read_param<Params>(args, context, positions[Index])...));
         }
         (std::index_sequence_for<Params...>{});
     };
@@ -225,17 +208,20 @@ CommandRow make_row(std::string_view name, CommandMode mode, Return (*function)(
 
 } // namespace bind_detail
 
-/// The synchronous row `name`: runs `function` on the calling (main) thread with the arguments of `keys`,
-/// in the order of its keyed parameters.
-template <class Return, class... Params, class... Keys>
-CommandRow bind(std::string_view name, Return (*function)(Params...), Keys... keys) {
-    return bind_detail::make_row(name, CommandMode::Sync, function, keys...);
-}
+/// Makes the row of one mode. A function object rather than a function, so that argument-dependent lookup
+/// never prefers `std::bind` for the family functions' standard parameter types.
+template <CommandMode Mode> struct Binder {
+    template <class Return, class... Params, class... Keys>
+    CommandRow operator()(std::string_view name, Return (*function)(Params...), Keys... keys) const {
+        return bind_detail::make_row(name, Mode, function, keys...);
+    }
+};
+
+/// `bind(name, function, key(...)...)`: the synchronous row `name`, which runs `function` on the calling
+/// (main) thread with the arguments of the keys, given in the order of its keyed parameters.
+inline constexpr Binder<CommandMode::Sync> bind;
 
 /// As `bind`, for a row that runs as a task on the worker pool.
-template <class Return, class... Params, class... Keys>
-CommandRow bind_async(std::string_view name, Return (*function)(Params...), Keys... keys) {
-    return bind_detail::make_row(name, CommandMode::Async, function, keys...);
-}
+inline constexpr Binder<CommandMode::Async> bind_async;
 
 } // namespace vorlith

@@ -6,10 +6,12 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -44,11 +46,13 @@ enum class ContextItem { App, Window };
 /// Turns a record's JSON into its typed value (held in `std::any`), or gives the reason it does not fit.
 using RecordDecoder = Result<std::any> (*)(const json& value);
 
-/// One declared argument: its key, its type and, for records, the record's decoder.
+/// One declared argument: its key, its type and, for records, the record's decoder and its type name in
+/// the interface.
 struct ArgSpec {
     std::string_view key;
     ArgType type;
     RecordDecoder decode_record = nullptr;
+    std::string_view record_name;
 };
 
 /// A decoded argument; `std::monostate` is an absent optional value.
@@ -103,7 +107,7 @@ struct CommandContext {
 };
 
 /// A row's operation: decoded arguments in, the JSON of the value or an error string out.
-using Operation = Result<json> (*)(const Args& args, const CommandContext& context);
+using Operation = std::function<Result<json>(const Args& args, const CommandContext& context)>;
 
 /// One row of the command table.
 struct CommandRow {
@@ -114,19 +118,25 @@ struct CommandRow {
     Operation run = nullptr;
 };
 
+/// The JSON answer of a family function's value: its JSON form, null for an absent optional.
+template <class T> json reply_json(T&& value) {
+    using Plain = std::remove_cvref_t<T>;
+    if constexpr (!std::is_same_v<Plain, json> && requires { value.has_value(); }) {
+        return value ? json(*std::forward<T>(value)) : json(nullptr);
+    } else {
+        return json(std::forward<T>(value));
+    }
+}
+
 /// Converts a family function's typed result into the JSON answer of a row.
 template <class T> Result<json> to_reply(Result<T> result) {
     if (!result) {
         return result.error();
     }
-    if constexpr (std::is_void_v<T>) {
-        return json(nullptr);
-    } else {
-        return json(std::move(result).value());
-    }
+    return reply_json(std::move(result).value());
 }
 
-/// `to_reply` for a function that returns nothing on success.
+/// `to_reply` for a function that returns nothing on success: it answers null.
 inline Result<json> to_reply(Result<void> result) {
     if (!result) {
         return result.error();

@@ -148,6 +148,8 @@ Result<ArgValue> decode_key(std::string_view command, const ArgSpec& spec, const
     return convert(spec, *found);
 }
 
+} // namespace
+
 Reply reply_from(Result<json> result) {
     if (!result) {
         return Reply{false, json(result.error().message)};
@@ -155,7 +157,22 @@ Reply reply_from(Result<json> result) {
     return Reply{true, std::move(result).value()};
 }
 
-} // namespace
+void run_guarded(std::string_view name, const std::function<void()>& work,
+                 const std::function<void(std::string message)>& answer_error) {
+    // A panic was reported when it was raised; anything else thrown is logged as an error.
+    try {
+        work();
+    } catch (const Panic& failure) {
+        answer_error(failure.what());
+    } catch (const std::exception& error) {
+        log_error("command {} threw: {}", name, error.what());
+        answer_error(error.what());
+    } catch (...) {
+        const std::string message = fmt::format("command {} failed", name);
+        log_error("{}", message);
+        answer_error(message);
+    }
+}
 
 std::string command_not_found_message(std::string_view name) {
     return fmt::format("Command {} not found", name);
@@ -209,20 +226,12 @@ void Dispatcher::run_row(const CommandRow& row, const Invocation& invocation) co
         invocation.respond(Reply{false, json(args.error().message)});
         return;
     }
-    // Exceptions never cross a row: they become the call's error string. A panic was reported when it
-    // was raised; anything else thrown is logged as an error.
-    try {
-        invocation.respond(reply_from(row.run(*args, context)));
-    } catch (const Panic& failure) {
-        invocation.respond(Reply{false, json(std::string(failure.what()))});
-    } catch (const std::exception& error) {
-        log_error("command {} threw: {}", row.name, error.what());
-        invocation.respond(Reply{false, json(std::string(error.what()))});
-    } catch (...) {
-        const std::string message = fmt::format("command {} failed", row.name);
-        log_error("{}", message);
-        invocation.respond(Reply{false, json(message)});
-    }
+    // Exceptions never cross a row: they become the call's error string.
+    run_guarded(
+        row.name, [&] { invocation.respond(reply_from(row.run(*args, context))); },
+        [&](std::string message) {
+            invocation.respond(Reply{false, json(std::move(message))});
+        });
 }
 
 bool Dispatcher::dispatch_command(Invocation invocation) {

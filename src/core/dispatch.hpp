@@ -44,6 +44,15 @@ struct Invocation {
 /// "Command {name} not found": the rejection for a name that matches no row.
 std::string command_not_found_message(std::string_view name);
 
+/// The reply of an operation's result: its value resolves the call, its error text rejects it.
+Reply reply_from(Result<json> result);
+
+/// Runs `work` for the command `name` so that no exception leaves it: a panic (reported when it was raised)
+/// answers its text through `answer_error`, any other exception is logged as an error first, and one that
+/// is no `std::exception` answers "command {name} failed".
+void run_guarded(std::string_view name, const std::function<void()>& work,
+                 const std::function<void(std::string message)>& answer_error);
+
 /// Decodes a row's keys from a body in the row's order; the first failing key gives the argument error.
 Result<Args> decode_arguments(const CommandRow& row, const Body& body);
 
@@ -67,6 +76,9 @@ public:
     Reply call(std::string_view name, Body body, AppHandle* app = nullptr, WindowHandle* window = nullptr);
 
 private:
+    // The lengths of the command names the interface calls (frontend/src/bridge/commands.ts: "ai_chat" to
+    // "get_autocomplete_suggestions", with room for one more); rows are filed by length for a lookup that
+    // allocates nothing. A row outside the window ends the program at start-up: widen it for a longer name.
     static constexpr std::size_t shortest_name = 7;
     static constexpr std::size_t longest_name = 29;
 

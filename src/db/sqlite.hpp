@@ -262,13 +262,9 @@ MigratedPaths& migrated_paths();
 std::filesystem::path migration_key(const std::filesystem::path& path);
 
 /// A project database: one connection behind a lock, shared by reference count. Copies refer to the same
-/// connection, which is closed when the last copy goes. Each command opens its own with `Database::open`,
-/// takes the lock with `lock()` for all its statements and lets the handle go when it returns.
-///
-///     Result<Database> database = Database::open(project_database_path(project_path));
-///     if (!database) return database.error();
-///     auto connection = database->lock();
-///     Result<std::size_t> changed = connection->execute("UPDATE … WHERE id = ?1", {id});
+/// connection, which is closed when the last copy goes. Commands reach it through
+/// `with_project_connection`, which opens it, takes the lock for all the command's statements and lets the
+/// handle go when the command returns.
 class Database {
 public:
     /// The connection, held for as long as this object lives.
@@ -304,5 +300,25 @@ private:
 
     std::shared_ptr<Shared> m_shared;
 };
+
+/// The prologue of every project command: opens the project database of `project_path` (see
+/// `Database::open`), takes its lock and runs `work` with the connection, answering what `work` answers
+/// (a `Result`); when the database cannot be opened, its error. Thread-safe.
+///
+///     return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+///         Result<std::size_t> changed = connection.execute("UPDATE … WHERE id = ?1", {id});
+///         if (!changed) return changed.error();
+///         return {};
+///     });
+template <class Work>
+auto with_project_connection(std::string_view project_path, Work&& work)
+    -> std::invoke_result_t<Work&, Connection&> {
+    Result<Database> database = Database::open(project_database_path(project_path));
+    if (!database) {
+        return database.error();
+    }
+    auto connection = database->lock();
+    return work(*connection);
+}
 
 } // namespace vorlith::db

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <system_error>
 
@@ -176,8 +177,16 @@ void BackendLogger::flush() {
     std::lock_guard guard(m_file_lock);
 }
 
+std::optional<std::filesystem::path> diagnostics_folder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(home) / ".local/share" / application_identifier;
+}
+
 std::optional<std::filesystem::path> log_file_path() {
-    const std::optional<std::filesystem::path> data = application_data_folder();
+    const std::optional<std::filesystem::path> data = diagnostics_folder();
     if (!data) {
         return std::nullopt;
     }

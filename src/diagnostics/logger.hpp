@@ -141,7 +141,12 @@ private:
     int m_error_fd;
 };
 
-/// "{HOME}/.local/share/{identifier}/logs/vorlith.log", or nothing without HOME.
+/// "{HOME}/.local/share/{identifier}": the folder of the log file and of the report a fatal signal leaves;
+/// nothing when HOME is not set. Unlike the application data folder (`platform::app_data_dir`) it ignores
+/// XDG_DATA_HOME: the log file's place beneath HOME is fixed, so a writer can always be told where it is.
+std::optional<std::filesystem::path> diagnostics_folder();
+
+/// "{diagnostics folder}/logs/vorlith.log", or nothing without HOME.
 std::optional<std::filesystem::path> log_file_path();
 
 /// Installs the process's `BackendLogger` and starts the forwarder thread; a second call after a

@@ -2,6 +2,7 @@
 #include "diagnostics/panic.hpp"
 
 #include "core/identity.hpp"
+#include "diagnostics/logger.hpp"
 #include "diagnostics/stack_trace.hpp"
 #include "utils/unicode.hpp"
 
@@ -408,7 +409,7 @@ void install_panic_hook() {
 }
 
 std::optional<std::filesystem::path> pending_crash_report_path() {
-    const std::optional<std::filesystem::path> data = application_data_folder();
+    const std::optional<std::filesystem::path> data = diagnostics_folder();
     if (!data) {
         return std::nullopt;
     }

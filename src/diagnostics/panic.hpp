@@ -64,7 +64,7 @@ CrashReportPayload panic_report(const PanicInfo& info, std::string stack, std::s
 /// from a short-lived thread. Later calls do nothing. Thread-safe.
 void install_panic_hook();
 
-/// "{HOME}/.local/share/{identifier}/crash-report.pending", or nothing without HOME.
+/// "{diagnostics folder}/crash-report.pending", or nothing without HOME.
 std::optional<std::filesystem::path> pending_crash_report_path();
 
 /// Sends the report a fatal signal left at `path`, then removes the file; nothing when there is none.

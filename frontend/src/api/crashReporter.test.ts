@@ -6,7 +6,12 @@ import { useSessionStore } from "@/auth/session";
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { startFakeService, type FakeService } from "../../tests/helpers/fakeService";
 import { clearConsoleRingForTests, consoleLogs, recordConsoleLine } from "./consoleRing";
-import { installCrashReporter, reportCaughtError, resetReportGateForTests } from "./crashReporter";
+import {
+  APP_VERSION,
+  installCrashReporter,
+  reportCaughtError,
+  resetReportGateForTests,
+} from "./crashReporter";
 import { DezariRAError } from "./errors";
 
 const START = new Date("2026-11-24T11:09:00Z").getTime();
@@ -65,7 +70,7 @@ describe("the 2 s gate", () => {
 });
 
 describe("delivery", () => {
-  it("inside the shell calls report_crash with the payload keys and the session token", async () => {
+  it("with a bridge calls report_crash with the payload keys and the session token", async () => {
     useSessionStore.setState({ token: "tok" });
     const bridge = installFakeBridge(() => null);
     console.info("[Vorlith] frontend build 2026-11-24T11:09Z+2d9d96a");
@@ -86,8 +91,9 @@ describe("delivery", () => {
       "stack",
       "context",
     ]);
+    expect(APP_VERSION).toMatch(/^\d+\.\d+\.\d+$/);
     expect(payload).toMatchObject({
-      appVersion: "0.1.2",
+      appVersion: APP_VERSION,
       source: "frontend-error",
       message: "boom",
       context: { filename: "app.js", lineno: 3, colno: 7 },
@@ -124,7 +130,7 @@ describe("delivery", () => {
     });
   });
 
-  it("posts directly without a token header outside the shell", async () => {
+  it("posts directly without a token header when there is no bridge", async () => {
     window.dispatchEvent(
       new PromiseRejectionEvent("unhandledrejection", { promise: Promise.resolve(), reason: "lost" }),
     );

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Reports failures nobody handled: through `report_crash` inside the desktop shell, else by a direct post.
+// Reports failures nobody handled: through `report_crash` inside the desktop window, else by a direct post.
 
-import { invoke, isInShell } from "@/bridge";
+import { invoke, hasBridge } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { consoleLogs, installConsoleRing } from "./consoleRing";
@@ -9,7 +9,7 @@ import { AiErrorCode, DezariRAError } from "./errors";
 import type { CrashReportPayload } from "./records";
 import { serviceUrl } from "./serviceClient";
 
-export const APP_VERSION = "0.1.2";
+export const APP_VERSION = import.meta.env.VITE_APP_VERSION;
 const REPORT_GAP_MS = 2000;
 
 /** Codes of AI failures that are the writer's situation, not a fault: never reported. */
@@ -41,7 +41,7 @@ async function postDirectly(report: CrashReportPayload, token: string | null): P
 
 async function deliver(report: CrashReportPayload): Promise<void> {
   const token = sessionToken();
-  if (isInShell()) {
+  if (hasBridge()) {
     try {
       await invoke("report_crash", { payload: report, authToken: token ?? undefined });
       return;

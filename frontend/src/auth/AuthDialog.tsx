@@ -5,7 +5,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 
-import { isInShell } from "@/bridge";
+import { hasBridge } from "@/bridge";
 
 import { useAuth } from "./AuthContext";
 import { authApi, failureText } from "./authApi";
@@ -31,7 +31,7 @@ export function readSignupCheck(answer: unknown): SignupCheck {
   if (typeof required !== "boolean") return "unavailable";
   if (!required) return { required: false };
   const hasSiteKey = typeof siteKey === "string" && siteKey !== "";
-  return hasSiteKey && isInShell() ? { required: true } : "unavailable";
+  return hasSiteKey && hasBridge() ? { required: true } : "unavailable";
 }
 
 interface AuthDialogProps {

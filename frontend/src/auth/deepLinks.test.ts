@@ -97,7 +97,7 @@ describe("listening to deep links", () => {
     stop();
   });
 
-  it("listens to nothing outside the desktop shell", async () => {
+  it("listens to nothing outside the desktop window", async () => {
     const handled: DeepLinkRoute[] = [];
     const stop = await startDeepLinks((route) => handled.push(route), new Set());
     await emit("deep-link://new-url", ["dezarira://impersonate?code=h"]);

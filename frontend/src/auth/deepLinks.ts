@@ -2,7 +2,7 @@
 // Links of the program's own scheme that the maker's web pages open to hand control back: parsing into
 // routes, and the subscription to the deep-link plugin that feeds them to a handler once each per run.
 
-import { deepLink, isInShell } from "@/bridge";
+import { deepLink, hasBridge } from "@/bridge";
 
 export const DEEP_LINK_SCHEME = "dezarira:";
 
@@ -87,14 +87,14 @@ function deliver(links: readonly string[], handler: DeepLinkHandler, handledLink
 
 /**
  * Feeds new links and the links the program was started with to `handler`, each link text once per run
- * (`handledLinks`); resolves with the function that ends the subscription. Outside the desktop shell nothing
+ * (`handledLinks`); resolves with the function that ends the subscription. Outside the desktop window nothing
  * is listened to.
  */
 export async function startDeepLinks(
   handler: DeepLinkHandler,
   handledLinks: Set<string> = linksHandledThisRun,
 ): Promise<() => void> {
-  if (!isInShell()) return () => undefined;
+  if (!hasBridge()) return () => undefined;
   const unlisten = await deepLink.onOpenUrl((links) => deliver(links, handler, handledLinks));
   try {
     const initial = await deepLink.getCurrent();

@@ -4,7 +4,7 @@
 // key-value store file "auth.json". No function here throws: a storage failure is logged as a warning.
 // Tokens that older versions left in "auth.json" are moved out by the native side at start.
 
-import { credentials, isInShell, KeyValueStore, type CredentialKey } from "@/bridge";
+import { credentials, hasBridge, KeyValueStore, type CredentialKey } from "@/bridge";
 
 import { isUser, type User } from "./session";
 
@@ -41,7 +41,7 @@ interface TokenVault {
 }
 
 /**
- * Outside the desktop shell there is no credential store; the tokens then live in this page's memory only
+ * Outside the desktop window there is no credential store; the tokens then live in this page's memory only
  * and the session ends with the page, rather than lying in local storage in the clear.
  */
 function memoryVault(): TokenVault {
@@ -56,16 +56,16 @@ function memoryVault(): TokenVault {
 let pageVault: TokenVault | undefined;
 
 function vault(): TokenVault {
-  if (isInShell()) return credentials;
+  if (hasBridge()) return credentials;
   pageVault ??= memoryVault();
   return pageVault;
 }
 
 let storeOpening: Promise<KeyValueStore | null> | undefined;
 
-/** "auth.json", opened once per run; null outside the desktop shell or when it cannot be opened. */
+/** "auth.json", opened once per run; null outside the desktop window or when it cannot be opened. */
 function authStore(): Promise<KeyValueStore | null> {
-  if (!isInShell()) return Promise.resolve(null);
+  if (!hasBridge()) return Promise.resolve(null);
   storeOpening ??= KeyValueStore.load(AUTH_STORE_FILE).catch((error: unknown) => {
     console.warn("[persistentAuth] failed to read from store:", error);
     return null;

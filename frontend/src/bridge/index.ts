@@ -7,7 +7,7 @@ import { send } from "./transport";
 
 export { commandKeys, type CommandArgs, type CommandName } from "./commands";
 export { emit, listen, type BridgeEvent, type UnlistenFn } from "./events";
-export { isInShell } from "./transport";
+export { hasBridge } from "./transport";
 export * from "./plugins";
 
 installEventDispatcher();

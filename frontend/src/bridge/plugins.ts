@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Wrappers of the desktop shell's own plugin commands ("plugin:{plugin}|{command}"), one per call the
+// Wrappers of the desktop window's own plugin commands ("plugin:{plugin}|{command}"), one per call the
 // interface makes. Each sends one argument object over the same transport as the program's commands.
 
 import { listen, type UnlistenFn } from "./events";
-import { isInShell, send } from "./transport";
+import { hasBridge, send } from "./transport";
 
 function plugin<T>(pluginName: string, command: string, args: object = {}): Promise<T> {
   return send(`plugin:${pluginName}|${command}`, args) as Promise<T>;
@@ -34,7 +34,7 @@ export const dialog = {
   save: (options: DialogOptions) => plugin<string | null>("dialog", "save", { options }),
   /** A message box with one button; the browser's own alert shows it when the plugin is unavailable. */
   message: async (message: string, options: { title?: string; kind?: MessageKind } = {}): Promise<void> => {
-    if (!isInShell()) {
+    if (!hasBridge()) {
       window.alert(message);
       return;
     }
@@ -46,7 +46,7 @@ export const dialog = {
   },
   /** A yes/no question; the browser's own confirm answers when the plugin is unavailable. */
   ask: async (message: string, options: { title?: string; kind?: MessageKind } = {}): Promise<boolean> => {
-    if (!isInShell()) {
+    if (!hasBridge()) {
       return window.confirm(message);
     }
     try {

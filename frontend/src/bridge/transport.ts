@@ -75,7 +75,7 @@ async function viaDevhost(token: string, cmd: string, args: object): Promise<unk
   throw new Error(`devhost answered ${answer.status} for ${cmd}`);
 }
 
-/** The transport this page can use, or null outside the desktop shell and the devhost. */
+/** The transport this page can use, or null outside the desktop window and the devhost. */
 export function currentTransport(): Transport | null {
   const handler = nativeHandler();
   if (handler) {
@@ -89,7 +89,7 @@ export function currentTransport(): Transport | null {
 }
 
 /** True when a command bridge is present: the desktop window, or a page opened by the devhost. */
-export function isInShell(): boolean {
+export function hasBridge(): boolean {
   return currentTransport() !== null;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The desktop shell's plugins that the session uses, played by the fake bridge: the credential store, the
+// The desktop window's plugins that the session uses, played by the fake bridge: the credential store, the
 // key-value store files, the URL opener and the question box. Other calls answer from `fallback`.
 
 import { installFakeBridge, type Answer, type FakeBridge } from "./fakeBridge";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/grammar/grammar.hpp"
 
+#include "core/bind.hpp"
 #include "core/runtime.hpp"
 #include "diagnostics/logger.hpp"
 
@@ -17,19 +18,12 @@ Error check_failed(std::string_view what) {
     return fail(fmt::format("Offline grammar check failed: {}", what));
 }
 
-Result<json> vesker_check_row(const Args& args, const CommandContext& context) {
-    return to_reply(vesker_check(*context.runtime, lint_groups(), args.text(0), args.text(1),
-                                 args.optional_text_list(2).value_or(std::vector<std::string>{})));
+/// The row's function: the process's configurations per locale, no disabled rules when none are given.
+Result<std::vector<VeskerLint>> check_text(Runtime& runtime, const std::string& text,
+                                           const std::string& locale,
+                                           const std::optional<std::vector<std::string>>& disabled) {
+    return vesker_check(runtime, lint_groups(), text, locale, disabled.value_or(std::vector<std::string>{}));
 }
-
-const CommandRow grammar_rows[] = {
-    {.name = "vesker_check",
-     .mode = CommandMode::Async,
-     .args = {{"text", ArgType::Text},
-              {"locale", ArgType::Text},
-              {"disabledRules", ArgType::OptionalTextList}},
-     .run = vesker_check_row},
-};
 
 } // namespace
 
@@ -46,7 +40,11 @@ Result<std::vector<VeskerLint>> vesker_check(Runtime& runtime, LintGroups& group
 }
 
 std::span<const CommandRow> grammar_command_rows() {
-    return grammar_rows;
+    // Built at first use, so no other static can see the table before it exists.
+    static const CommandRow rows[] = {
+        bind_async("vesker_check", check_text, key("text"), key("locale"), key("disabledRules")),
+    };
+    return rows;
 }
 
 } // namespace vorlith

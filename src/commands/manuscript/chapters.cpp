@@ -12,7 +12,6 @@
 namespace vorlith {
 
 namespace fs = std::filesystem;
-using manuscript_detail::open_project_database;
 
 namespace {
 
@@ -43,42 +42,40 @@ Result<Chapter> insert_new_chapter(std::string_view project_id, std::string_view
                                    const std::string& title, std::string_view body,
                                    const std::optional<std::string>& parent_id,
                                    std::int32_t (*count_words)(std::string_view)) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    const std::int32_t position = manuscript_detail::next_position(
-        *connection, "SELECT MAX(order_index) FROM chapters WHERE project_id = ?1", project_id);
-    const std::string id = new_uuid_v4();
-    const std::string file_path = fmt::format("chapters/{}.md", id);
-    Result<fs::path> target = resolve_project_file(project_path, file_path);
-    if (!target) {
-        return target.error();
-    }
-    if (Result<void> written = atomic_write(*target, fmt::format("# {}\n\n{}", title, body)); !written) {
-        return written.error();
-    }
-    const std::int32_t word_count = count_words(body);
-    const std::string now = now_rfc3339();
-    Result<std::size_t> inserted = connection->execute(
-        "INSERT INTO chapters (id, project_id, title, file_path, order_index, parent_id, word_count, status, "
-        "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-        {id, project_id, title, file_path, position, parent_id, word_count, status_of_new_chapters, now,
-         now});
-    if (!inserted) {
-        return inserted.error();
-    }
-    return Chapter{.id = id,
-                   .project_id = std::string(project_id),
-                   .title = title,
-                   .file_path = file_path,
-                   .order_index = position,
-                   .parent_id = parent_id,
-                   .word_count = word_count,
-                   .status = std::string(status_of_new_chapters),
-                   .created_at = now,
-                   .updated_at = now};
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<Chapter> {
+        const std::int32_t position = manuscript_detail::next_position(
+            connection, "SELECT MAX(order_index) FROM chapters WHERE project_id = ?1", project_id);
+        const std::string id = new_uuid_v4();
+        const std::string file_path = fmt::format("chapters/{}.md", id);
+        Result<fs::path> target = resolve_project_file(project_path, file_path);
+        if (!target) {
+            return target.error();
+        }
+        if (Result<void> written = atomic_write(*target, fmt::format("# {}\n\n{}", title, body)); !written) {
+            return written.error();
+        }
+        const std::int32_t word_count = count_words(body);
+        const std::string now = now_rfc3339();
+        Result<std::size_t> inserted =
+            connection.execute("INSERT INTO chapters (id, project_id, title, file_path, order_index, "
+                               "parent_id, word_count, status, "
+                               "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                               {id, project_id, title, file_path, position, parent_id, word_count,
+                                status_of_new_chapters, now, now});
+        if (!inserted) {
+            return inserted.error();
+        }
+        return Chapter{.id = id,
+                       .project_id = std::string(project_id),
+                       .title = title,
+                       .file_path = file_path,
+                       .order_index = position,
+                       .parent_id = parent_id,
+                       .word_count = word_count,
+                       .status = std::string(status_of_new_chapters),
+                       .created_at = now,
+                       .updated_at = now};
+    });
 }
 
 std::int32_t no_words(std::string_view) {
@@ -88,15 +85,13 @@ std::int32_t no_words(std::string_view) {
 } // namespace
 
 Result<std::vector<Chapter>> get_chapters(std::string_view project_id, std::string_view project_path) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    return connection->query_rows(
-        fmt::format("SELECT {} FROM chapters WHERE project_id = ?1 ORDER BY order_index ASC",
-                    chapter_columns),
-        {project_id}, read_chapter);
+    return db::with_project_connection(
+        project_path, [&](db::Connection& connection) -> Result<std::vector<Chapter>> {
+            return connection.query_rows(
+                fmt::format("SELECT {} FROM chapters WHERE project_id = ?1 ORDER BY order_index ASC",
+                            chapter_columns),
+                {project_id}, read_chapter);
+        });
 }
 
 Result<Chapter> create_chapter(std::string_view project_id, std::string_view project_path,
@@ -120,94 +115,88 @@ Result<Chapter> create_chapter_with_content(std::string_view project_id, std::st
 }
 
 Result<void> delete_chapter(std::string_view chapter_id, std::string_view project_path) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    const auto read_path = [](db::Row& row) {
-        return row.text(0);
-    };
-    Result<std::string> chapter_path =
-        connection->query_row("SELECT file_path FROM chapters WHERE id = ?1", {chapter_id}, read_path);
-    if (!chapter_path) {
-        return chapter_path.error();
-    }
-    Result<std::vector<std::string>> scene_paths =
-        connection->query_rows("SELECT file_path FROM scenes WHERE chapter_id = ?1", {chapter_id}, read_path);
-    if (!scene_paths) {
-        return scene_paths.error();
-    }
-    // Every stored path is checked before the first file goes, so a refused one leaves everything in place.
-    std::vector<fs::path> files;
-    scene_paths->push_back(*chapter_path);
-    for (const std::string& relative : *scene_paths) {
-        Result<fs::path> file = resolve_project_file(project_path, relative);
-        if (!file) {
-            return file.error();
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        const auto read_path = [](db::Row& row) {
+            return row.text(0);
+        };
+        Result<std::string> chapter_path =
+            connection.query_row("SELECT file_path FROM chapters WHERE id = ?1", {chapter_id}, read_path);
+        if (!chapter_path) {
+            return chapter_path.error();
         }
-        files.push_back(std::move(file).value());
-    }
-    for (const fs::path& file : files) {
-        if (Result<void> removed = manuscript_detail::remove_file_if_present(file); !removed) {
-            return removed;
+        Result<std::vector<std::string>> scene_paths = connection.query_rows(
+            "SELECT file_path FROM scenes WHERE chapter_id = ?1", {chapter_id}, read_path);
+        if (!scene_paths) {
+            return scene_paths.error();
         }
-    }
-    if (Result<std::size_t> scenes =
-            connection->execute("DELETE FROM scenes WHERE chapter_id = ?1", {chapter_id});
-        !scenes) {
-        return scenes.error();
-    }
-    if (Result<std::size_t> chapter = connection->execute("DELETE FROM chapters WHERE id = ?1", {chapter_id});
-        !chapter) {
-        return chapter.error();
-    }
-    return {};
+        // Every stored path is checked before the first file goes, so a refused one leaves everything in
+        // place.
+        std::vector<fs::path> files;
+        scene_paths->push_back(*chapter_path);
+        for (const std::string& relative : *scene_paths) {
+            Result<fs::path> file = resolve_project_file(project_path, relative);
+            if (!file) {
+                return file.error();
+            }
+            files.push_back(std::move(file).value());
+        }
+        for (const fs::path& file : files) {
+            if (Result<void> removed = manuscript_detail::remove_file_if_present(file); !removed) {
+                return removed;
+            }
+        }
+        if (Result<std::size_t> scenes =
+                connection.execute("DELETE FROM scenes WHERE chapter_id = ?1", {chapter_id});
+            !scenes) {
+            return scenes.error();
+        }
+        if (Result<std::size_t> chapter =
+                connection.execute("DELETE FROM chapters WHERE id = ?1", {chapter_id});
+            !chapter) {
+            return chapter.error();
+        }
+        return {};
+    });
 }
 
 Result<void> reorder_chapters(std::string_view project_id, std::string_view project_path,
                               const std::vector<std::string>& chapter_ids) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    for (const std::string& id : chapter_ids) {
-        Result<std::string> owner = connection->query_row("SELECT project_id FROM chapters WHERE id = ?1",
-                                                          {id}, [](db::Row& row) { return row.text(0); });
-        if (!owner) {
-            return fail(fmt::format("Chapter {} not found: {}", id, owner.error().message));
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        for (const std::string& id : chapter_ids) {
+            Result<std::string> owner = connection.query_row("SELECT project_id FROM chapters WHERE id = ?1",
+                                                             {id}, [](db::Row& row) { return row.text(0); });
+            if (!owner) {
+                return fail(fmt::format("Chapter {} not found: {}", id, owner.error().message));
+            }
+            if (*owner != project_id) {
+                return fail(fmt::format("Chapter {} does not belong to project {}", id, project_id));
+            }
         }
-        if (*owner != project_id) {
-            return fail(fmt::format("Chapter {} does not belong to project {}", id, project_id));
+        const std::string now = now_rfc3339();
+        for (std::size_t position = 0; position < chapter_ids.size(); ++position) {
+            const std::string& id = chapter_ids[position];
+            Result<std::size_t> updated =
+                connection.execute("UPDATE chapters SET order_index = ?1, updated_at = ?2 WHERE id = ?3",
+                                   {static_cast<std::int32_t>(position), now, id});
+            if (!updated) {
+                return fail(fmt::format("Failed to update chapter {}: {}", id, updated.error().message));
+            }
         }
-    }
-    const std::string now = now_rfc3339();
-    for (std::size_t position = 0; position < chapter_ids.size(); ++position) {
-        const std::string& id = chapter_ids[position];
-        Result<std::size_t> updated =
-            connection->execute("UPDATE chapters SET order_index = ?1, updated_at = ?2 WHERE id = ?3",
-                                {static_cast<std::int32_t>(position), now, id});
-        if (!updated) {
-            return fail(fmt::format("Failed to update chapter {}: {}", id, updated.error().message));
-        }
-    }
-    return {};
+        return {};
+    });
 }
 
 Result<void> update_chapter_color(std::string_view chapter_id, std::string_view project_path,
                                   const std::optional<std::string>& color) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<std::size_t> updated = connection->execute(
-        "UPDATE chapters SET color = ?1, updated_at = ?2 WHERE id = ?3", {color, now_rfc3339(), chapter_id});
-    if (!updated) {
-        return updated.error();
-    }
-    return {};
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        Result<std::size_t> updated =
+            connection.execute("UPDATE chapters SET color = ?1, updated_at = ?2 WHERE id = ?3",
+                               {color, now_rfc3339(), chapter_id});
+        if (!updated) {
+            return updated.error();
+        }
+        return {};
+    });
 }
 
 Result<void> update_chapter_title(std::string_view chapter_id, std::string_view project_path,
@@ -216,18 +205,15 @@ Result<void> update_chapter_title(std::string_view chapter_id, std::string_view 
     if (!trimmed) {
         return trimmed.error();
     }
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<std::size_t> updated =
-        connection->execute("UPDATE chapters SET title = ?1, updated_at = ?2 WHERE id = ?3",
-                            {*trimmed, now_rfc3339(), chapter_id});
-    if (!updated) {
-        return updated.error();
-    }
-    return {};
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        Result<std::size_t> updated =
+            connection.execute("UPDATE chapters SET title = ?1, updated_at = ?2 WHERE id = ?3",
+                               {*trimmed, now_rfc3339(), chapter_id});
+        if (!updated) {
+            return updated.error();
+        }
+        return {};
+    });
 }
 
 } // namespace vorlith

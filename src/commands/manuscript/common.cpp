@@ -13,10 +13,6 @@
 
 namespace vorlith::manuscript_detail {
 
-Result<db::Database> open_project_database(std::string_view project_path) {
-    return db::Database::open(db::project_database_path(project_path));
-}
-
 std::int32_t next_position(db::Connection& connection, std::string_view max_query,
                            std::string_view owner_id) {
     Result<std::optional<std::int32_t>> highest =

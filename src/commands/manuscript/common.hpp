@@ -12,9 +12,6 @@
 
 namespace vorlith::manuscript_detail {
 
-/// Opens ".manuscript/project.db" of the project folder for one command.
-Result<db::Database> open_project_database(std::string_view project_path);
-
 /// One more than the value of a "SELECT MAX(order_index) …" query over `owner_id`; 0 when it yields NULL
 /// or fails in any way (a failure here is not reported).
 std::int32_t next_position(db::Connection& connection, std::string_view max_query, std::string_view owner_id);

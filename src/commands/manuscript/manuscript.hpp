@@ -101,7 +101,7 @@ struct ManuscriptText {
     std::string text;
 };
 
-/// The JSON object of a `ManuscriptText`.
+/// Keys chapterId, sceneId (null for a chapter's own file), title, text.
 void to_json(json& out, const ManuscriptText& text);
 
 /// One file's text by its path relative to the project folder, unchanged. The path must stay inside the
@@ -139,7 +139,7 @@ struct SearchHit {
     std::string after;            ///< up to 40 characters of the block after the hit
 };
 
-/// The JSON object of a `SearchHit`.
+/// Keys chapterId, sceneId (null in a chapter's own file), title, occurrence, before, matched, after.
 void to_json(json& out, const SearchHit& hit);
 
 /// Every occurrence of `query` in the readable text of the manuscript's blocks (notes, scene breaks and

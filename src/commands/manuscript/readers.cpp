@@ -8,8 +8,6 @@
 
 namespace vorlith {
 
-using manuscript_detail::open_project_database;
-
 namespace {
 
 constexpr std::string_view chapter_separator = "\n\n---\n\n";
@@ -118,40 +116,39 @@ Result<std::string> get_full_manuscript(std::string_view project_id, std::string
 
 Result<std::vector<ManuscriptFile>> get_manuscript_files(std::string_view project_id,
                                                          std::string_view project_path) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<std::vector<StoredFile>> chapters = chapter_files(*connection, project_id);
-    if (!chapters) {
-        return chapters.error();
-    }
-    Result<db::Statement> scenes = prepare_scene_query(*connection);
-    if (!scenes) {
-        return scenes.error();
-    }
-    std::vector<ManuscriptFile> files;
-    for (StoredFile& chapter : *chapters) {
-        Result<std::string> text = read_chapter_content(project_path, chapter.file_path);
-        if (!text) {
-            return text.error();
-        }
-        files.push_back({chapter.id, std::nullopt, std::move(chapter.title), std::move(text).value()});
-        Result<std::vector<StoredFile>> chapter_scenes = scene_files(*scenes, chapter.id);
-        if (!chapter_scenes) {
-            return chapter_scenes.error();
-        }
-        for (StoredFile& scene : *chapter_scenes) {
-            Result<std::string> scene_text = read_chapter_content(project_path, scene.file_path);
-            if (!scene_text) {
-                return scene_text.error();
+    return db::with_project_connection(
+        project_path, [&](db::Connection& connection) -> Result<std::vector<ManuscriptFile>> {
+            Result<std::vector<StoredFile>> chapters = chapter_files(connection, project_id);
+            if (!chapters) {
+                return chapters.error();
             }
-            files.push_back(
-                {chapter.id, std::move(scene.id), std::move(scene.title), std::move(scene_text).value()});
-        }
-    }
-    return files;
+            Result<db::Statement> scenes = prepare_scene_query(connection);
+            if (!scenes) {
+                return scenes.error();
+            }
+            std::vector<ManuscriptFile> files;
+            for (StoredFile& chapter : *chapters) {
+                Result<std::string> text = read_chapter_content(project_path, chapter.file_path);
+                if (!text) {
+                    return text.error();
+                }
+                files.push_back(
+                    {chapter.id, std::nullopt, std::move(chapter.title), std::move(text).value()});
+                Result<std::vector<StoredFile>> chapter_scenes = scene_files(*scenes, chapter.id);
+                if (!chapter_scenes) {
+                    return chapter_scenes.error();
+                }
+                for (StoredFile& scene : *chapter_scenes) {
+                    Result<std::string> scene_text = read_chapter_content(project_path, scene.file_path);
+                    if (!scene_text) {
+                        return scene_text.error();
+                    }
+                    files.push_back({chapter.id, std::move(scene.id), std::move(scene.title),
+                                     std::move(scene_text).value()});
+                }
+            }
+            return files;
+        });
 }
 
 Result<std::vector<ManuscriptText>> get_manuscript_texts(std::string_view project_id,

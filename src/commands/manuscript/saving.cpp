@@ -14,7 +14,6 @@
 namespace vorlith {
 
 namespace fs = std::filesystem;
-using manuscript_detail::open_project_database;
 
 namespace {
 
@@ -108,66 +107,58 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
 
 Result<void> save_chapter_content(std::string_view chapter_id, std::string_view project_path,
                                   std::string_view content) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<SaveSubject> subject = connection->query_row(
-        "SELECT file_path, project_id, title FROM chapters WHERE id = ?1", {chapter_id}, [&](db::Row& row) {
-            return SaveSubject{.file_path = row.text(0),
-                               .project_id = row.text(1),
-                               .chapter_id = std::string(chapter_id),
-                               .change_description = fmt::format("Edited {}", row.text(2))};
-        });
-    if (!subject) {
-        return subject.error();
-    }
-    return replace_text(*connection, project_path, *subject, content,
-                        "UPDATE chapters SET word_count = ?1, updated_at = ?2 WHERE id = ?3", chapter_id);
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        Result<SaveSubject> subject = connection.query_row(
+            "SELECT file_path, project_id, title FROM chapters WHERE id = ?1", {chapter_id},
+            [&](db::Row& row) {
+                return SaveSubject{.file_path = row.text(0),
+                                   .project_id = row.text(1),
+                                   .chapter_id = std::string(chapter_id),
+                                   .change_description = fmt::format("Edited {}", row.text(2))};
+            });
+        if (!subject) {
+            return subject.error();
+        }
+        return replace_text(connection, project_path, *subject, content,
+                            "UPDATE chapters SET word_count = ?1, updated_at = ?2 WHERE id = ?3", chapter_id);
+    });
 }
 
 Result<void> save_scene_content(std::string_view scene_id, std::string_view project_path,
                                 std::string_view content) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<SaveSubject> subject = connection->query_row(
-        "SELECT file_path, project_id, chapter_id, title FROM scenes WHERE id = ?1", {scene_id},
-        [](db::Row& row) {
-            return SaveSubject{.file_path = row.text(0),
-                               .project_id = row.text(1),
-                               .chapter_id = row.text(2),
-                               .change_description = fmt::format("Edited scene {}", row.text(3))};
-        });
-    if (!subject) {
-        return subject.error();
-    }
-    return replace_text(*connection, project_path, *subject, content,
-                        "UPDATE scenes SET word_count = ?1, updated_at = ?2 WHERE id = ?3", scene_id);
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        Result<SaveSubject> subject = connection.query_row(
+            "SELECT file_path, project_id, chapter_id, title FROM scenes WHERE id = ?1", {scene_id},
+            [](db::Row& row) {
+                return SaveSubject{.file_path = row.text(0),
+                                   .project_id = row.text(1),
+                                   .chapter_id = row.text(2),
+                                   .change_description = fmt::format("Edited scene {}", row.text(3))};
+            });
+        if (!subject) {
+            return subject.error();
+        }
+        return replace_text(connection, project_path, *subject, content,
+                            "UPDATE scenes SET word_count = ?1, updated_at = ?2 WHERE id = ?3", scene_id);
+    });
 }
 
 Result<void> create_labeled_revision(std::string_view project_path, std::string_view chapter_id,
                                      std::string_view content_snapshot, std::string_view change_description) {
-    Result<db::Database> database = open_project_database(project_path);
-    if (!database) {
-        return database.error();
-    }
-    auto connection = database->lock();
-    Result<std::string> project_id =
-        connection->query_row("SELECT project_id FROM chapters WHERE id = ?1", {chapter_id},
-                              [](db::Row& row) { return row.text(0); });
-    if (!project_id) {
-        return project_id.error();
-    }
-    return insert_revision(*connection, {.project_id = *project_id,
-                                         .chapter_id = chapter_id,
-                                         .content_snapshot = content_snapshot,
-                                         .change_description = change_description,
-                                         .word_count = count_body_words(content_snapshot),
-                                         .created_at = now_rfc3339()});
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
+        Result<std::string> project_id =
+            connection.query_row("SELECT project_id FROM chapters WHERE id = ?1", {chapter_id},
+                                 [](db::Row& row) { return row.text(0); });
+        if (!project_id) {
+            return project_id.error();
+        }
+        return insert_revision(connection, {.project_id = *project_id,
+                                            .chapter_id = chapter_id,
+                                            .content_snapshot = content_snapshot,
+                                            .change_description = change_description,
+                                            .word_count = count_body_words(content_snapshot),
+                                            .created_at = now_rfc3339()});
+    });
 }
 
 } // namespace vorlith

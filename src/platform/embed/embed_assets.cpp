@@ -114,7 +114,9 @@ std::vector<InputFile> collect(const fs::path& dist, std::vector<fs::path>& fold
         }
         InputFile file;
         file.source = entry.path();
-        file.url_path = "/" + entry.path().lexically_relative(dist).generic_string();
+        // Appended rather than `"/" + path`: GCC 12 at -O3 sees a false overlap (-Wrestrict) in that form.
+        file.url_path = "/";
+        file.url_path += entry.path().lexically_relative(dist).generic_string();
         file.content_type = std::string(content_type_for(file.url_path));
         files.push_back(std::move(file));
     }

@@ -16,22 +16,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+Result<json> app_version(const PluginServices& services, const PluginCall&) {
+    return json(services.definition.version_text);
+}
+
+Result<json> app_name(const PluginServices& services, const PluginCall&) {
+    return json(services.definition.product_name);
+}
+
+Result<json> app_identifier(const PluginServices& services, const PluginCall&) {
+    return json(services.definition.identifier);
+}
+
 Plugin app_plugin() {
-    return {
-        "app", [](PluginServices& services) {
-            const AppDefinition& definition = services.definition;
-            return std::vector<PluginCommand>{
-                {.name = "version", .run = answer_now([&definition](const PluginCall&) -> Result<json> {
-                                        return json(definition.version_text);
-                                    })},
-                {.name = "name", .run = answer_now([&definition](const PluginCall&) -> Result<json> {
-                                     return json(definition.product_name);
-                                 })},
-                {.name = "identifier", .run = answer_now([&definition](const PluginCall&) -> Result<json> {
-                                           return json(definition.identifier);
-                                       })},
-            };
-        }};
+    return {"app", [](PluginServices& services) {
+                return std::vector<PluginCommand>{
+                    services_command(services, "version", {}, app_version),
+                    services_command(services, "name", {}, app_name),
+                    services_command(services, "identifier", {}, app_identifier),
+                };
+            }};
 }
 
 /// Event names are made of letters, digits, "-", "/", ":" and "_".
@@ -56,38 +60,42 @@ json payload_of(const PluginCall& call) {
     return found == call.args.end() ? json(nullptr) : *found;
 }
 
+/// A registration needs only an id of its own: the page keeps its listeners itself and every event
+/// reaches it.
+Result<json> listen(std::atomic<std::int64_t>& next_id, const PluginCall& call) {
+    Result<std::string> name = event_name(call);
+    if (!name) {
+        return name.error();
+    }
+    return json(next_id.fetch_add(1));
+}
+
+Result<json> unlisten(const PluginServices&, const PluginCall&) {
+    return json(nullptr);
+}
+
+/// Also `emit_to`: the application has one window, so emitting to it reaches the same listeners.
+Result<json> emit(const PluginServices& services, const PluginCall& call) {
+    Result<std::string> name = event_name(call);
+    if (!name) {
+        return name.error();
+    }
+    services.app.emit(*name, payload_of(call));
+    return json(nullptr);
+}
+
 Plugin event_plugin() {
     return {"event", [](PluginServices& services) {
-                AppHandle& app = services.app;
-                // The page keeps its listeners itself and every event reaches it: a registration only needs
-                // an id of its own to complete.
                 auto next_id = std::make_shared<std::atomic<std::int64_t>>(1);
-                const auto emit = [&app](const PluginCall& call) -> Result<json> {
-                    Result<std::string> name = event_name(call);
-                    if (!name) {
-                        return name.error();
-                    }
-                    app.emit(*name, payload_of(call));
-                    return json(nullptr);
-                };
+                const ArgSpec event = {"event", ArgType::Text};
                 return std::vector<PluginCommand>{
-                    {.name = "listen",
-                     .args = {{"event", ArgType::Text}},
-                     .run = answer_now([next_id](const PluginCall& call) -> Result<json> {
-                         Result<std::string> name = event_name(call);
-                         if (!name) {
-                             return name.error();
-                         }
-                         return json(next_id->fetch_add(1));
-                     })},
-                    {.name = "unlisten",
-                     .args = {{"event", ArgType::Text}, {"eventId", ArgType::Int32}},
-                     .run = answer_now([](const PluginCall&) -> Result<json> { return json(nullptr); })},
-                    {.name = "emit", .args = {{"event", ArgType::Text}}, .run = answer_now(emit)},
-                    // The application has one window, so emitting to it reaches the same listeners.
-                    {.name = "emit_to",
-                     .args = {{"event", ArgType::Text}, {"target", ArgType::Record, any_json_value}},
-                     .run = answer_now(emit)},
+                    {.name = "listen", .args = {event}, .run = answer_now([next_id](const PluginCall& call) {
+                                                            return listen(*next_id, call);
+                                                        })},
+                    services_command(services, "unlisten", {event, {"eventId", ArgType::Int32}}, unlisten),
+                    services_command(services, "emit", {event}, emit),
+                    services_command(services, "emit_to",
+                                     {event, {"target", ArgType::Record, any_json_value}}, emit),
                 };
             }};
 }
@@ -136,90 +144,92 @@ fs::path trimmed(const std::string& path) {
     return result;
 }
 
+Result<json> resolve_directory(const PluginServices& services, const PluginCall& call) {
+    Result<fs::path> folder = named_directory(services, call.decoded.text(0));
+    if (!folder) {
+        return folder.error();
+    }
+    const std::optional<std::string> below = call.decoded.optional_text(1);
+    return json(normal_text(below ? *folder / *below : *folder));
+}
+
+Result<json> resolve(const PluginServices&, const PluginCall& call) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(joined(call.decoded.text_list(0)), error);
+    if (error) {
+        return fail(fmt::format("cannot resolve the path: {}", error.message()));
+    }
+    return json(normal_text(absolute));
+}
+
+Result<json> normalize(const PluginServices&, const PluginCall& call) {
+    return json(normal_text(call.decoded.text(0)));
+}
+
+Result<json> join(const PluginServices&, const PluginCall& call) {
+    return json(normal_text(joined(call.decoded.text_list(0))));
+}
+
+Result<json> dirname(const PluginServices&, const PluginCall& call) {
+    const fs::path path = trimmed(call.decoded.text(0));
+    if (!path.has_relative_path() || !path.has_parent_path()) {
+        return fail(fmt::format("\"{}\" has no parent folder", call.decoded.text(0)));
+    }
+    return json(path.parent_path().string());
+}
+
+Result<json> extname(const PluginServices&, const PluginCall& call) {
+    const fs::path extension = trimmed(call.decoded.text(0)).extension();
+    if (extension.empty()) {
+        return fail(fmt::format("\"{}\" has no extension", call.decoded.text(0)));
+    }
+    return json(extension.string().substr(1));
+}
+
+Result<json> basename(const PluginServices&, const PluginCall& call) {
+    std::string name = trimmed(call.decoded.text(0)).filename().string();
+    const std::optional<std::string> ext = call.decoded.optional_text(1);
+    if (ext && name.ends_with(*ext) && name.size() > ext->size()) {
+        name.resize(name.size() - ext->size());
+    }
+    return json(name);
+}
+
+Result<json> is_absolute(const PluginServices&, const PluginCall& call) {
+    return json(fs::path(call.decoded.text(0)).is_absolute());
+}
+
 Plugin path_plugin() {
     return {"path", [](PluginServices& services) {
-                const auto text_arg = std::vector<ArgSpec>{{"path", ArgType::Text}};
+                const ArgSpec path = {"path", ArgType::Text};
+                const ArgSpec paths = {"paths", ArgType::TextList};
                 return std::vector<PluginCommand>{
-                    {.name = "resolve_directory",
-                     .args = {{"directory", ArgType::Text}, {"path", ArgType::OptionalText}},
-                     .run = answer_now([&services](const PluginCall& call) -> Result<json> {
-                         Result<fs::path> folder = named_directory(services, call.decoded.text(0));
-                         if (!folder) {
-                             return folder.error();
-                         }
-                         const std::optional<std::string> below = call.decoded.optional_text(1);
-                         return json(normal_text(below ? *folder / *below : *folder));
-                     })},
-                    {.name = "resolve",
-                     .args = {{"paths", ArgType::TextList}},
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         std::error_code error;
-                         const fs::path absolute = fs::absolute(joined(call.decoded.text_list(0)), error);
-                         if (error) {
-                             return fail(fmt::format("cannot resolve the path: {}", error.message()));
-                         }
-                         return json(normal_text(absolute));
-                     })},
-                    {.name = "normalize",
-                     .args = text_arg,
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         return json(normal_text(call.decoded.text(0)));
-                     })},
-                    {.name = "join",
-                     .args = {{"paths", ArgType::TextList}},
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         return json(normal_text(joined(call.decoded.text_list(0))));
-                     })},
-                    {.name = "dirname",
-                     .args = text_arg,
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         const fs::path path = trimmed(call.decoded.text(0));
-                         if (!path.has_relative_path() || !path.has_parent_path()) {
-                             return fail(fmt::format("\"{}\" has no parent folder", call.decoded.text(0)));
-                         }
-                         return json(path.parent_path().string());
-                     })},
-                    {.name = "extname",
-                     .args = text_arg,
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         const fs::path extension = trimmed(call.decoded.text(0)).extension();
-                         if (extension.empty()) {
-                             return fail(fmt::format("\"{}\" has no extension", call.decoded.text(0)));
-                         }
-                         return json(extension.string().substr(1));
-                     })},
-                    {.name = "basename",
-                     .args = {{"path", ArgType::Text}, {"ext", ArgType::OptionalText}},
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         std::string name = trimmed(call.decoded.text(0)).filename().string();
-                         const std::optional<std::string> ext = call.decoded.optional_text(1);
-                         if (ext && name.ends_with(*ext) && name.size() > ext->size()) {
-                             name.resize(name.size() - ext->size());
-                         }
-                         return json(name);
-                     })},
-                    {.name = "is_absolute",
-                     .args = text_arg,
-                     .run = answer_now([](const PluginCall& call) -> Result<json> {
-                         return json(fs::path(call.decoded.text(0)).is_absolute());
-                     })},
+                    services_command(services, "resolve_directory",
+                                     {{"directory", ArgType::Text}, {"path", ArgType::OptionalText}},
+                                     resolve_directory),
+                    services_command(services, "resolve", {paths}, resolve),
+                    services_command(services, "normalize", {path}, normalize),
+                    services_command(services, "join", {paths}, join),
+                    services_command(services, "dirname", {path}, dirname),
+                    services_command(services, "extname", {path}, extname),
+                    services_command(services, "basename", {path, {"ext", ArgType::OptionalText}}, basename),
+                    services_command(services, "is_absolute", {path}, is_absolute),
                 };
             }};
 }
 
+Result<json> close_resource(const PluginServices& services, const PluginCall& call) {
+    Result<std::uint32_t> id = resource_id(call, 0);
+    if (!id) {
+        return id.error();
+    }
+    return to_reply(services.files.close(*id));
+}
+
 Plugin resources_plugin() {
     return {"resources", [](PluginServices& services) {
-                FileHandles& files = services.files;
                 return std::vector<PluginCommand>{
-                    {.name = "close",
-                     .args = {{"rid", ArgType::Int32}},
-                     .run = answer_now([&files](const PluginCall& call) -> Result<json> {
-                         Result<std::uint32_t> id = resource_id(call, 0);
-                         if (!id) {
-                             return id.error();
-                         }
-                         return to_reply(files.close(*id));
-                     })},
+                    services_command(services, "close", {{"rid", ArgType::Int32}}, close_resource),
                 };
             }};
 }

@@ -233,17 +233,6 @@ Result<json> write_open_file(const PluginServices& services, const PluginCall& c
     return to_reply(services.files.write(*id, *bytes));
 }
 
-/// A command whose operation reads the host's services.
-PluginCommand with_services(PluginServices& services, std::string name, std::vector<ArgSpec> args,
-                            Result<json> (*operation)(const PluginServices&, const PluginCall&)) {
-    return PluginCommand{
-        .name = std::move(name),
-        .args = std::move(args),
-        .run =
-            answer_now([&services, operation](const PluginCall& call) { return operation(services, call); }),
-    };
-}
-
 } // namespace
 
 Plugin fs_plugin() {
@@ -251,17 +240,17 @@ Plugin fs_plugin() {
         "fs", [](PluginServices& services) {
             const std::vector<ArgSpec> path_and_data = {{"path", ArgType::Text}, {"data", ArgType::JsonList}};
             return std::vector<PluginCommand>{
-                with_services(services, "exists", path_only, exists),
-                with_services(services, "mkdir", path_only, make_directory),
-                with_services(services, "read_dir", path_only, read_directory),
-                with_services(services, "read_file", path_only, read_file),
-                with_services(services, "read_text_file", path_only, read_text),
-                with_services(services, "write_file", path_and_data, write_file),
-                with_services(services, "open", path_only, open_file),
-                with_services(services, "read", {{"rid", ArgType::Int32}, {"len", ArgType::Int32}},
-                              read_open_file),
-                with_services(services, "write", {{"rid", ArgType::Int32}, {"data", ArgType::JsonList}},
-                              write_open_file),
+                services_command(services, "exists", path_only, exists),
+                services_command(services, "mkdir", path_only, make_directory),
+                services_command(services, "read_dir", path_only, read_directory),
+                services_command(services, "read_file", path_only, read_file),
+                services_command(services, "read_text_file", path_only, read_text),
+                services_command(services, "write_file", path_and_data, write_file),
+                services_command(services, "open", path_only, open_file),
+                services_command(services, "read", {{"rid", ArgType::Int32}, {"len", ArgType::Int32}},
+                                 read_open_file),
+                services_command(services, "write", {{"rid", ArgType::Int32}, {"data", ArgType::JsonList}},
+                                 write_open_file),
             };
         }};
 }

@@ -46,6 +46,16 @@ struct PluginCommand {
 /// A `PluginRun` for an operation that answers at once.
 PluginRun answer_now(std::function<Result<json>(const PluginCall& call)> operation);
 
+struct PluginServices;
+
+/// The operation of a plugin command that answers at once, with the host's services.
+using ServicesOperation = Result<json> (*)(const PluginServices& services, const PluginCall& call);
+
+/// The synchronous command `name` with its declared keys, whose operation answers at once with the host's
+/// services; the services must outlive the command.
+PluginCommand services_command(PluginServices& services, std::string name, std::vector<ArgSpec> args,
+                               ServicesOperation operation);
+
 /// What the host gives its plugins for the whole run.
 struct PluginServices {
     const AppDefinition& definition;

@@ -23,6 +23,16 @@ PluginRun answer_now(std::function<Result<json>(const PluginCall& call)> operati
     };
 }
 
+PluginCommand services_command(PluginServices& services, std::string name, std::vector<ArgSpec> args,
+                               ServicesOperation operation) {
+    return PluginCommand{
+        .name = std::move(name),
+        .args = std::move(args),
+        .run =
+            answer_now([&services, operation](const PluginCall& call) { return operation(services, call); }),
+    };
+}
+
 Result<std::any> any_json_value(const json& value) {
     return std::any(value);
 }

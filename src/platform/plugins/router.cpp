@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plugins/router.hpp"
 
-#include "diagnostics/logger.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
 namespace vorlith::platform {
@@ -15,25 +12,10 @@ namespace {
 
 constexpr std::string_view plugin_prefix = "plugin:";
 
-Reply reply_from(Result<json> result) {
-    if (!result) {
-        return Reply{false, json(result.error().message)};
-    }
-    return Reply{true, std::move(result).value()};
-}
-
 /// Runs `run` and turns whatever it throws into the call's error.
-void run_guarded(const PluginRun& run, const PluginCall& call, const PluginReply& reply) {
-    try {
-        run(call, reply);
-    } catch (const std::exception& error) {
-        log_error("{} threw: {}", call.key, error.what());
-        reply(fail(error.what()));
-    } catch (...) {
-        const std::string message = fmt::format("command {} failed", call.key);
-        log_error("{}", message);
-        reply(fail(message));
-    }
+void run_plugin(const PluginRun& run, const PluginCall& call, const PluginReply& reply) {
+    run_guarded(
+        call.key, [&] { run(call, reply); }, [&](std::string message) { reply(fail(std::move(message))); });
 }
 
 } // namespace
@@ -63,10 +45,11 @@ void PluginRouter::add(std::string_view plugin, std::vector<PluginCommand> comma
     for (PluginCommand& command : commands) {
         std::string key = fmt::format("{}{}|{}", plugin_prefix, plugin, command.name);
         const auto [slot, added] =
-            m_entries.try_emplace(key, Entry{key, CommandRow{}, command.mode, std::move(command.run)});
+            m_entries.try_emplace(key, Entry{key, CommandRow{}, std::move(command.run)});
         if (added) {
             // The row names the command by the entry's own key, which lives as long as the table.
-            slot->second.row = CommandRow{.name = slot->second.key, .args = std::move(command.args)};
+            slot->second.row =
+                CommandRow{.name = slot->second.key, .mode = command.mode, .args = std::move(command.args)};
         }
     }
 }
@@ -121,11 +104,11 @@ void PluginRouter::route(Invocation invocation, bool own_page) const {
     PluginReply reply = [respond = std::move(invocation.respond)](Result<json> result) {
         respond(reply_from(std::move(result)));
     };
-    if (entry.mode == CommandMode::Sync) {
-        run_guarded(entry.run, *call, reply);
+    if (entry.row.mode == CommandMode::Sync) {
+        run_plugin(entry.run, *call, reply);
         return;
     }
-    m_spawn([run = entry.run, call, reply = std::move(reply)] { run_guarded(run, *call, reply); });
+    m_spawn([run = entry.run, call, reply = std::move(reply)] { run_plugin(run, *call, reply); });
 }
 
 } // namespace vorlith::platform

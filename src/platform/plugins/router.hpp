@@ -49,10 +49,10 @@ public:
     void route(Invocation invocation, bool own_page) const;
 
 private:
+    /// A command's key, its row (name, mode, declared keys) and its operation.
     struct Entry {
         std::string key;
         CommandRow row;
-        CommandMode mode;
         PluginRun run;
     };
 
