@@ -2,6 +2,7 @@
 #include "support/gui/session_bus.hpp"
 
 #include <gio/gio.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,11 @@ SessionBus::SessionBus() {
 
 SessionBus::~SessionBus() {
     close(m_daemon.stdout_fd);
+    // Services the bus activated (the keyring, the accessibility bus) would outlive it and keep the test's
+    // output open.
+    for (const pid_t service : descendants(m_daemon.pid)) {
+        kill(service, SIGTERM);
+    }
     terminate(m_daemon.pid);
 }
 
