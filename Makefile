@@ -37,11 +37,14 @@ commands-check: build
 	./scripts/gen-commands $(BUILD_DIR)/vorlith-manifest
 	git diff --exit-code -- frontend/src/bridge/commands.gen.ts
 
+# The interface's cross-check and the browser tests run the programs of this build folder.
 test-frontend: commands-check
-	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx prettier --check . && npx vitest run
+	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx prettier --check . && \
+		VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run
 
 test-e2e: build
-	cd tests/e2e && ../../scripts/with-keyring node --test --test-concurrency=1
+	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost \
+		../../scripts/with-keyring node --test --test-concurrency=1
 
 test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 

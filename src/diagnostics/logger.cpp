@@ -89,10 +89,6 @@ void log_record(const LogRecord& record) {
 
 std::string module_path_of(std::string_view source_file) {
     constexpr std::string_view source_root = "src/";
-    const std::size_t nested = source_file.rfind("/src/");
-    if (nested != std::string_view::npos) {
-        source_file.remove_prefix(nested + 1);
-    }
     if (source_file.starts_with(source_root)) {
         source_file.remove_prefix(source_root.size());
     } else if (const std::size_t slash = source_file.rfind('/'); slash != std::string_view::npos) {

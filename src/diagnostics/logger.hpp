@@ -62,7 +62,8 @@ bool log_enabled(LogLevel level);
 /// Hands a record to the registered logger when its level passes. Thread-safe.
 void log_record(const LogRecord& record);
 
-/// "vorlith::commands::crash" for ".../src/commands/crash.cpp": the module path of a source file.
+/// "vorlith::commands::crash" for "src/commands/crash.cpp": the module path of a source file named as the
+/// build names it, from the checkout's root; any other file gives "vorlith::" and its stem.
 std::string module_path_of(std::string_view source_file);
 
 /// Logs a formatted message from `where`, with the module path of its file as target. Thread-safe.

@@ -4,7 +4,9 @@
 #include "manuscript_text/text_scan.hpp"
 
 #include <array>
+#include <cctype>
 #include <limits>
+#include <optional>
 
 namespace vorlith {
 
@@ -19,6 +21,8 @@ constexpr std::size_t max_heading_level = 6;
 constexpr std::string_view quote_prefix = "> ";
 constexpr std::array<std::string_view, 3> bullet_prefixes = {"- ", "* ", "+ "};
 constexpr std::string_view list_number_suffix = ". ";
+constexpr std::string_view code_fence = "```";
+constexpr std::string_view fence_indent = " \t";
 
 struct AlignMarker {
     std::string_view marker;
@@ -149,12 +153,100 @@ std::optional<Block> block_of(const Lines& lines) {
     return paragraph_block(first, lines);
 }
 
-/// Walks the lines into paragraphs and hands each closed paragraph to `block_of`.
+/// A code fence's opening line, split: the language name behind "```" (letters, digits, "_", "-") and
+/// the text after it.
+struct FenceOpening {
+    std::string_view language;
+    std::string_view rest;
+};
+
+/// The opening of a code block: optional spaces or tabs, then "```"; nullopt when `line` opens none.
+std::optional<FenceOpening> fence_opening(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(fence_indent);
+    if (start == std::string_view::npos || !line.substr(start).starts_with(code_fence)) {
+        return std::nullopt;
+    }
+    line.remove_prefix(start + code_fence.size());
+    std::size_t length = 0;
+    while (length < line.size() && (std::isalnum(static_cast<unsigned char>(line[length])) != 0 ||
+                                    line[length] == '_' || line[length] == '-')) {
+        ++length;
+    }
+    return FenceOpening{line.substr(0, length), line.substr(length)};
+}
+
+/// `line` without a closing fence at its end ("```" after optional spaces or tabs), or nullopt when it
+/// ends in none.
+std::optional<std::string_view> before_closing_fence(std::string_view line) {
+    if (!line.ends_with(code_fence)) {
+        return std::nullopt;
+    }
+    line.remove_suffix(code_fence.size());
+    const std::size_t last = line.find_last_not_of(fence_indent);
+    return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+/// A code block's text as one paragraph: the lines as written, a line break between two lines; nullopt
+/// when it holds no visible text.
+std::optional<Block> code_paragraph(const std::vector<std::string_view>& lines) {
+    std::vector<TextSpan> spans;
+    bool visible = false;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (index > 0) {
+            spans.push_back(TextSpan{.text = "\n"});
+        }
+        if (!lines[index].empty()) {
+            spans.push_back(TextSpan{.text = std::string(lines[index])});
+            visible = visible || !text_scan::is_all_white_space(lines[index]);
+        }
+    }
+    return visible ? std::optional<Block>(Block{Block::Paragraph{TextAlign::Left, std::move(spans)}})
+                   : std::nullopt;
+}
+
+/// The lines of a code block that the editor wrote: one paragraph per line of code, and every blank line
+/// beyond the first between two of them an empty line of code. Markup inside is text.
+class CodeBlock {
+public:
+    explicit CodeBlock(std::string_view first_line) { m_lines.push_back(first_line); }
+
+    /// Adds a paragraph after `blank_lines` blank lines; answers whether it closed the block.
+    bool add(const Lines& paragraph, std::size_t blank_lines) {
+        m_lines.insert(m_lines.end(), blank_lines > 1 ? blank_lines - 1 : 0, std::string_view());
+        m_lines.insert(m_lines.end(), paragraph.begin(), paragraph.end() - 1);
+        const std::optional<std::string_view> closed = before_closing_fence(paragraph.back());
+        m_lines.push_back(closed.value_or(paragraph.back()));
+        return closed.has_value();
+    }
+
+    /// The block's paragraph: blank first lines dropped (else the first line's leading space), empty
+    /// last lines dropped.
+    std::optional<Block> finish() {
+        if (text_scan::is_all_white_space(m_lines.front())) {
+            while (!m_lines.empty() && m_lines.front().empty()) {
+                m_lines.erase(m_lines.begin());
+            }
+        } else if (m_lines.front().starts_with(' ')) {
+            m_lines.front().remove_prefix(1);
+        }
+        while (!m_lines.empty() && m_lines.back().empty()) {
+            m_lines.pop_back();
+        }
+        return code_paragraph(m_lines);
+    }
+
+private:
+    std::vector<std::string_view> m_lines;
+};
+
+/// Walks the lines into paragraphs and hands each closed paragraph to `block_of`, or to the code block
+/// that a fence opened.
 class ParagraphWalker {
 public:
     void add_line(std::string_view line) {
         if (is_blank_line(line)) {
             close();
+            ++m_blank_lines;
             return;
         }
         const bool hard_break = line.ends_with(hard_break_suffix);
@@ -166,6 +258,9 @@ public:
 
     std::vector<Block> finish() {
         close();
+        if (m_code) {
+            push(m_code->finish());
+        }
         return std::move(m_blocks);
     }
 
@@ -174,13 +269,46 @@ private:
         if (m_lines.empty()) {
             return;
         }
-        if (auto block = block_of(m_lines)) {
-            m_blocks.push_back(std::move(*block));
+        if (m_code) {
+            if (m_code->add(m_lines, m_blank_lines)) {
+                push(m_code->finish());
+                m_code.reset();
+            }
+        } else if (const std::optional<FenceOpening> fence = fence_opening(m_lines.front())) {
+            open_code(*fence);
+        } else {
+            push(block_of(m_lines));
         }
         m_lines.clear();
+        m_blank_lines = 0;
+    }
+
+    /// A fence closed on its own line holds that line's text, the language name included; any other
+    /// opens a block that runs to the closing fence or the end of the text.
+    void open_code(const FenceOpening& fence) {
+        const std::optional<std::string_view> same_line = before_closing_fence(fence.rest);
+        if (same_line && m_lines.size() == 1) {
+            const std::string text = std::string(fence.language).append(*same_line);
+            push(code_paragraph({text}));
+            return;
+        }
+        m_code.emplace(fence.rest);
+        Lines rest(m_lines.begin() + 1, m_lines.end());
+        if (!rest.empty() && m_code->add(rest, 0)) {
+            push(m_code->finish());
+            m_code.reset();
+        }
+    }
+
+    void push(std::optional<Block> block) {
+        if (block) {
+            m_blocks.push_back(std::move(*block));
+        }
     }
 
     Lines m_lines;
+    std::size_t m_blank_lines = 0;
+    std::optional<CodeBlock> m_code;
     std::vector<Block> m_blocks;
 };
 

@@ -3,6 +3,7 @@
 #include "manuscript_text/character_reference.hpp"
 #include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
+#include "manuscript_text/paired_markers.hpp"
 #include "manuscript_text/text_scan.hpp"
 
 #include <md4c.h>
@@ -281,6 +282,10 @@ std::string_view prepare_block_text(std::string_view text, std::string& storage)
     }
     if (prepared.find(underline_marker) != std::string_view::npos) {
         storage = text_scan::replace_all(prepared, underline_marker, underline_mark);
+        prepared = storage;
+    }
+    if (paired_markers::may_hold_pairs(prepared)) {
+        storage = paired_markers::remove_pairs(prepared);
         prepared = storage;
     }
     return text_scan::skip_leading_white_space(prepared);

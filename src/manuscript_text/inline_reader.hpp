@@ -13,8 +13,8 @@
 namespace vorlith::inline_reader {
 
 /// A block's text made ready for the CommonMark parse: comment anchors and "[[/c]]" removed, each
-/// "++" turned into the underline mark, leading whitespace removed. The result views `text` when no
-/// step changed it, else `storage`.
+/// "++" turned into the underline mark, paired "==" and "~~" markers removed, leading whitespace removed. The
+/// result views `text` when no step changed it, else `storage`.
 std::string_view prepare_block_text(std::string_view text, std::string& storage);
 
 /// True when CommonMark reads the prepared text as one run of plain text, unchanged: it begins with a

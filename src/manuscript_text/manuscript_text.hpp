@@ -8,8 +8,10 @@
 // paragraph with a line break, every other non-blank line is a block of its own; "#" to "######"
 // headings, "> " quotes, "- " / "* " / "+ " and "12. " list items; a one-line paragraph "---" (also "#",
 // "***", "* * *") is a scene break; "[[align:center|right|justify]]" opens an aligned paragraph; "++"
-// toggles underline; "[[c:ID]]" ... "[[/c]]" anchor a comment; a paragraph opening "📝 " is an author's
-// note. Each block's text is read as CommonMark with every extension off.
+// toggles underline; "==" and "~~" pairs (highlight, strikethrough) leave their text plain; "[[c:ID]]" ...
+// "[[/c]]" anchor a comment; a paragraph opening "📝 " is an author's note; a paragraph opening "```"
+// starts a code block, read as plain text up to a paragraph ending "```". Each block's text is read as
+// CommonMark with every extension off.
 //
 // Every function here is pure: it keeps no state, touches no file, never fails, and may run on any
 // thread at the same time as any other. Thread-safe.
@@ -48,7 +50,7 @@ struct Block {
         std::vector<TextSpan> spans;
         bool operator==(const Heading&) const = default;
     };
-    /// Any other text, optionally behind an alignment marker.
+    /// Any other text, optionally behind an alignment marker; also a code block, as its lines.
     struct Paragraph {
         TextAlign align = TextAlign::Left;
         std::vector<TextSpan> spans;
@@ -101,8 +103,9 @@ struct ListPrefix {
 std::vector<Block> parse_blocks(std::string_view text);
 
 /// Reads the text of one block into styled spans: removes comment anchors, turns "++" into underline
-/// toggles, parses the rest as CommonMark (emphasis, strong, code, HTML as written, character references
-/// decoded, link targets dropped) and merges neighbouring spans of the same style. Used by parse_blocks.
+/// toggles, removes paired "==" and "~~" markers, parses the rest as CommonMark (emphasis, strong, code, HTML
+/// as written, character references decoded, link targets dropped) and merges neighbouring spans of the same
+/// style. Used by parse_blocks.
 std::vector<TextSpan> parse_inline_markdown(std::string_view text);
 
 /// The numbered-item prefix at the start of `line` ("007. " gives 7), or nullopt when the line does not

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <source_location>
 #include <sstream>
+#include <string_view>
 
 namespace vorlith {
 namespace {
@@ -65,14 +67,17 @@ TEST(LogLine, ModulePathOfSourceFiles) {
         const char* module;
     } cases[] = {
         {"src/commands/crash.cpp", "vorlith::commands::crash"},
-        {"/home/dev/vorlith/src/db/sqlite.cpp", "vorlith::db::sqlite"},
-        {"src/logger.hpp", "vorlith::logger"},
-        {"/home/dev/vorlith/tests/logger_test.cpp", "vorlith::logger_test"},
+        {"src/diagnostics/logger.hpp", "vorlith::diagnostics::logger"},
+        {"tests/diagnostics/logger_test.cpp", "vorlith::logger_test"},
+        {"/home/dev/src/vorlith/tests/diagnostics/logger_test.cpp", "vorlith::logger_test"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.file);
         EXPECT_EQ(module_path_of(row.file), row.module);
     }
+    // Built files are named from the checkout's root, so a checkout under a "src" folder changes nothing.
+    EXPECT_EQ(std::string_view(std::source_location::current().file_name()),
+              "tests/diagnostics/logger_test.cpp");
 }
 
 TEST_F(BackendLoggerTest, LevelsInfoAndAboveWriteOneLineToEachSink) {

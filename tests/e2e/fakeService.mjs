@@ -16,7 +16,7 @@ const cors = {
   "Access-Control-Allow-Methods": "GET, POST, OPTIONS",
 };
 
-function answer(request, body, tokens) {
+function answer(request, body, tokens, user) {
   const path = new URL(request.url, "http://fake").pathname;
   if (request.method === "POST" && path === "/api/auth/login") {
     if (body.email !== account.email || body.password !== account.password) {
@@ -24,19 +24,22 @@ function answer(request, body, tokens) {
     }
     const token = `tok-${tokens.size + 1}-${Math.random().toString(16).slice(2)}`;
     tokens.add(token);
-    return [200, { user: account.user, token }];
+    return [200, { user, token }];
   }
   if (path === "/api/auth/me") {
     const token = /^Bearer (.+)$/.exec(request.headers.authorization ?? "")?.[1];
     if (!tokens.has(token)) return [401, { error: "Invalid token", code: "INVALID_TOKEN" }];
-    return [200, { user: account.user }];
+    return [200, { user }];
   }
   if (path === "/api/auth/signup-config") return [200, { required: false, siteKey: "" }];
   return [404, { error: `no route ${path}` }];
 }
 
-/** Starts the service; `requests` lists "METHOD path" of every request, `tokens` the issued tokens. */
-export async function startFakeService() {
+/**
+ * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" of every
+ * request, `tokens` the issued tokens.
+ */
+export async function startFakeService(user = account.user) {
   const requests = [];
   const tokens = new Set();
   const server = createServer((request, response) => {
@@ -49,7 +52,7 @@ export async function startFakeService() {
       }
       const line = `${request.method} ${request.url}`;
       requests.push({ line, authorization: request.headers.authorization });
-      const [status, body] = answer(request, text ? JSON.parse(text) : {}, tokens);
+      const [status, body] = answer(request, text ? JSON.parse(text) : {}, tokens, user);
       response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(body));
     });
   });

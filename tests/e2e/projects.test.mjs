@@ -215,18 +215,8 @@ describe("a guest's project", () => {
     }
     await page.keyboard.press("Shift+Enter");
     await page.keyboard.type("next line");
-    // The scene-break key is Ctrl+Shift with the key value "-", which a US layout gives only unshifted.
-    await page.evaluate(() =>
-      document.activeElement.dispatchEvent(
-        new KeyboardEvent("keydown", {
-          key: "-",
-          ctrlKey: true,
-          shiftKey: true,
-          bubbles: true,
-          cancelable: true,
-        }),
-      ),
-    );
+    // The scene-break key as a US layout sends it: Shift turns the minus key's value into "_".
+    await page.keyboard.press("Control+Shift+Minus");
     await page.keyboard.type("After");
     const stored =
       "# Arrival\n\nThe tide came in.\n\nPlain **bold** *italic* ++under++  \nnext line\n\n---\n\nAfter\n\n";

@@ -98,7 +98,15 @@ TEST(ParseBlocks, InlineStylesCommentsAndReferences) {
     const BlockCase cases[] = {
         {"bold, italic, underline", "**b** *i* ++u++", "P «b»b « » «i»i « » «u»u"},
         {"bold and italic", "***x***", "P «x»bi"},
-        {"strikethrough is off", "~~s~~", "P «~~s~~»"},
+        {"strikethrough and highlight pairs read as plain text", "~~s~~ ==h== x==y==z", "P «s h xyz»"},
+        {"a pair around formats", "**==*~~++`all`++~~*==**", "P «all»biu"},
+        {"markers without a partner stay", "a == b ~~ c", "P «a == b ~~ c»"},
+        {"a closer after a space closes nothing", "a == b == c", "P «a == b == c»"},
+        {"the first closer after the opener closes it", "==a ==b== c==", "P «a ==b c==»"},
+        {"markers in code spans, behind backslashes or escaped stay", "`a==b==` \\\\==c== \\~\\~d\\~\\~",
+         "P «a==b== \\==c== ~~d~~»"},
+        {"no pair across a line break", "==a  \nb==", "P «==a» «\\n» «b==»"},
+        {"nor across one inside a code span", "==a `x  \ny` b==", "P «==a x» «\\n» «y b==»"},
         {"flags switch, not count", "*a *b* c*", "P «a b»i « c»"},
         {"underline toggle inside a word", "Grade A++ here", "P «Grade A» « here»u"},
         {"three plus signs", "a+++b++", "P «a» «+b»u"},
@@ -117,6 +125,22 @@ TEST(ParseBlocks, InlineStylesCommentsAndReferences) {
         {"unknown or overlong reference stays", "&foo; &#99999999;", "P «&foo; &#99999999;»"},
         {"reference out of range", "&#x110000;", "P «\uFFFD»"},
         {"NUL character", "a\0b"sv, "P «a\uFFFDb»"},
+    };
+    for (const auto& row : cases) {
+        expect_blocks(row);
+    }
+}
+
+TEST(ParseBlocks, CodeBlocksAsTheEditorWritesThem) {
+    const BlockCase cases[] = {
+        {"lines of code, markup as text", "```js\n\nlet a = b * c;\n\n# x\n\n---\n\n**b**\n\n```\n\n",
+         "P «let a = b * c;» «\\n» «# x» «\\n» «---» «\\n» «**b**»"},
+        {"blank lines beyond the first are empty lines", "```\n\nA\n\n\nB\n\n```", "P «A» «\\n» «\\n» «B»"},
+        {"text after the block", "```\n\n  x\n\n```\n\nafter", "P «  x» | P «after»"},
+        {"fence closed at the end of the last line", "```js\n\n  a\n\nb```", "P «  a» «\\n» «b»"},
+        {"an unclosed fence runs to the end", "```\n\nx\n\n📝 y", "P «x» «\\n» «📝 y»"},
+        {"one line closed on itself keeps the language as text", "```js x```", "P «js x»"},
+        {"an empty block gives nothing", "```js\n\n```\n\nz", "P «z»"},
     };
     for (const auto& row : cases) {
         expect_blocks(row);

@@ -26,14 +26,14 @@ export function SessionBanner() {
         data-banner="impersonating"
         className="flex w-full items-center justify-center gap-4 bg-amber-500 px-4 py-2 text-sm font-medium text-amber-950"
       >
-        <span>{t("sessionBanner.impersonating", { email: user?.email || user?.id || "" })}</span>
+        <span>{t("auth.impersonating", { email: user?.email || user?.id || "" })}</span>
         <button
           type="button"
           className="rounded border border-amber-900/40 px-3 py-1 hover:bg-amber-400 disabled:opacity-50"
           disabled={stopping}
           onClick={() => void stop()}
         >
-          {t("sessionBanner.stopImpersonating")}
+          {t("auth.stopImpersonating")}
         </button>
       </div>
     );
@@ -44,7 +44,7 @@ export function SessionBanner() {
         data-banner="offline"
         className="w-full bg-muted px-4 py-2 text-center text-sm text-muted-foreground"
       >
-        {t("sessionBanner.offline")}
+        {t("auth.offline")}
       </div>
     );
   }
@@ -58,14 +58,14 @@ export function GuestBanner({ onCreateAccount }: { onCreateAccount: () => void }
       data-banner="guest"
       className="flex w-full flex-wrap items-center justify-center gap-x-4 gap-y-1 bg-amber-100 px-4 py-2 text-sm text-amber-900"
     >
-      <span className="font-medium">{t("sessionBanner.guestTitle")}</span>
-      <span>{t("sessionBanner.guestLimits")}</span>
+      <span className="font-medium">{t("guestBanner.title")}</span>
+      <span>{t("guestBanner.limits")}</span>
       <button
         type="button"
         className="rounded bg-amber-600 px-3 py-1 font-medium text-white hover:bg-amber-700"
         onClick={onCreateAccount}
       >
-        {t("sessionBanner.createAccountToSave")}
+        {t("guestBanner.createAccount")}
       </button>
     </div>
   );

@@ -60,23 +60,23 @@ export function VerifyEmailDialog({ email, password, token, onClose, onSuccess }
     setStatus({ kind: "signingIn" });
     try {
       await login(email, password);
-      setStatus({ kind: "success", text: t("verifyEmail.signedIn") });
+      setStatus({ kind: "success", text: t("emailVerification.signedIn") });
       pauses.current.push(setTimeout(onSuccess, SIGNED_IN_PAUSE_MS));
     } catch (failure) {
-      setStatus({ kind: "error", text: failureText(failure, t("verifyEmail.autoSignInFailed")) });
+      setStatus({ kind: "error", text: failureText(failure, t("emailVerification.autoSignInFailed")) });
     }
   };
   const afterVerifiedInEffect = useEffectEvent(afterVerified);
 
   /** A verification the service confirmed for a link token or a code. */
   const confirmed = () => {
-    setStatus({ kind: "success", text: t("verifyEmail.verified") });
+    setStatus({ kind: "success", text: t("emailVerification.verified") });
     setVerified(true);
     void afterVerified();
   };
 
   const failLink = useEffectEvent((failure: unknown) =>
-    setStatus({ kind: "error", text: serviceError(failure) ?? t("verifyEmail.failed") }),
+    setStatus({ kind: "error", text: serviceError(failure) ?? t("emailVerification.failed") }),
   );
   const confirmLink = useEffectEvent(confirmed);
   useEffect(() => {
@@ -119,7 +119,7 @@ export function VerifyEmailDialog({ email, password, token, onClose, onSuccess }
 
   const submitCode = async () => {
     if (!new RegExp(`^\\d{${CODE_LENGTH}}$`).test(code)) {
-      setStatus({ kind: "error", text: t("verifyEmail.invalidCode") });
+      setStatus({ kind: "error", text: t("emailVerification.invalidCode") });
       return;
     }
     setSendingCode(true);
@@ -127,7 +127,7 @@ export function VerifyEmailDialog({ email, password, token, onClose, onSuccess }
       await authApi.verifyEmailCode(email, code);
       confirmed();
     } catch (failure) {
-      setStatus({ kind: "error", text: serviceError(failure) ?? t("verifyEmail.invalidCode") });
+      setStatus({ kind: "error", text: serviceError(failure) ?? t("emailVerification.invalidCode") });
     } finally {
       setSendingCode(false);
     }
@@ -137,46 +137,46 @@ export function VerifyEmailDialog({ email, password, token, onClose, onSuccess }
     setResending(true);
     try {
       await authApi.resendVerification(email);
-      setResendNote({ kind: "success", text: t("verifyEmail.resent") });
+      setResendNote({ kind: "success", text: t("emailVerification.resent") });
     } catch (failure) {
-      setResendNote({ kind: "error", text: serviceError(failure) ?? t("verifyEmail.resendFailed") });
+      setResendNote({ kind: "error", text: serviceError(failure) ?? t("emailVerification.resendFailed") });
     } finally {
       setResending(false);
     }
   };
 
   return (
-    <DialogCard name="verify-email" title={t("verifyEmail.title")}>
+    <DialogCard name="verify-email" title={t("emailVerification.title")}>
       <div className="space-y-4 text-sm">
         <div>
-          <p className="text-gray-600">{t("verifyEmail.sentTo")}</p>
+          <p className="text-gray-600">{t("emailVerification.sentTo")}</p>
           <p className="font-medium">{email}</p>
         </div>
         <p className="text-gray-600">
-          {password ? t("verifyEmail.instructionsWithPassword") : t("verifyEmail.instructions")}
+          {password ? t("emailVerification.instructionsWithPassword") : t("emailVerification.instructions")}
         </p>
         {status.kind === "signingIn" && (
           <p role="status" className="flex items-center gap-2 text-blue-700">
             <Loader2 className="h-4 w-4 animate-spin" aria-hidden />
-            {t("verifyEmail.signingIn")}
+            {t("emailVerification.signingIn")}
           </p>
         )}
         {(status.kind === "success" || status.kind === "error") && (
           <Notice kind={status.kind}>{status.text}</Notice>
         )}
-        {stillWaiting && <Notice kind="error">{t("verifyEmail.stillWaiting")}</Notice>}
+        {stillWaiting && <Notice kind="error">{t("emailVerification.stillWaiting")}</Notice>}
 
         <button type="button" className={linkButton} onClick={() => setCodeOpen((open) => !open)}>
-          {codeOpen ? t("verifyEmail.hideCode") : t("verifyEmail.useCode")}
+          {codeOpen ? t("emailVerification.hideCode") : t("emailVerification.useCode")}
         </button>
         {codeOpen && (
           <div className="space-y-2">
             <Field
               id="verify-code"
-              label={t("verifyEmail.codeHint")}
+              label={t("emailVerification.codeHint")}
               inputMode="numeric"
               autoComplete="one-time-code"
-              placeholder={t("verifyEmail.codePlaceholder")}
+              placeholder={t("emailVerification.codePlaceholder")}
               value={code}
               onChange={(event) => setCode(event.target.value.replace(/\D/g, "").slice(0, CODE_LENGTH))}
             />
@@ -186,7 +186,7 @@ export function VerifyEmailDialog({ email, password, token, onClose, onSuccess }
               disabled={sendingCode || code.length !== CODE_LENGTH}
               onClick={() => void submitCode()}
             >
-              {sendingCode ? t("verifyEmail.verifying") : t("verifyEmail.verifyCode")}
+              {sendingCode ? t("emailVerification.verifying") : t("emailVerification.verifyCode")}
             </button>
           </div>
         )}
@@ -195,10 +195,10 @@ export function VerifyEmailDialog({ email, password, token, onClose, onSuccess }
           <Notice kind={resendNote.kind}>{resendNote.text}</Notice>
         )}
         <button type="button" className={secondaryButton} disabled={resending} onClick={() => void resend()}>
-          {resending ? t("verifyEmail.sending") : t("verifyEmail.resend")}
+          {resending ? t("emailVerification.sending") : t("emailVerification.resend")}
         </button>
         <button type="button" className={secondaryButton} onClick={onClose}>
-          {t("verifyEmail.close")}
+          {t("emailVerification.close")}
         </button>
       </div>
     </DialogCard>

@@ -88,6 +88,13 @@ function saves() {
 // jsdom lays nothing out and leaves ranges without boxes; the editor measures the caret's range to scroll
 // it into view.
 Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+// jsdom does not compute isContentEditable; the keys of the writing area ask for it.
+Object.defineProperty(HTMLElement.prototype, "isContentEditable", {
+  configurable: true,
+  get(this: HTMLElement) {
+    return this.closest("[contenteditable=true]") !== null;
+  },
+});
 
 beforeEach(() => {
   files = { ...FILES };
@@ -96,6 +103,7 @@ beforeEach(() => {
     cmd === "read_chapter_content" ? files[args.filePath as string] : null,
   );
   usePreferencesStore.setState(defaultPreferences());
+  useEditorStore.setState({ editorMode: "editing" });
   onClose.mockReset();
 });
 
@@ -147,6 +155,47 @@ describe("the editor view", () => {
     });
     await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1), WAIT);
     expect(saves()).toEqual(["# Alpha\n\nNow The first paragraph.\n\nThe second paragraph.\n\n"]);
+  });
+
+  it("locks the open document in viewing mode and unlocks it on leaving that mode", async () => {
+    const input = () => element(".editor-input");
+    await open("a");
+    for (const [mode, editable] of [
+      ["viewing", false],
+      ["editing", true],
+      ["viewing", false],
+      ["suggesting", true],
+    ] as const) {
+      act(() => useEditorStore.getState().setEditorMode(mode));
+      expect(liveEditor().isEditable(), mode).toBe(editable);
+      expect(input().getAttribute("contenteditable"), mode).toBe(String(editable));
+    }
+    act(() => useEditorStore.getState().setEditorMode("viewing"));
+    await open("b");
+    act(() => useEditorStore.getState().setEditorMode("editing"));
+    expect(input().getAttribute("contenteditable")).toBe("true");
+  });
+
+  it.each([
+    ["Shift and minus on a US layout", "_", "Minus", true, 1],
+    ["Shift and minus on a German layout", "_", "Slash", true, 1],
+    ["a layout reporting the unshifted value", "-", "Minus", true, 1],
+    ["minus without Shift", "-", "Minus", false, 0],
+  ])("Ctrl with %s inserts the scene breaks it should", async (_keys, key, code, shiftKey, breaks) => {
+    await open("b");
+    await act(async () => {
+      liveEditor().update(() => $textRun(1).select(7, 7), { discrete: true });
+      const press = { key, code, ctrlKey: true, shiftKey, bubbles: true, cancelable: true };
+      element(".editor-input").dispatchEvent(new KeyboardEvent("keydown", press));
+    });
+    const types = liveEditor()
+      .getEditorState()
+      .read(() =>
+        $getRoot()
+          .getChildren()
+          .map((block) => block.getType()),
+      );
+    expect(types.filter((type) => type === "scene-break")).toHaveLength(breaks);
   });
 
   it("reads the file again when the reload counter is raised", async () => {

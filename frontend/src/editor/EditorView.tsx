@@ -22,6 +22,7 @@ import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
+import { EditableModePlugin } from "./plugins/EditableModePlugin";
 import { EditorCommandPlugin } from "./plugins/EditorCommandPlugin";
 import { KeysPlugin } from "./plugins/KeysPlugin";
 import { ReadAloudPlugin } from "./plugins/ReadAloudPlugin";
@@ -129,6 +130,7 @@ export function EditorView(props: EditorViewProps) {
   if (!document || !key) return <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />;
 
   const placeholder = mode === "editing" ? t("editor.placeholder") : t("editor.viewPlaceholder");
+  const editable = mode !== "viewing";
   return (
     <div
       className="flex h-full min-h-0 flex-col"
@@ -143,7 +145,7 @@ export function EditorView(props: EditorViewProps) {
             namespace: EDITOR_NAMESPACE,
             nodes: EDITOR_NODES,
             theme: EDITOR_THEME,
-            editable: mode !== "viewing",
+            editable,
             onError: (error) => console.error("Editor error:", error),
           }}
         >
@@ -164,6 +166,7 @@ export function EditorView(props: EditorViewProps) {
               ErrorBoundary={LexicalErrorBoundary}
             />
           </div>
+          <EditableModePlugin editable={editable} />
           <HistoryPlugin />
           <ListPlugin />
           <ViewMemoryPlugin documentKey={key} scroller={scroller} />

@@ -75,7 +75,8 @@ describe("screen choice", () => {
     useProjectStore.setState({ currentProject: project });
     await renderShell();
     expect(document.querySelector("[data-screen=workspace]")).not.toBeNull();
-    expect(screen.getByTitle("Developmental Edit (Cmd+I / Ctrl+I)")).toBeTruthy();
+    const devEdit = screen.getByTitle("Developmental Edit (Cmd+I / Ctrl+I) · Not available yet");
+    expect(devEdit.hasAttribute("disabled")).toBe(true);
     expect(document.querySelector("[data-testid=sidebar]")).not.toBeNull();
   });
 });
@@ -94,16 +95,18 @@ describe("menu events", () => {
     expect(document.body.style.zoom).toBe("1");
   });
 
-  it("navigation events set the tab and the tool views", async () => {
+  it("navigation events to the planning and query tabs, whose screens are still to come, keep the view", async () => {
     await renderShell();
-    await emit("menu:world-building");
-    expect(shell().dataset.activeTab).toBe("planning");
-    expect(shell().dataset.planningView).toBe("world");
-    await emit("menu:query-hub");
-    expect(shell().dataset.activeTab).toBe("query");
-    await emit("menu:story-bible");
-    expect(shell().dataset.activeTab).toBe("planning");
-    expect(shell().dataset.planningView).toBe("world");
+    for (const menu of [
+      "menu:world-building",
+      "menu:query-hub",
+      "menu:story-bible",
+      "menu:character-database",
+    ]) {
+      await emit(menu);
+      expect(shell().dataset.activeTab, menu).toBe("chapters");
+      expect(shell().dataset.planningView, menu).toBe("magic-scaffold");
+    }
   });
 
   it("save-snapshot opens the versions panel on saved versions, version-control on its start", async () => {

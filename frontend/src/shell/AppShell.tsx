@@ -26,9 +26,11 @@ import { refreshAfterSave, useOpenDocument } from "./openDocument";
 import { applyProjectLanguage } from "./projectLanguage";
 import { ProjectView } from "./projects/ProjectView";
 import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
+import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
 import { chooseScreen } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
 import { Sidebar } from "./sidebar/Sidebar";
+import { tabOpens } from "./sidebar/sidebarTables";
 import { TopBar } from "./TopBar";
 import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
@@ -94,8 +96,12 @@ const menuDeps: MenuDeps = {
     const editor = useEditorStore.getState();
     editor.setEditorMode(editor.editorMode === "suggesting" ? "editing" : "suggesting");
   },
-  showPlanning: (view) => useWorkspaceStore.getState().showPlanning(view),
-  showQueryHub: () => useWorkspaceStore.getState().setTab("query"),
+  showPlanning: (view) => {
+    if (tabOpens("planning")) useWorkspaceStore.getState().showPlanning(view);
+  },
+  showQueryHub: () => {
+    if (tabOpens("query")) useWorkspaceStore.getState().setTab("query");
+  },
   openDocumentation,
 };
 
@@ -259,10 +265,10 @@ export function AppShell() {
           <ProjectView />
           <button
             type="button"
-            title={t("common.settings")}
+            title={controlTitle(t("common.settings"), false)}
             aria-label={t("common.settings")}
-            className="absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10"
-            onClick={workspace.openSettings}
+            disabled
+            className={`absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10 ${DISABLED_CONTROL}`}
           >
             <Settings className="h-5 w-5" aria-hidden />
           </button>
@@ -290,12 +296,7 @@ export function AppShell() {
       {banners}
       <TopBar
         onProjects={() => void closeProject()}
-        onDevEdit={workspace.openDevEdit}
-        onCopyEdit={workspace.startCopyEdit}
-        onLineEdit={workspace.startLineEdit}
-        onVersions={() => workspace.openVersions()}
-        onSettings={workspace.openSettings}
-        onTranslate={workspace.showTranslation}
+        onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
         {!focusMode && (

@@ -10,6 +10,8 @@ import { Languages, languageByCode } from "@/i18n/languages";
 import { useProjectStore } from "@/stores/projectStore";
 import { useTranslationStore } from "@/stores/translationStore";
 
+import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
+
 type Tab = "app" | "book";
 
 /** Switches the interface language, keeps it as the local choice and, with a project open, in the project. */
@@ -29,7 +31,8 @@ export async function chooseAppLanguage(
   }
 }
 
-export function LanguageSwitcher({ onTranslate }: { onTranslate: (code: string) => void }) {
+/** `onTranslate` opens the translation tool for a language; without it untranslated ones are disabled. */
+export function LanguageSwitcher({ onTranslate }: { onTranslate?: (code: string) => void }) {
   const { t, i18n } = useTranslation();
   const [open, setOpen] = useState(false);
   const [tab, setTab] = useState<Tab>("app");
@@ -59,7 +62,7 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate: (code: string) 
     setOpen(false);
     const translated = code === "en" || (progress[code]?.length ?? 0) > 0;
     if (translated) setBookLanguage(code);
-    else onTranslate(code);
+    else onTranslate?.(code);
   };
 
   return (
@@ -118,11 +121,14 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate: (code: string) 
                   const count = progress[language.code]?.length ?? 0;
                   const original = language.code === "en";
                   const dimmed = !original && count === 0;
+                  const pending = dimmed && !onTranslate;
                   return (
                     <li key={language.code}>
                       <button
                         type="button"
-                        className={`flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-accent ${dimmed ? "opacity-60" : ""} ${language.code === bookLanguage ? "bg-secondary font-medium" : ""}`}
+                        disabled={pending}
+                        title={pending ? controlTitle(t("languageSwitcher.translateNow"), false) : undefined}
+                        className={`flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm hover:bg-accent ${DISABLED_CONTROL} ${dimmed ? "opacity-60" : ""} ${language.code === bookLanguage ? "bg-secondary font-medium" : ""}`}
                         onClick={() => pickBook(language.code)}
                       >
                         <span>{language.flag}</span>

@@ -8,15 +8,17 @@ import { useSessionStore } from "@/auth/session";
 import { useAdminViewStore } from "@/stores/adminViewStore";
 
 import { LanguageSwitcher } from "./LanguageSwitcher";
+import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
 
+/** The actions of the top bar; a tool without its action (its screen is still to come) is disabled. */
 interface TopBarProps {
   onProjects: () => void;
-  onDevEdit: () => void;
-  onCopyEdit: () => void;
-  onLineEdit: () => void;
-  onVersions: () => void;
-  onSettings: () => void;
-  onTranslate: () => void;
+  onDevEdit?: () => void;
+  onCopyEdit?: () => void;
+  onLineEdit?: () => void;
+  onVersions?: () => void;
+  onSettings?: () => void;
+  onTranslate?: () => void;
 }
 
 function ToolButton({
@@ -27,14 +29,15 @@ function ToolButton({
 }: {
   label: string;
   title: string;
-  onClick: () => void;
+  onClick?: () => void;
   icon: typeof Wand2;
 }) {
   return (
     <button
       type="button"
-      title={title}
-      className="flex items-center gap-1.5 rounded-md px-2 py-1 text-sm hover:bg-accent"
+      title={controlTitle(title, onClick !== undefined)}
+      disabled={!onClick}
+      className={`flex items-center gap-1.5 rounded-md px-2 py-1 text-sm hover:bg-accent ${DISABLED_CONTROL}`}
       onClick={onClick}
     >
       <Icon className="h-4 w-4" aria-hidden />
@@ -108,9 +111,10 @@ export function TopBar(props: TopBarProps) {
         />
         <button
           type="button"
-          title={t("topBar.settings")}
+          title={controlTitle(t("topBar.settings"), props.onSettings !== undefined)}
           aria-label={t("topBar.settings")}
-          className="rounded-md p-1.5 hover:bg-accent"
+          disabled={!props.onSettings}
+          className={`rounded-md p-1.5 hover:bg-accent ${DISABLED_CONTROL}`}
           onClick={props.onSettings}
         >
           <Settings className="h-4 w-4" aria-hidden />

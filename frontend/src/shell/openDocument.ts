@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The document the editor shows, taken from the project store: the active chapter, or its active scene.
 
+import { useEffect, useRef } from "react";
+
 import type { Chapter, Project, Scene } from "@/api/records";
 import type { EditorDocument } from "@/editor/editorDocument";
 import { useProjectStore } from "@/stores/projectStore";
@@ -26,12 +28,28 @@ export function openDocument(
   };
 }
 
+/**
+ * The open document of the project store. An active chapter that the chapter list lacks (set by work
+ * the list has not seen yet) makes the list be read again, once for that chapter id.
+ */
 export function useOpenDocument(): EditorDocument | null {
   const project = useProjectStore((state) => state.currentProject);
   const chapters = useProjectStore((state) => state.chapters);
   const scenes = useProjectStore((state) => state.scenes);
   const activeChapterId = useProjectStore((state) => state.activeChapterId);
   const activeSceneId = useProjectStore((state) => state.activeSceneId);
+  const refreshedFor = useRef<string | null>(null);
+  const missing =
+    project !== null &&
+    activeChapterId !== null &&
+    !chapters.some((chapter) => chapter.id === activeChapterId);
+
+  useEffect(() => {
+    if (!missing || refreshedFor.current === activeChapterId) return;
+    refreshedFor.current = activeChapterId;
+    void useProjectStore.getState().refreshChapters();
+  }, [missing, activeChapterId]);
+
   return openDocument(project, chapters, scenes, activeChapterId, activeSceneId);
 }
 

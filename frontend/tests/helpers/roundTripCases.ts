@@ -28,8 +28,6 @@ export interface RoundTripCase {
   stored: string;
   /** The document read back from `stored`, when it differs from `document`. */
   readsBack?: () => LexicalNode[];
-  /** False where the native reader knows no such form (strikethrough, highlight, code blocks). */
-  nativeReads?: boolean;
   /** True where the native reader keeps the written blocks apart that the editor joins on reading. */
   nativeReadsWritten?: boolean;
 }
@@ -43,6 +41,11 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
     name: "paragraphs that would read as markers are escaped",
     document: () => [$p("1. One"), $p("- dash"), $p("+ plus"), $p("> quote"), $p("## hashes"), $p("* star")],
     stored: "1\\. One\n\n\\- dash\n\n\\+ plus\n\n\\> quote\n\n\\## hashes\n\n\\* star\n\n",
+  },
+  {
+    name: "a backslash typed before a paragraph marker is kept",
+    document: () => [$p("\\- dash"), $p("\\## hashes"), $p("1\\. one"), $aligned("center", "\\> q")],
+    stored: "\\\\- dash\n\n\\\\## hashes\n\n1\\\\. one\n\n[[align:center]]\\\\> q\n\n",
   },
   {
     name: "a typed note prefix is left alone and reads as a note",
@@ -112,7 +115,6 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
       $p($comment("7", "x")),
       $p($link("https://x.org", null, "site")),
     ],
-    nativeReads: false,
   },
   {
     name: "a typed alignment prefix reads back centred",
@@ -120,7 +122,11 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
     stored: "[[align:center]]Centred\n\n",
     readsBack: () => [$aligned("center", "Centred")],
   },
-  { name: "a lone hash", document: () => [$p("#")], stored: "#\n\n", nativeReads: false },
+  {
+    name: "a lone hash is written as its reference, kept from reading as a scene break",
+    document: () => [$p("#"), $p(" # ")],
+    stored: "&#35;\n\n &#35; \n\n",
+  },
   {
     name: "a bold run ending in a space leaves the space outside its markers",
     document: () => [$p($run("word ", "bold"), "next")],
@@ -158,7 +164,6 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
       ),
     ],
     stored: "**b** *i* ++u++ ~~s~~ ==h== `c` **==*~~++`all`++~~*==**\n\n",
-    nativeReads: false,
   },
   {
     name: "a format that continues into the next run stays open",
@@ -199,7 +204,6 @@ export const ROUND_TRIP_CASES: RoundTripCase[] = [
     name: "a code block with its language, lines unescaped",
     document: () => [$code("js", "let a = b * c;\nrun()")],
     stored: "```js\n\nlet a = b * c;\n\nrun()\n\n```\n\n",
-    nativeReads: false,
   },
   {
     name: "a link with a title and a bold word in it",

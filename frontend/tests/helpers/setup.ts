@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
+
+// Screens wait for real requests to the test services; on a loaded machine those take more than the
+// 1 s that findBy and waitFor give by default.
+configure({ asyncUtilTimeout: 5000 });
 
 afterEach(() => {
   cleanup();

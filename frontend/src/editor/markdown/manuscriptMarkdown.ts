@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ManuscriptMarkdown: the only writer of chapter and scene text and its reader in the interface.
 // Writing runs the framework's exporter over the dialect's transformers (one line per top-level block),
-// cleans up whitespace references and lays the lines out; reading undoes the layout, imports the lines
-// and unescapes paragraph starts. Pasted Markdown is read with ordinary Markdown line handling.
+// cleans up whitespace references and lays the lines out; reading undoes the layout and the paragraph
+// escapes, then imports the lines. Pasted Markdown is read with ordinary Markdown line handling.
 
 import { $convertFromMarkdownString, $convertToMarkdownString } from "@lexical/markdown";
 import { createHeadlessEditor } from "@lexical/headless";
@@ -10,7 +10,6 @@ import { $isListItemNode, $isListNode, type ListNode } from "@lexical/list";
 import {
   $getRoot,
   $isElementNode,
-  $isParagraphNode,
   $isTextNode,
   $parseSerializedNode,
   type LexicalEditor,
@@ -25,7 +24,7 @@ import {
   cleanWhitespaceReferences,
   collectStoredLines,
   layOutStoredLines,
-  unescapeParagraphStart,
+  unescapeParagraphStarts,
 } from "./storedLines";
 import { STORED_TRANSFORMERS } from "./transformers";
 
@@ -79,21 +78,9 @@ function $unformatEdgeWhitespace(node: LexicalNode): void {
 
 /** Replaces the current document with the blocks read from stored text. Call inside an update. */
 export function $readStoredText(stored: string): void {
-  $convertFromMarkdownString(collectStoredLines(stored), STORED_TRANSFORMERS, undefined, true);
-  for (const block of $getRoot().getChildren()) {
-    $unescapeParagraph(block);
-    $decodeCodeEdges(block);
-  }
-}
-
-function $unescapeParagraph(block: LexicalNode): void {
-  if (!$isParagraphNode(block)) return;
-  const first = block.getFirstDescendant();
-  if ($isTextNode(first)) {
-    const text = first.getTextContent();
-    const unescaped = unescapeParagraphStart(text);
-    if (unescaped !== text) first.setTextContent(unescaped);
-  }
+  const intermediate = unescapeParagraphStarts(collectStoredLines(stored));
+  $convertFromMarkdownString(intermediate, STORED_TRANSFORMERS, undefined, true);
+  $getRoot().getChildren().forEach($decodeCodeEdges);
 }
 
 const EDGE_REFERENCES = /^(?:&#(?:9|32|160);)+|(?:&#(?:9|32|160);)+$/g;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The stored texts the editor writes, read by the native text model: both sides must see the same blocks,
-// styles and text wherever the native reader knows the form.
+// styles and text; a style the native side keeps no flag for (strikethrough, highlight, code) reads plain.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -10,8 +10,10 @@ import { afterAll, describe, expect, it } from "vitest";
 import { documentShape, headlessEditor, setDocument, type Shape } from "../../../tests/helpers/documents";
 import { ROUND_TRIP_CASES } from "../../../tests/helpers/roundTripCases";
 
-const reader = join(import.meta.dirname, "..", "..", "..", "..", "build", "vorlith-read-blocks");
-const readerBuilt = existsSync(reader);
+// `make test` names the build folder it configured; there, and in CI, the reader must have been built.
+const buildDir = process.env.VORLITH_BUILD_DIR ?? join(import.meta.dirname, "..", "..", "..", "..", "build");
+const reader = join(buildDir, "vorlith-read-blocks");
+const readerRequired = process.env.VORLITH_BUILD_DIR !== undefined || process.env.CI === "true";
 
 interface NativeSpan {
   text: string;
@@ -69,6 +71,17 @@ function blockSpans(shape: Shape): NativeSpan[] {
   return spans.filter((span) => span.text !== "");
 }
 
+/** A code block's lines as written, a line break between two lines. */
+function codeSpans(code: Shape): NativeSpan[] {
+  const text = ((code.children as Shape[] | undefined) ?? []).map((child) => child.text).join("");
+  return text
+    .split("\n")
+    .flatMap((line, index) => [
+      ...(index > 0 ? [{ text: "\n", bold: false, italic: false, underline: false }] : []),
+      ...(line ? [{ text: line, bold: false, italic: false, underline: false }] : []),
+    ]);
+}
+
 function listItems(list: Shape): NativeBlock[] {
   let position = 0;
   return (list.children as Shape[]).flatMap((item) => {
@@ -92,6 +105,8 @@ function expectedBlocks(shapes: Shape[]): NativeBlock[] {
         return listItems(shape);
       case "scene-break":
         return [{ kind: "scene-break" }];
+      case "code":
+        return [{ kind: "paragraph", align: "left", spans: codeSpans(shape) }];
       case "paragraph": {
         const spans = blockSpans(shape);
         const visible = spans.some((span) => span.text.trim() !== "");
@@ -107,20 +122,15 @@ const folder = mkdtempSync(join(tmpdir(), "vorlith-stored-"));
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
 
 describe("the native reader of the stored texts", () => {
-  // In CI the binary is always built before the interface tests run; a missing one is a broken build.
-  it.runIf(!readerBuilt && process.env.CI === "true")("has its reader built", () => {
+  it.runIf(readerRequired || existsSync(reader))("reads every stored text as the editor does", () => {
     expect(existsSync(reader), `${reader} is missing`).toBe(true);
-  });
-
-  it.runIf(readerBuilt)("reads every stored text as the editor does", () => {
-    const rows = ROUND_TRIP_CASES.filter((row) => row.nativeReads !== false);
-    const files = rows.map((row, index) => {
+    const files = ROUND_TRIP_CASES.map((row, index) => {
       const file = join(folder, `case-${index}.md`);
       writeFileSync(file, row.stored, "utf8");
       return file;
     });
     const native = JSON.parse(execFileSync(reader, files, { encoding: "utf8" })) as NativeBlock[][];
-    rows.forEach((row, index) => {
+    ROUND_TRIP_CASES.forEach((row, index) => {
       const editor = headlessEditor();
       setDocument(editor, row.nativeReadsWritten ? row.document : (row.readsBack ?? row.document));
       expect.soft(native[index], row.name).toEqual(expectedBlocks(documentShape(editor)));

@@ -96,26 +96,50 @@ const PARAGRAPH_ESCAPES: [RegExp, string][] = [
   [/^([-*+])(?=\s)/, "\\$1"],
   [/^>(?=\s)/, "\\>"],
   [/^(#{1,6})(?=\s)/, "\\$1"],
+  // A paragraph of one "#" as a reference: the native reader takes a lone "#" line for a scene break.
+  [/^(\s*)#(?=\s*$)/, "$1&#35;"],
 ];
 
+/** A paragraph escape as stored, and the character reference that reads as the escaped sign. */
 const PARAGRAPH_UNESCAPES: [RegExp, string][] = [
-  [/^(\d+)\\\.\s/, "$1. "],
-  [/^\\([-*+])\s/, "$1 "],
-  [/^\\>\s/, "> "],
-  [/^\\(#{1,6})\s/, "$1 "],
+  [/^(\d+)\\\.(?=\s)/, "$1&#46;"],
+  [/^\\-(?=\s)/, "&#45;"],
+  [/^\\\*(?=\s)/, "&#42;"],
+  [/^\\\+(?=\s)/, "&#43;"],
+  [/^\\>(?=\s)/, "&#62;"],
+  [/^\\#(?=#{0,5}\s)/, "&#35;"],
 ];
+const ALIGNMENT_PREFIX = /^\[\[align:(?:center|right|justify)\]\]/;
+const CODE_START = /^[ \t]*```[\w-]*/;
+const CODE_END = /[ \t]*```$/;
 
 const NOTE_PREFIX = "📝 ";
 
-/** Protects a plain paragraph's text from reading as a list, quote or heading marker. */
+/** Protects a plain paragraph's text from reading as a list, quote, heading or scene-break marker. */
 export function escapeParagraphStart(text: string): string {
   if (text.startsWith(NOTE_PREFIX)) return text;
   return replaceFirstMatch(text, PARAGRAPH_ESCAPES);
 }
 
-/** Undoes `escapeParagraphStart` on the first text run of a paragraph that was read. */
-export function unescapeParagraphStart(text: string): string {
-  return replaceFirstMatch(text, PARAGRAPH_UNESCAPES);
+/**
+ * Undoes `escapeParagraphStart` in the intermediate text before it is read: a stored escape at the start
+ * of a paragraph line (behind an alignment prefix too, not inside a code block) becomes the reference of
+ * its sign, which no block row matches and which reads as the sign. Working on the stored form keeps a
+ * backslash that the writer typed there (stored doubled).
+ */
+export function unescapeParagraphStarts(intermediate: string): string {
+  let inCode = false;
+  return intermediate
+    .split("\n")
+    .map((line) => {
+      if (inCode || CODE_START.test(line)) {
+        inCode = inCode ? !CODE_END.test(line) : !CODE_END.test(line.replace(CODE_START, ""));
+        return line;
+      }
+      const prefix = ALIGNMENT_PREFIX.exec(line)?.[0] ?? "";
+      return prefix + replaceFirstMatch(line.slice(prefix.length), PARAGRAPH_UNESCAPES);
+    })
+    .join("\n");
 }
 
 function replaceFirstMatch(text: string, rules: [RegExp, string][]): string {

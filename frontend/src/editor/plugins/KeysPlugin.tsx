@@ -39,6 +39,16 @@ export function $insertSceneBreak(): boolean {
   return true;
 }
 
+type KeyInput = Pick<KeyboardEvent, "key" | "ctrlKey" | "metaKey" | "shiftKey">;
+
+/**
+ * Ctrl or Cmd+Shift with the minus key. Held with Shift, that key reports "_" on the US and German
+ * layouts (at different physical places), "-" on others.
+ */
+function isSceneBreakKey(event: KeyInput): boolean {
+  return (event.ctrlKey || event.metaKey) && event.shiftKey && (event.key === "-" || event.key === "_");
+}
+
 function flush(): void {
   void useEditorStore.getState().flushPendingSave();
 }
@@ -70,8 +80,7 @@ export function KeysPlugin() {
         event.preventDefault();
         flush();
       } else if (
-        event.shiftKey &&
-        event.key === "-" &&
+        isSceneBreakKey(event) &&
         event.target instanceof HTMLElement &&
         event.target.isContentEditable
       ) {

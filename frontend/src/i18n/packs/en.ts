@@ -7,6 +7,7 @@ export const en = {
     unexpectedError: "The app encountered an unexpected error. Please restart Vorlith.",
     reload: "Reload",
     settings: "Settings",
+    notAvailableYet: "Not available yet",
   },
   topBar: {
     projects: "Projects",
@@ -286,8 +287,11 @@ export const en = {
     benefitWorld: "World building & character tools",
     securityCheckUnavailable: "The security check is unavailable. Please try again.",
     close: "Close",
+    impersonating: "Signed in as {{email}} (impersonating)",
+    stopImpersonating: "Stop impersonating",
+    offline: "You're offline. Your session couldn't be verified, but local projects are still available.",
   },
-  verifyEmail: {
+  emailVerification: {
     title: "Verify Your Email",
     sentTo: "We sent a verification link to:",
     instructionsWithPassword:
@@ -342,13 +346,10 @@ export const en = {
     doneButton: "Done",
     failed: "Failed to reset password",
   },
-  sessionBanner: {
-    impersonating: "Signed in as {{email}} (impersonating)",
-    stopImpersonating: "Stop impersonating",
-    offline: "You're offline. Your session couldn't be verified, but local projects are still available.",
-    guestTitle: "You're using Vorlith in Guest Mode",
-    guestLimits: "Limited features • No cloud sync • No AI assistance • Projects not saved",
-    createAccountToSave: "Create Account to Save",
+  guestBanner: {
+    title: "You're using Vorlith in Guest Mode",
+    limits: "Limited features • No cloud sync • No AI assistance • Projects not saved",
+    createAccount: "Create Account to Save",
   },
   aiErrors: {
     unsupportedModel: "That AI model isn't available. Please choose a different model in Settings.",

@@ -247,8 +247,10 @@ describe("the sidebar", () => {
     expect(tool("Magic Scaffold")?.getAttribute("aria-pressed")).toBe("true");
     await act(async () => tool("Mind Map")?.click());
     expect(onPlanningViewChange).toHaveBeenCalledWith("mindmap");
-    await act(async () => screen.getByTitle("Query Tools").click());
-    expect(onTabChange).toHaveBeenCalledWith("query");
+    await act(async () => screen.getByTitle("Search").click());
+    expect(onTabChange).toHaveBeenCalledWith("search");
+    const pending = screen.getByTitle("Query Tools · Not available yet");
+    expect(pending.hasAttribute("disabled")).toBe(true);
   });
 
   it("without an open project every tab says so", () => {

@@ -9,6 +9,7 @@ import { useTranslation } from "react-i18next";
 import { useProjectStore } from "@/stores/projectStore";
 import type { WorkspaceTab } from "@/stores/workspaceStore";
 
+import { controlTitle, DISABLED_CONTROL } from "../pendingControls";
 import { ChaptersPanel } from "./ChaptersPanel";
 import { SearchPanel, useManuscriptSearch } from "./SearchPanel";
 import { planningTools, publishingTools, queryTools, sidebarTabs } from "./sidebarTables";
@@ -135,15 +136,16 @@ export function Sidebar(props: SidebarProps) {
   return (
     <aside className="flex shrink-0 border-r bg-muted/30" data-testid="sidebar">
       <nav className="flex w-12 flex-col items-center gap-1 border-r py-2" data-tour="sidebar-icon-bar">
-        {sidebarTabs.map(({ id, title, icon: Icon }) => (
+        {sidebarTabs.map(({ id, title, icon: Icon, pending }) => (
           <button
             key={id}
             type="button"
-            title={t(title)}
+            title={controlTitle(t(title), !pending)}
             aria-label={t(title)}
             aria-pressed={props.activeTab === id}
+            disabled={pending}
             data-tab={id}
-            className={`relative rounded p-2 hover:bg-accent ${props.activeTab === id ? "text-primary" : ""}`}
+            className={`relative rounded p-2 hover:bg-accent ${DISABLED_CONTROL} ${props.activeTab === id ? "text-primary" : ""}`}
             onClick={() => props.onTabChange(id)}
           >
             {props.activeTab === id && (

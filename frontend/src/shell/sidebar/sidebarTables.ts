@@ -37,15 +37,22 @@ export interface SidebarTab {
   id: WorkspaceTab;
   title: string;
   icon: LucideIcon;
+  /** True while the tab's screen is still to come: the tab is disabled and never chosen. */
+  pending?: true;
 }
 
 export const sidebarTabs: readonly SidebarTab[] = [
   { id: "chapters", title: "sidebar.chapters", icon: BookOpen },
   { id: "search", title: "sidebar.search", icon: Search },
-  { id: "planning", title: "sidebar.planning", icon: Network },
-  { id: "query", title: "sidebar.query", icon: Mail },
-  { id: "publishing", title: "sidebar.publishing", icon: Send },
+  { id: "planning", title: "sidebar.planning", icon: Network, pending: true },
+  { id: "query", title: "sidebar.query", icon: Mail, pending: true },
+  { id: "publishing", title: "sidebar.publishing", icon: Send, pending: true },
 ];
+
+/** Whether choosing `tab` shows its screen; a pending tab would leave the main area blank. */
+export function tabOpens(tab: WorkspaceTab): boolean {
+  return !sidebarTabs.some((entry) => entry.id === tab && entry.pending);
+}
 
 export interface ChapterColor {
   title: string;

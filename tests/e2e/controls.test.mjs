@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: MIT
+// The walk over the shell's controls: every top-bar control, sidebar tab, native menu event and
+// window-wide shortcut, tried by an administrator with a chapter open. Each one either opens its screen
+// or panel, or is pending: its screen is still to come, so it is shown disabled with a tooltip (when it
+// is a button) and leaves the open chapter in view. The walk prints how many controls open their screen;
+// as screens land, their controls move from the pending list to the other.
+
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { launchChromium, root, startDevhost } from "./devhost.mjs";
+import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
+import * as workspace from "./workspace.mjs";
+import { waitUntil } from "./workspace.mjs";
+
+const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
+const NOT_YET = " · Not available yet";
+const DOCUMENTATION_URL = "https://vorlith.app/docs";
+/** Menu actions run after the event's round trip; a pending one must still have changed nothing after this. */
+const SETTLE_MS = 300;
+
+let devhost;
+let browser;
+let service;
+let context;
+let page;
+let project;
+let chapterId;
+
+const topBar = () => page.locator("[data-screen=workspace] > header");
+const topBarButton = (title) => topBar().locator(`button[title^="${title}"]`);
+const sidebarTab = (id) => page.locator(`[data-testid=sidebar] button[data-tab=${id}]`);
+const modeButton = (label) => page.locator("[data-tour=mode-selector]").getByRole("button", { name: label });
+const chapterFile = () => join(project.path, "chapters", `${chapterId}.md`);
+const settle = () => new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+
+async function openChapter() {
+  await page.locator(`[data-chapter-id="${chapterId}"] [data-chapter-title]`).click();
+  await page.waitForSelector(`[data-editor-document="${chapterId}"] .editor-input h1`);
+}
+
+/** Types `text` as a new paragraph at the end of the open chapter. */
+async function typeParagraph(text) {
+  await page.locator(".editor-input").click();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type(text);
+}
+
+/** The workspace still shows the open chapter in the chapters tab, with the sidebar and no dialog. */
+async function assertChapterInView() {
+  await settle();
+  const shell = page.locator("[data-screen=workspace]");
+  assert.equal(await shell.getAttribute("data-active-tab"), "chapters");
+  assert.ok(await page.isVisible(`[data-editor-document="${chapterId}"] .editor-input`), "the chapter is in view");
+  assert.ok(await page.isVisible("[data-testid=sidebar]"), "the sidebar is in view");
+  assert.equal(await page.locator("[role=dialog]").count(), 0, "no dialog opened");
+}
+
+async function assertProjectScreenInView() {
+  await settle();
+  assert.ok(await page.isVisible("[data-testid=project-view]"), "the project screen is in view");
+}
+
+/** A pending button: disabled and drawn so, its tooltip says so, and a click changes nothing. */
+async function assertPendingButton(button) {
+  assert.ok(await button.isDisabled(), "the button is disabled");
+  const opacity = await button.evaluate((element) => Number(getComputedStyle(element).opacity));
+  assert.ok(opacity < 1, "the button is drawn disabled");
+  assert.ok((await button.getAttribute("title")).endsWith(NOT_YET), "the tooltip says it is not available yet");
+  await button.click({ force: true });
+}
+
+async function pressOutsideWritingArea(keys) {
+  await page.evaluate(() => document.activeElement?.blur());
+  await page.keyboard.press(keys);
+}
+
+async function bodyZoom() {
+  return Number(await page.evaluate(() => document.body.style.zoom || "1"));
+}
+
+/** Waits for the page zoom to become `zoom`. */
+function zoomBecomes(zoom) {
+  return waitUntil(async () => Math.abs((await bodyZoom()) - zoom) < 1e-9);
+}
+
+async function resetZoom() {
+  await devhost.emit("menu:reset-zoom");
+  await zoomBecomes(1);
+}
+
+/** A control whose screen is still to come: disabled with a tooltip, or it acts and changes nothing. */
+function pendingButton(name, button) {
+  return { name, pending: true, act: () => assertPendingButton(button()) };
+}
+
+function pendingMenu(menu, screen) {
+  return { name: `"${menu}" (${screen})`, menu, pending: true, act: () => devhost.emit(menu) };
+}
+
+function pendingShortcut(keys, screen) {
+  const name = `${keys} outside the writing area (${screen})`;
+  return { name, pending: true, act: () => pressOutsideWritingArea(keys) };
+}
+
+/** The top bar holds exactly the controls walked here; one that appears must join the walk. */
+async function assertTopBarUnchanged() {
+  assert.equal(await topBar().locator("button").count(), 8);
+}
+
+/**
+ * Every control, in walking order. One that opens its screen or panel has `opened` (it waits for it) and
+ * `back` (the way back to the open chapter); a pending one keeps the chapter in view, or on the project
+ * screen that screen.
+ */
+const WALK = [
+  {
+    name: 'top bar "Projects" closes the project to the project screen',
+    act: () => topBarButton("Projects").click(),
+    opened: () => page.waitForSelector("[data-testid=project-view]"),
+  },
+  {
+    name: 'the project screen\'s "Settings" (the settings window)',
+    pending: true,
+    screen: "projects",
+    act: () => assertPendingButton(page.locator("[data-screen=projects] button[title^=Settings]")),
+  },
+  {
+    name: 'menu "New Project" opens the create form on the project screen',
+    menu: "menu:new-project",
+    act: () => devhost.emit("menu:new-project"),
+    opened: () => page.waitForSelector("[data-testid=create-project-form]"),
+    back: () => page.getByRole("button", { name: "Cancel" }).click(),
+  },
+  {
+    name: 'menu "Open Project" opens the chosen folder',
+    menu: "menu:open-project",
+    act: async () => {
+      await devhost.queueDialogAnswer(project.path);
+      await devhost.emit("menu:open-project");
+    },
+    opened: () => page.waitForSelector("[data-screen=workspace]"),
+    back: openChapter,
+  },
+  {
+    name: "the language switcher opens its panel",
+    act: () => topBarButton("Switch language").click(),
+    opened: () => page.getByRole("tab", { name: "App Language" }).waitFor(),
+    back: () => topBarButton("Switch language").click(),
+  },
+  {
+    name: 'the language switcher\'s "Translate Now" (the translation tool)',
+    pending: true,
+    act: async () => {
+      await topBarButton("Switch language").click();
+      await page.getByRole("tab", { name: "Book Language" }).click();
+      await assertPendingButton(page.getByRole("button", { name: /Français/ }));
+      await topBarButton("Switch language").click();
+    },
+  },
+  {
+    name: "the administrator's view switch switches the view",
+    act: () => topBarButton("Switch to User View").click(),
+    opened: () => topBarButton("Switch to Admin View").waitFor(),
+    back: () => topBarButton("Switch to Admin View").click(),
+  },
+  pendingButton('top bar "Developmental Edit" (the developmental edit)', () => topBarButton("Developmental Edit")),
+  pendingButton('top bar "Copy Edit" (the copy edit)', () => topBarButton("Copy Edit")),
+  pendingButton('top bar "Line Edit" (the line edit)', () => topBarButton("Line Edit")),
+  pendingButton('top bar "Versions" (the versions panel)', () => topBarButton("Versions")),
+  pendingButton('top bar "Settings" (the settings window)', () => topBarButton("Settings")),
+  { name: "the top bar's word goal widget (not there yet)", pending: true, act: assertTopBarUnchanged },
+  { name: "the top bar's export menu (not there yet)", pending: true, act: assertTopBarUnchanged },
+  {
+    name: "the search tab opens the search panel",
+    act: () => sidebarTab("search").click(),
+    opened: () => page.waitForSelector("[data-testid=search-panel]"),
+    back: () => sidebarTab("chapters").click(),
+  },
+  {
+    name: "the chapters tab opens the chapter tree",
+    act: async () => {
+      await sidebarTab("search").click();
+      await sidebarTab("chapters").click();
+    },
+    opened: () => page.waitForSelector("[data-testid=chapters-panel]"),
+  },
+  pendingButton("the planning tab (the planning tools)", () => sidebarTab("planning")),
+  pendingButton("the query tab (the querying tools)", () => sidebarTab("query")),
+  pendingButton("the publishing tab (the publishing tools)", () => sidebarTab("publishing")),
+  {
+    name: 'menu "Open Recent" opens the recent projects',
+    menu: "menu:open-recent",
+    act: () => devhost.emit("menu:open-recent"),
+    opened: () => page.getByRole("dialog", { name: "Recent Projects" }).waitFor(),
+    back: () => page.getByRole("dialog", { name: "Recent Projects" }).getByTitle("Close").click(),
+  },
+  {
+    name: 'menu "Proofread Aloud" reads the caret\'s paragraph aloud',
+    menu: "menu:proofread-aloud",
+    act: async () => {
+      await typeParagraph("Read this aloud.");
+      await devhost.emit("menu:proofread-aloud");
+    },
+    opened: () => waitUntil(() => page.evaluate(() => window.__spoken.includes("Read this aloud."))),
+  },
+  ...["menu:save", "menu:save-all"].map((menu) => ({
+    name: `"${menu}" saves the open chapter at once`,
+    menu,
+    act: async () => {
+      await typeParagraph(`Saved by ${menu}`);
+      await devhost.emit(menu);
+    },
+    opened: () => waitUntil(() => readFileSync(chapterFile(), "utf8").includes(`Saved by ${menu}`)),
+  })),
+  {
+    name: 'menu "Close File" closes the chapter',
+    menu: "menu:close-file",
+    act: () => devhost.emit("menu:close-file"),
+    opened: () => page.getByText("No chapter selected").waitFor(),
+    back: openChapter,
+  },
+  {
+    name: 'menu "Toggle Comments" switches to comments mode',
+    menu: "menu:toggle-comments",
+    act: () => devhost.emit("menu:toggle-comments"),
+    opened: () => waitUntil(async () => (await modeButton("Comments").getAttribute("aria-pressed")) === "true"),
+    back: () => modeButton("Editing").click(),
+  },
+  {
+    name: 'menu "Focus Mode" hides the sidebars',
+    menu: "menu:focus-mode",
+    act: () => devhost.emit("menu:focus-mode"),
+    opened: () => page.waitForSelector("[data-testid=sidebar]", { state: "detached" }),
+    back: () => devhost.emit("menu:focus-mode"),
+  },
+  {
+    name: 'menu "Zoom In" zooms the page in',
+    menu: "menu:zoom-in",
+    act: () => devhost.emit("menu:zoom-in"),
+    opened: () => zoomBecomes(1.1),
+    back: resetZoom,
+  },
+  {
+    name: 'menu "Zoom Out" zooms the page out',
+    menu: "menu:zoom-out",
+    act: () => devhost.emit("menu:zoom-out"),
+    opened: () => zoomBecomes(0.9),
+    back: resetZoom,
+  },
+  {
+    name: 'menu "Reset Zoom" brings the zoom back to 1',
+    menu: "menu:reset-zoom",
+    act: async () => {
+      await devhost.emit("menu:zoom-in");
+      await zoomBecomes(1.1);
+      await devhost.emit("menu:reset-zoom");
+    },
+    opened: () => zoomBecomes(1),
+  },
+  {
+    name: 'menu "Documentation" opens the documentation page',
+    menu: "menu:documentation",
+    act: () => devhost.emit("menu:documentation"),
+    opened: () => waitUntil(async () => (await devhost.openedUrls()).includes(DOCUMENTATION_URL)),
+  },
+  pendingMenu("menu:find", "the find bar"),
+  pendingMenu("menu:find-replace", "the find and replace bar"),
+  pendingMenu("menu:find-in-project", "project search results"),
+  pendingMenu("menu:check-manuscript", "the manuscript report"),
+  pendingMenu("menu:chapter-outline", "the chapter outline"),
+  pendingMenu("menu:split-chapter", "the chapter split"),
+  pendingMenu("menu:merge-next-chapter", "the chapter merge"),
+  pendingMenu("menu:story-bible", "the planning tools"),
+  pendingMenu("menu:character-database", "the character database"),
+  pendingMenu("menu:timeline", "the timeline"),
+  pendingMenu("menu:world-building", "world building"),
+  pendingMenu("menu:query-hub", "the query hub"),
+  pendingMenu("menu:save-snapshot", "the versions panel"),
+  pendingMenu("menu:version-control", "the versions panel"),
+  pendingMenu("menu:check-updates", "the update notifier"),
+  pendingShortcut("Control+Shift+L", "the line edit"),
+  pendingShortcut("Control+i", "the developmental edit"),
+  pendingShortcut("Control+u", "the copy edit"),
+];
+
+/** The native menu's events as the shell lists them. */
+function shellMenuEvents() {
+  const source = readFileSync(join(root, "frontend", "src", "shell", "menuEvents.ts"), "utf8");
+  const list = /export const MenuEvents = \[([^\]]*)\]/.exec(source)[1];
+  return [...list.matchAll(/"(menu:[a-z-]+)"/g)].map((match) => match[1]);
+}
+
+before(async () => {
+  devhost = await startDevhost();
+  browser = await launchChromium();
+  service = await startFakeService({ ...account.user, isAdmin: true });
+  context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await routeServiceTo(context, service, devhost.origin);
+  await workspace.answerDocumentsFolder(context, devhost);
+  // Saves only when asked, no tour prompt over the controls, and speech that is recorded, not played.
+  await context.addInitScript(() => {
+    window.localStorage.setItem("vorlith_auto_save_enabled", "false");
+    window.localStorage.setItem("vorlith-tour-completed", "true");
+    window.__spoken = [];
+    window.speechSynthesis.cancel = () => undefined;
+    window.speechSynthesis.speak = (utterance) => window.__spoken.push(utterance.text);
+  });
+  page = await context.newPage();
+  await page.goto(devhost.pageUrl);
+  await page.click("text=Get Started");
+  await page.fill("#auth-email", account.email);
+  await page.fill("#auth-password", account.password);
+  await page.click("button[type=submit]");
+  await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+  await workspace.createProject(page, "Compass Rose");
+  project = await workspace.currentProject(page);
+  await page.getByRole("button", { name: "New Chapter" }).click();
+  await page.getByPlaceholder("Chapter title...").fill("North");
+  await page.keyboard.press("Enter");
+  chapterId = await page.locator("[data-chapter-id]").first().getAttribute("data-chapter-id");
+  await openChapter();
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await devhost?.stop();
+  await service?.close();
+  // The keyring outlives this file: the next file's interface would otherwise restore this session.
+  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+});
+
+describe("the shell's controls", () => {
+  for (const control of WALK) {
+    test(control.pending ? `${control.name} is pending` : control.name, async () => {
+      const stays = control.screen === "projects" ? assertProjectScreenInView : assertChapterInView;
+      if (control.pending) await stays();
+      await control.act();
+      if (control.pending) await stays();
+      else await control.opened();
+      await control.back?.();
+    });
+  }
+
+  test("walks every menu event and counts the controls that open their screen", (t) => {
+    const walked = WALK.flatMap((control) => (control.menu ? [control.menu] : [])).sort();
+    assert.deepEqual(walked, shellMenuEvents().sort());
+    const opening = WALK.filter((control) => !control.pending);
+    t.diagnostic(`controls walk: ${opening.length} of ${WALK.length} controls open their screen or panel`);
+    t.diagnostic(`pending: ${WALK.filter((control) => control.pending).map((control) => control.name).join("; ")}`);
+  });
+});

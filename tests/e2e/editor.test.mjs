@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The editor's modes against the real native side: viewing locks the open document the moment it is
+// chosen, and leaving it unlocks the document at once, whichever document was opened meanwhile.
+
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { launchChromium, startDevhost } from "./devhost.mjs";
+import * as workspace from "./workspace.mjs";
+import { waitUntil } from "./workspace.mjs";
+
+/** Export and autosave together wait about 1.75 s after the last key; this is well past both. */
+const PAST_AUTOSAVE_MS = 3000;
+
+let devhost;
+let browser;
+let context;
+let page;
+
+function row(title) {
+  return page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
+}
+
+async function chapterFile(title) {
+  const project = await workspace.currentProject(page);
+  return join(project.path, "chapters", `${await row(title).getAttribute("data-chapter-id")}.md`);
+}
+
+async function openChapter(title) {
+  await row(title).locator("[data-chapter-title]").click();
+  await page.waitForSelector(`[data-editor-document] .editor-input h1:has-text("${title}")`);
+}
+
+/** Waits until `file` holds `text`; on a time-out the comparison shows what it holds instead. */
+async function fileBecomes(file, text) {
+  await waitUntil(() => readFileSync(file, "utf8") === text, 10000).catch(() =>
+    assert.equal(readFileSync(file, "utf8"), text),
+  );
+}
+
+/** Clicks into the writing area and types `text` as a new paragraph at its end, as the writer would. */
+async function typeAtEnd(text) {
+  await page.locator(".editor-input").click();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type(text);
+}
+
+/** Chooses a mode in the header and waits until the writing area is locked or unlocked by it. */
+async function chooseMode(label) {
+  await page.locator("[data-tour=mode-selector]").getByRole("button", { name: label }).click();
+  const editable = label === "Viewing" ? "false" : "true";
+  await page.waitForSelector(`.editor-input[contenteditable=${editable}]`, { timeout: 5000 });
+}
+
+before(async () => {
+  devhost = await startDevhost();
+  browser = await launchChromium();
+  context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await workspace.answerDocumentsFolder(context, devhost);
+  page = await context.newPage();
+  await workspace.openAsGuest(page, devhost);
+  await workspace.createProject(page, "Lamplight");
+  for (const title of ["Dusk", "Dawn"]) {
+    await page.getByRole("button", { name: "New Chapter" }).click();
+    await page.getByPlaceholder("Chapter title...").fill(title);
+    await page.keyboard.press("Enter");
+    await row(title).waitFor();
+  }
+});
+
+after(async () => {
+  await context?.close();
+  await browser?.close();
+  await devhost?.stop();
+});
+
+describe("the editor's modes", () => {
+  test("viewing locks the open document at once, editing unlocks it, also one opened meanwhile", async () => {
+    const dusk = await chapterFile("Dusk");
+    await openChapter("Dusk");
+    await typeAtEnd("Kept");
+    await fileBecomes(dusk, "# Dusk\n\nKept\n\n");
+
+    await chooseMode("Viewing");
+    await typeAtEnd("Lost");
+    await page.keyboard.press("Control+s");
+    await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
+    assert.equal(readFileSync(dusk, "utf8"), "# Dusk\n\nKept\n\n");
+    assert.equal(await page.locator(".editor-input").innerText(), "Dusk\n\nKept");
+    assert.equal(await page.getAttribute("button[data-dirty]", "data-dirty"), "false");
+
+    await chooseMode("Editing");
+    await typeAtEnd("Again");
+    await fileBecomes(dusk, "# Dusk\n\nKept\n\nAgain\n\n");
+
+    // A document opened while viewing is locked too, and unlocked by the next switch to editing.
+    const dawn = await chapterFile("Dawn");
+    await chooseMode("Viewing");
+    await openChapter("Dawn");
+    await typeAtEnd("Lost");
+    await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
+    assert.equal(readFileSync(dawn, "utf8"), "# Dawn\n\n");
+    await chooseMode("Editing");
+    await typeAtEnd("Bright");
+    await fileBecomes(dawn, "# Dawn\n\nBright\n\n");
+  });
+});
