@@ -65,6 +65,29 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string to_valid_utf8(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) {
+        return std::string(bytes);
+    }
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size() + replacement.size());
+    const auto length = static_cast<std::int32_t>(bytes.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        const std::int32_t start = offset;
+        UChar32 code_point = 0;
+        U8_NEXT(bytes.data(), offset, length, code_point);
+        if (code_point < 0) {
+            text.append(replacement);
+        } else {
+            text.append(
+                bytes.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+        }
+    }
+    return text;
+}
+
 std::string trim_white_space_end(std::string_view text) {
     return std::string(text.substr(0, trailing_white_space_start(text, 0)));
 }

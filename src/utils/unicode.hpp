@@ -15,6 +15,9 @@ std::string trim_white_space(std::string_view text);
 /// True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+/// The bytes as well-formed UTF-8: each maximal ill-formed sequence becomes one U+FFFD.
+std::string to_valid_utf8(std::string_view bytes);
+
 /// The text with Unicode White_Space removed from its end.
 std::string trim_white_space_end(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -53,19 +54,6 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 } // namespace
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlith-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 std::vector<std::string> application_environment(const std::filesystem::path& home, bool automation) {
     for (const char* folder : {".local/share", ".cache", ".config"}) {
         std::filesystem::create_directories(home / folder);
@@ -107,6 +95,26 @@ ChildProcess spawn_with_output(const std::vector<std::string>& argv,
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fds[1]);
     return ChildProcess{pid, pipe_fds[0]};
+}
+
+Finished run_to_end(const std::vector<std::string>& argv) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    const ChildProcess child = spawn_with_output(argv, environment);
+    Finished finished;
+    char chunk[4096];
+    for (ssize_t count = 0; (count = read(child.stdout_fd, chunk, sizeof chunk)) != 0;) {
+        if (count > 0) {
+            finished.output.append(chunk, static_cast<std::size_t>(count));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(child.stdout_fd);
+    finished.status = wait_for_exit(child.pid);
+    return finished;
 }
 
 std::string read_line(int fd, int timeout_ms) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "support/temp_folder.hpp"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -8,20 +10,6 @@
 #include <vector>
 
 namespace vorlith::testing {
-
-/// A private temporary folder, removed with everything in it when this goes away.
-class TempFolder {
-public:
-    TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 /// The environment a test runs the application in: its own HOME and XDG folders (created here), no
 /// session bus (so parallel instances stay apart), the X11 display of the test runner, and automation
@@ -43,6 +31,15 @@ enum class Output { Standard, Error };
 /// Starts `argv` with `environment`, its standard output (or error) going to a pipe.
 ChildProcess spawn_with_output(const std::vector<std::string>& argv,
                                const std::vector<std::string>& environment, Output output = Output::Standard);
+
+/// A process run to its end: its exit status (-1 when a signal ended it) and its standard output.
+struct Finished {
+    int status = -1;
+    std::string output;
+};
+
+/// Runs `argv` (no shell) in this process's environment until it ends, collecting its standard output.
+Finished run_to_end(const std::vector<std::string>& argv);
 
 /// Reads one line (without its newline) from `fd`, waiting at most `timeout_ms`; empty at end or time-out.
 std::string read_line(int fd, int timeout_ms);

@@ -6,6 +6,33 @@
 namespace vorlith {
 namespace {
 
+TEST(ToValidUtf8, EachMaximalIllFormedSequenceBecomesOneReplacement) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"valid text unchanged", "café 😀", "café 😀"},
+        {"lone byte",
+         "a\xff"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"truncated sequence is one",
+         "a\xe2\x82"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"two bad bytes are two", "\xfe\xff", "\uFFFD\uFFFD"},
+        {"surrogate encoding", "\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"cut at the end", "x\xf0\x9f\x98", "x\uFFFD"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(to_valid_utf8(row.input), row.expected);
+    }
+}
+
 TEST(TrimWhiteSpace, UnicodeWhiteSpaceOnly) {
     const struct {
         const char* name;
