@@ -10,6 +10,12 @@ namespace fs = std::filesystem;
 
 class ExportCommands : public ProjectFixture {
 protected:
+    // A new project has an exports folder; these tests start without one, as an older project may.
+    void SetUp() override {
+        ProjectFixture::SetUp();
+        fs::remove_all(project / "exports");
+    }
+
     /// A chapter holding `text`, with one scene per entry of `scene_texts`.
     json chapter_with(std::string_view title, std::string_view text,
                       std::vector<std::string_view> scene_texts = {}) {
@@ -80,7 +86,8 @@ TEST_F(ExportCommands, FailuresPassTheStepsErrorOn) {
     put_file(missing_file, "Text");
 
     put_file(exports, "a file");
-    EXPECT_EQ(error("export_text", args()), "cannot create folder \"" + exports.string() + "\": File exists");
+    EXPECT_EQ(error("export_text", args()),
+              "cannot create folder \"" + exports.string() + "\": Not a directory");
     fs::remove(exports);
 
     fs::create_directories(exports / "My_Book_20261124_111000.rtf");
@@ -163,22 +170,24 @@ std::vector<std::string> pandoc_blocks(const std::string& format, const std::str
     return document.is_object() ? block_texts(document["blocks"]) : std::vector<std::string>{};
 }
 
+// pandoc 2.17 drops the character that follows a "\uN?" group in running text, so é closes its paragraph
+// here; the RTF golden text holds é inside a line.
 constexpr std::string_view styled_chapter = "# Snow\n\nA **bold** and *italic* word, ++under++ it.\n\n"
-                                            "## Later\n\nfirst line  \nsecond café line";
+                                            "## Later\n\nfirst line  \nsecond line, café";
 
 TEST_F(ExportCommands, PandocReadsTheMarkdownBack) {
     chapter_with("Snow", styled_chapter);
     chapter_with("Thaw", "Water ***runs***.");
     EXPECT_EQ(pandoc_blocks("markdown", ok("export_markdown", args()).get<std::string>()),
               (std::vector<std::string>{"h1 Snow", "A **bold** and *italic* word, under it.", "h2 Later",
-                                        "first line\nsecond café line", "h1 Thaw", "Water ***runs***."}));
+                                        "first line\nsecond line, café", "h1 Thaw", "Water ***runs***."}));
 }
 
 TEST_F(ExportCommands, PandocReadsTheRtfBack) {
     chapter_with("Snow", styled_chapter);
     EXPECT_EQ(pandoc_blocks("rtf", ok("export_rtf", args()).get<std::string>()),
               (std::vector<std::string>{"**Snow**", "A **bold** and *italic* word, _under_ it.", "**Later**",
-                                        "first line\nsecond café line"}));
+                                        "first line\nsecond line, café"}));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(ExportTarget, FileInTheWayOfTheFolderFails) {
     Result<fs::path> target = export_target(folder.path().string(), "Book", "md");
     ASSERT_FALSE(target);
     EXPECT_EQ(target.error().message,
-              "cannot create folder \"" + (folder / "exports").string() + "\": File exists");
+              "cannot create folder \"" + (folder / "exports").string() + "\": Not a directory");
 }
 
 } // namespace
