@@ -6,86 +6,26 @@
 // every paragraph shows the figure when few paragraphs are plain prose.
 #include "manuscript_text/manuscript_text.hpp"
 
+#include "support/book.hpp"
 #include "support/timing.hpp"
 
 #include <fmt/format.h>
 #include <md4c.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-using vorlith::bench::Lcg;
+using vorlith::bench::Emphasis;
 using vorlith::bench::median_ms;
 using vorlith::bench::result_sink;
 
-constexpr std::uint32_t random_seed = 20261124u;
 constexpr int rounds = 9;
-constexpr int chapter_count = 60;
-constexpr int words_per_chapter = 2500;
-constexpr int scene_breaks = 34;
-constexpr int words_per_paragraph_min = 40;
-constexpr int words_per_paragraph_spread = 80;
-
-/// How often a word is set in italic or bold: one word in `italic_one_in`, one in `bold_one_in`.
-struct Emphasis {
-    const char* name;
-    std::uint32_t italic_one_in;
-    std::uint32_t bold_one_in;
-};
-constexpr Emphasis some_emphasis{"some italic and bold runs", 250, 1000};
-constexpr Emphasis dense_emphasis{"emphasis in nearly every paragraph", 37, 113};
 constexpr double target_ms = 100.0;
 constexpr double target_ratio = 3.0;
-
-constexpr std::array vocabulary = {
-    "the",  "winter", "river",   "froze", "and",     "nobody",  "came", "to",         "ferry", "she",
-    "said", "light",  "over",    "water", "morning", "quiet",   "a",    "house",      "stood", "on",
-    "hill", "where",  "wind",    "never", "rested",  "don't",   "ice",  "well-known", "old",   "lamp",
-    "oil",  "bread",  "matches", "snow",  "fell",    "through", "long", "night",      "her",   "hands",
-};
-
-std::string generate_chapter(int index, bool with_scene_break, const Emphasis& emphasis, Lcg& random) {
-    std::string text = fmt::format("# Chapter {}\n\n", index + 1);
-    int written = 2;
-    int paragraph_left =
-        words_per_paragraph_min + static_cast<int>(random.next() % words_per_paragraph_spread);
-    while (written < words_per_chapter) {
-        const std::string word = vocabulary[random.next() % vocabulary.size()];
-        if (random.next() % emphasis.italic_one_in == 0) {
-            text += "*" + word + "*";
-        } else if (random.next() % emphasis.bold_one_in == 0) {
-            text += "**" + word + "**";
-        } else {
-            text += word;
-        }
-        ++written;
-        if (--paragraph_left == 0) {
-            text += ".\n\n";
-            paragraph_left =
-                words_per_paragraph_min + static_cast<int>(random.next() % words_per_paragraph_spread);
-        } else {
-            text += ' ';
-        }
-        if (with_scene_break && written == words_per_chapter / 2) {
-            text += "\n\n---\n\n";
-        }
-    }
-    return text + ".\n";
-}
-
-std::vector<std::string> generate_manuscript(const Emphasis& emphasis) {
-    Lcg random(random_seed);
-    std::vector<std::string> chapters;
-    for (int index = 0; index < chapter_count; ++index) {
-        chapters.push_back(generate_chapter(index, index < scene_breaks, emphasis, random));
-    }
-    return chapters;
-}
 
 int md4c_parse(const std::string& text) {
     const auto on_block = [](MD_BLOCKTYPE, void*, void*) {
@@ -111,7 +51,7 @@ int md4c_parse(const std::string& text) {
 
 /// Measures one manuscript and prints its figures beside the reference.
 void measure(const Emphasis& emphasis) {
-    const std::vector<std::string> chapters = generate_manuscript(emphasis);
+    const std::vector<std::string> chapters = vorlith::bench::generate_book(emphasis);
     std::size_t bytes = 0;
     std::uint64_t words = 0;
     std::size_t blocks = 0;
@@ -161,7 +101,7 @@ void measure(const Emphasis& emphasis) {
 } // namespace
 
 int main() {
-    measure(some_emphasis);
-    measure(dense_emphasis);
+    measure(vorlith::bench::some_emphasis);
+    measure(vorlith::bench::dense_emphasis);
     return result_sink == 0 ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "app/close_guard.hpp"
 #include "commands/audio.hpp"
 #include "commands/crash.hpp"
+#include "commands/export/export.hpp"
 #include "commands/grammar/grammar.hpp"
 #include "commands/manuscript/manuscript.hpp"
 #include "commands/preferences.hpp"
@@ -15,7 +16,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
         preferences_command_rows(), project_command_rows(), manuscript_command_rows(),
         crash_command_rows(),       audio_command_rows(),   close_guard_command_rows(),
-        grammar_command_rows(),
+        grammar_command_rows(),     export_command_rows(),
     };
     return families;
 }

@@ -77,12 +77,9 @@ int fill_and_sync(int descriptor, std::string_view text) {
 } // namespace
 
 Result<void> atomic_write(const std::filesystem::path& target, std::string_view text) {
-    const std::filesystem::path parent = target.parent_path();
-    if (!parent.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(parent, error);
-        if (error) {
-            return fail(fmt::format("cannot create folder \"{}\": {}", parent.string(), error.message()));
+    if (const std::filesystem::path parent = target.parent_path(); !parent.empty()) {
+        if (Result<void> created = create_folders(parent); !created) {
+            return created;
         }
     }
     std::filesystem::path temporary;
@@ -98,6 +95,30 @@ Result<void> atomic_write(const std::filesystem::path& target, std::string_view 
         const int error_number = errno;
         ::unlink(temporary.c_str());
         return fail(fmt::format("cannot replace \"{}\": {}", target.string(), os_reason(error_number)));
+    }
+    return {};
+}
+
+Result<void> create_folders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        return fail(fmt::format("cannot create folder \"{}\": {}", folder.string(), error.message()));
+    }
+    return {};
+}
+
+Result<void> write_file_in_place(const std::filesystem::path& target, std::string_view bytes) {
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, new_file_mode);
+    if (descriptor < 0) {
+        return write_error(target, errno);
+    }
+    int error_number = write_all(descriptor, bytes);
+    if (::close(descriptor) != 0 && error_number == 0) {
+        error_number = errno;
+    }
+    if (error_number != 0) {
+        return write_error(target, error_number);
     }
     return {};
 }

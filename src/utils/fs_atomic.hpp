@@ -16,4 +16,12 @@ namespace vorlith {
 /// their own temporary file, so the target ends as one of their texts. Thread-safe.
 Result<void> atomic_write(const std::filesystem::path& target, std::string_view text);
 
+/// Creates `folder` and its missing parents (0777 before the umask); an existing folder is no error.
+/// Fails with `cannot create folder "{folder}": {reason}`.
+Result<void> create_folders(const std::filesystem::path& folder);
+
+/// Writes `bytes` to `target` in place, creating or truncating it: no temporary file, so a failure
+/// part-way can leave an incomplete file. Creates no folder. Fails with `cannot write "{target}": {reason}`.
+Result<void> write_file_in_place(const std::filesystem::path& target, std::string_view bytes);
+
 } // namespace vorlith

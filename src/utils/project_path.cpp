@@ -61,6 +61,13 @@ Result<fs::path> resolve_project_file(std::string_view project_path, std::string
     return fs::path(project_path) / relative;
 }
 
+Result<void> check_no_nul(std::string_view key, std::string_view value) {
+    if (value.find('\0') != std::string_view::npos) {
+        return fail(fmt::format("Refused {}: it holds a NUL character", key));
+    }
+    return {};
+}
+
 Result<void> check_file_name_component(std::string_view name) {
     const bool plain = !name.empty() && name != "." && name != ".." &&
                        name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;

@@ -15,6 +15,10 @@ namespace vorlith {
 Result<std::filesystem::path> resolve_project_file(std::string_view project_path,
                                                    std::string_view relative_path);
 
+/// Refuses an argument that a path or file name is built from when it holds a NUL character, which the
+/// C library would take as the end of the name. `key` names the argument in the message.
+Result<void> check_no_nul(std::string_view key, std::string_view value);
+
 /// Accepts a text that can serve as one plain file name: not empty, not "." or "..", without "/" or NUL.
 Result<void> check_file_name_component(std::string_view name);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "utils/time.hpp"
 
+#include "support/fixed_clock.hpp"
+
 #include <gtest/gtest.h>
 
 namespace vorlith {
@@ -28,6 +30,19 @@ TEST(Rfc3339, FractionOnlyAsFarAsNeeded) {
     }
     EXPECT_EQ(format_rfc3339_utc(system_clock::time_point(duration_cast<system_clock::duration>(-1ms))),
               "1969-12-31T23:59:59.999+00:00");
+}
+
+TEST(Clock, FixedInstantUntilGivenBack) {
+    using namespace std::chrono;
+    {
+        const testing::FixedClock clock(testing::example_instant() + 250ms);
+        EXPECT_EQ(clock_now(), testing::example_instant() + 250ms);
+        EXPECT_EQ(now_rfc3339(), "2026-11-24T11:10:00.250+00:00");
+        EXPECT_EQ(format_file_time_utc(clock_now()), "20261124_111000");
+    }
+    const auto before = system_clock::now();
+    EXPECT_GE(clock_now(), before);
+    EXPECT_LE(clock_now() - before, 1min);
 }
 
 } // namespace

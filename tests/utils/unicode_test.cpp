@@ -6,6 +6,33 @@
 namespace vorlith {
 namespace {
 
+TEST(ToValidUtf8, EachMaximalIllFormedSequenceBecomesOneReplacement) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"valid text unchanged", "café 😀", "café 😀"},
+        {"lone byte",
+         "a\xff"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"truncated sequence is one",
+         "a\xe2\x82"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"two bad bytes are two", "\xfe\xff", "\uFFFD\uFFFD"},
+        {"surrogate encoding", "\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"cut at the end", "x\xf0\x9f\x98", "x\uFFFD"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(to_valid_utf8(row.input), row.expected);
+    }
+}
+
 TEST(TrimWhiteSpace, UnicodeWhiteSpaceOnly) {
     const struct {
         const char* name;
@@ -60,14 +87,7 @@ TEST(UnicodeProperties, LettersAndCase) {
     EXPECT_TRUE(is_upper_case(U'\u00C9') && !is_upper_case(U'\u00E9') && !is_upper_case(U'\u4E2D'));
 }
 
-TEST(ToValidUtf8, InvalidSequencesBecomeReplacementCharacters) {
-    EXPECT_EQ(to_valid_utf8("caf\u00E9"), "caf\u00E9");
-    EXPECT_EQ(to_valid_utf8("a\xFF"
-                            "b"),
-              "a\uFFFD"
-              "b");
-    EXPECT_EQ(to_valid_utf8("a\xE2\x80"), "a\uFFFD");
-    EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");
+TEST(NextCodePoint, AdvancesPastTheCodePoint) {
     std::size_t offset = 1;
     EXPECT_EQ(next_code_point("a\u20AC", offset), U'\u20AC');
     EXPECT_EQ(offset, 4u);

@@ -47,6 +47,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_get_level", mode: "async", args: [] },
   { name: "force_close_window", mode: "sync", args: [] },
   { name: "vesker_check", mode: "async", args: [["text", "Text"], ["locale", "Text"], ["disabledRules", "OptionalTextList"]] },
+  { name: "export_markdown", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_text", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_rtf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -87,6 +90,9 @@ export interface NativeCommandArgs {
   audio_get_level: Record<string, never>;
   force_close_window: Record<string, never>;
   vesker_check: { text: string; locale: string; disabledRules?: string[] | null };
+  export_markdown: { projectId: string; projectPath: string; projectName: string };
+  export_text: { projectId: string; projectPath: string; projectName: string };
+  export_rtf: { projectId: string; projectPath: string; projectName: string };
 }
 
 /** The name of a command the native command table answers. */

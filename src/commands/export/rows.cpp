@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#include "commands/export/export.hpp"
+
+#include "core/bind.hpp"
+
+namespace vorlith {
+
+std::span<const CommandRow> export_command_rows() {
+    // Built at first use, so no other static can see the table before it exists.
+    static const CommandRow rows[] = {
+        bind("export_markdown", export_markdown, key("projectId"), key("projectPath"), key("projectName")),
+        bind("export_text", export_text, key("projectId"), key("projectPath"), key("projectName")),
+        bind("export_rtf", export_rtf, key("projectId"), key("projectPath"), key("projectName")),
+    };
+    return rows;
+}
+
+} // namespace vorlith
