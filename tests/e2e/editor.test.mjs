@@ -44,6 +44,14 @@ async function fileBecomes(file, text) {
 async function typeAtEnd(text) {
   await page.locator(".editor-input").click();
   await page.keyboard.press("Control+End");
+  // The editor follows the caret on "selectionchange", a task of its own: on a busy machine Enter could
+  // otherwise reach it before it knows the caret moved.
+  await page.waitForFunction(() => {
+    const selection = window.getSelection();
+    const last = document.querySelector(".editor-input")?.lastElementChild;
+    return selection?.isCollapsed && last?.contains(selection.anchorNode);
+  });
+  await page.evaluate(() => new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 0)));
   await page.keyboard.press("Enter");
   await page.keyboard.type(text);
 }
