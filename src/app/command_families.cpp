@@ -3,6 +3,7 @@
 
 #include "app/close_guard.hpp"
 #include "commands/audio.hpp"
+#include "commands/chat_history.hpp"
 #include "commands/crash.hpp"
 #include "commands/grammar/grammar.hpp"
 #include "commands/manuscript/manuscript.hpp"
@@ -13,9 +14,9 @@ namespace vorlith {
 
 const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
-        preferences_command_rows(), project_command_rows(), manuscript_command_rows(),
-        crash_command_rows(),       audio_command_rows(),   close_guard_command_rows(),
-        grammar_command_rows(),
+        preferences_command_rows(), project_command_rows(),      manuscript_command_rows(),
+        crash_command_rows(),       audio_command_rows(),        close_guard_command_rows(),
+        grammar_command_rows(),     chat_history_command_rows(),
     };
     return families;
 }

@@ -3,14 +3,37 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
+#include <optional>
 
 namespace vorlith {
 
 namespace {
 
 constexpr std::int64_t nanos_per_second = 1'000'000'000;
+
+constexpr std::array<const char*, 12> month_abbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+/// The instant a `FixedClock` holds, if one lives.
+struct HeldInstant {
+    std::mutex mutex;
+    std::optional<std::chrono::system_clock::time_point> instant;
+};
+
+HeldInstant& held_instant() {
+    static HeldInstant held;
+    return held;
+}
+
+void hold(std::optional<std::chrono::system_clock::time_point> instant) {
+    HeldInstant& held = held_instant();
+    std::lock_guard lock(held.mutex);
+    held.instant = instant;
+}
 
 std::string fraction_text(std::int64_t nanos) {
     if (nanos == 0) {
@@ -42,8 +65,32 @@ std::string format_rfc3339_utc(std::chrono::system_clock::time_point instant) {
                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, fraction_text(nanos));
 }
 
+std::string format_short_date_utc(std::chrono::system_clock::time_point instant) {
+    const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(instant)};
+    return fmt::format("{} {:02}, {:04}", month_abbreviations[unsigned(date.month()) - 1],
+                       unsigned(date.day()), int(date.year()));
+}
+
+std::chrono::system_clock::time_point utc_now() {
+    HeldInstant& held = held_instant();
+    std::lock_guard lock(held.mutex);
+    return held.instant.value_or(std::chrono::system_clock::now());
+}
+
 std::string now_rfc3339() {
-    return format_rfc3339_utc(std::chrono::system_clock::now());
+    return format_rfc3339_utc(utc_now());
+}
+
+FixedClock::FixedClock(std::chrono::system_clock::time_point instant) {
+    hold(instant);
+}
+
+FixedClock::~FixedClock() {
+    hold(std::nullopt);
+}
+
+void FixedClock::set(std::chrono::system_clock::time_point instant) {
+    hold(instant);
 }
 
 } // namespace vorlith

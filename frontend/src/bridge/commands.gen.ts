@@ -47,6 +47,13 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_get_level", mode: "async", args: [] },
   { name: "force_close_window", mode: "sync", args: [] },
   { name: "vesker_check", mode: "async", args: [["text", "Text"], ["locale", "Text"], ["disabledRules", "OptionalTextList"]] },
+  { name: "create_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["sessionId", "Text"], ["title", "OptionalText"]] },
+  { name: "get_chats_by_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
+  { name: "get_chat_by_id", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
+  { name: "update_chat_title", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"], ["title", "Text"]] },
+  { name: "delete_chat", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
+  { name: "delete_all_chats_for_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
+  { name: "get_chat_history", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["chatId", "OptionalText"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -87,6 +94,13 @@ export interface NativeCommandArgs {
   audio_get_level: Record<string, never>;
   force_close_window: Record<string, never>;
   vesker_check: { text: string; locale: string; disabledRules?: string[] | null };
+  create_chat: { projectId: string; projectPath: string; sessionId: string; title?: string | null };
+  get_chats_by_session: { projectPath: string; sessionId: string };
+  get_chat_by_id: { projectPath: string; chatId: string };
+  update_chat_title: { projectPath: string; chatId: string; title: string };
+  delete_chat: { projectPath: string; chatId: string };
+  delete_all_chats_for_session: { projectPath: string; sessionId: string };
+  get_chat_history: { projectId: string; projectPath: string; chatId?: string | null };
 }
 
 /** The name of a command the native command table answers. */
