@@ -21,6 +21,9 @@ constexpr std::string_view select_messages_oldest_first =
     "SELECT id, chat_id, project_id, chapter_id, role, content, context_scope, model, tokens_used, cost, "
     "created_at FROM chat_messages WHERE {} = ?1 ORDER BY created_at ASC, rowid ASC";
 
+constexpr std::size_t chat_keys = 10;
+constexpr std::size_t message_keys = 11;
+
 /// Whose messages `messages_of` reads.
 enum class MessagesOf { Thread, Project };
 
@@ -65,32 +68,37 @@ Result<std::vector<ChatMessage>> messages_of(db::Connection& connection, Message
 } // namespace
 
 void to_json(json& out, const Chat& chat) {
-    out = json::object();
-    out["id"] = chat.id;
-    out["project_id"] = chat.project_id;
-    out["session_id"] = chat.session_id;
-    out["title"] = chat.title;
-    out["message_count"] = chat.message_count;
-    out["total_tokens"] = chat.total_tokens;
-    out["total_cost"] = chat.total_cost;
-    out["created_at"] = chat.created_at;
-    out["updated_at"] = chat.updated_at;
-    out["last_message_at"] = chat.last_message_at;
+    json::object_t object;
+    // Reserved and appended: a long thread's reply is mostly these objects.
+    object.reserve(chat_keys + 1);
+    object.emplace_back("id", chat.id);
+    object.emplace_back("project_id", chat.project_id);
+    object.emplace_back("session_id", chat.session_id);
+    object.emplace_back("title", chat.title);
+    object.emplace_back("message_count", chat.message_count);
+    object.emplace_back("total_tokens", chat.total_tokens);
+    object.emplace_back("total_cost", chat.total_cost);
+    object.emplace_back("created_at", chat.created_at);
+    object.emplace_back("updated_at", chat.updated_at);
+    object.emplace_back("last_message_at", chat.last_message_at);
+    out = std::move(object);
 }
 
 void to_json(json& out, const ChatMessage& message) {
-    out = json::object();
-    out["id"] = message.id;
-    out["chat_id"] = message.chat_id;
-    out["project_id"] = message.project_id;
-    out["chapter_id"] = optional_value(message.chapter_id);
-    out["role"] = message.role;
-    out["content"] = message.content;
-    out["context_scope"] = optional_value(message.context_scope);
-    out["model"] = optional_value(message.model);
-    out["tokens_used"] = optional_value(message.tokens_used);
-    out["cost"] = optional_value(message.cost);
-    out["created_at"] = message.created_at;
+    json::object_t object;
+    object.reserve(message_keys);
+    object.emplace_back("id", message.id);
+    object.emplace_back("chat_id", message.chat_id);
+    object.emplace_back("project_id", message.project_id);
+    object.emplace_back("chapter_id", optional_value(message.chapter_id));
+    object.emplace_back("role", message.role);
+    object.emplace_back("content", message.content);
+    object.emplace_back("context_scope", optional_value(message.context_scope));
+    object.emplace_back("model", optional_value(message.model));
+    object.emplace_back("tokens_used", optional_value(message.tokens_used));
+    object.emplace_back("cost", optional_value(message.cost));
+    object.emplace_back("created_at", message.created_at);
+    out = std::move(object);
 }
 
 void to_json(json& out, const ChatWithMessages& thread) {
