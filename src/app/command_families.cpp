@@ -2,6 +2,7 @@
 #include "app/command_families.hpp"
 
 #include "app/close_guard.hpp"
+#include "commands/ai/ai.hpp"
 #include "commands/audio.hpp"
 #include "commands/chat_history.hpp"
 #include "commands/crash.hpp"
@@ -16,7 +17,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
         preferences_command_rows(), project_command_rows(),      manuscript_command_rows(),
         crash_command_rows(),       audio_command_rows(),        close_guard_command_rows(),
-        grammar_command_rows(),     chat_history_command_rows(),
+        grammar_command_rows(),     chat_history_command_rows(), ai_command_rows(),
     };
     return families;
 }

@@ -54,6 +54,10 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "delete_chat", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
   { name: "delete_all_chats_for_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
   { name: "get_chat_history", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["chatId", "OptionalText"]] },
+  { name: "get_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
+  { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "save_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -101,6 +105,10 @@ export interface NativeCommandArgs {
   delete_chat: { projectPath: string; chatId: string };
   delete_all_chats_for_session: { projectPath: string; sessionId: string };
   get_chat_history: { projectId: string; projectPath: string; chatId?: string | null };
+  get_story_bible: { projectId: string; projectPath: string };
+  save_story_bible: { projectId: string; projectPath: string; content: string };
+  get_author_blueprint: { projectId: string; projectPath: string };
+  save_author_blueprint: { projectId: string; projectPath: string; content: string };
 }
 
 /** The name of a command the native command table answers. */
