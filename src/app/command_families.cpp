@@ -2,7 +2,9 @@
 #include "app/command_families.hpp"
 
 #include "app/close_guard.hpp"
+#include "commands/ai/ai.hpp"
 #include "commands/audio.hpp"
+#include "commands/chat_history.hpp"
 #include "commands/crash.hpp"
 #include "commands/export/export.hpp"
 #include "commands/grammar/grammar.hpp"
@@ -16,7 +18,8 @@ const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
         preferences_command_rows(), project_command_rows(), manuscript_command_rows(),
         crash_command_rows(),       audio_command_rows(),   close_guard_command_rows(),
-        grammar_command_rows(),     export_command_rows(),
+        grammar_command_rows(),     export_command_rows(),  chat_history_command_rows(),
+        ai_command_rows(),
     };
     return families;
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <ctime>
@@ -15,6 +16,8 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 constexpr std::int64_t nanos_per_second = 1'000'000'000;
+constexpr std::array<const char*, 12> month_abbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr Clock::rep system_time = std::numeric_limits<Clock::rep>::min();
 
 /// The fixed instant in clock ticks since the epoch, or `system_time`.
@@ -75,6 +78,12 @@ std::string format_file_time_utc(Clock::time_point instant) {
     const std::tm at = utc_time(instant).fields;
     return fmt::format("{:04}{:02}{:02}_{:02}{:02}{:02}", at.tm_year + 1900, at.tm_mon + 1, at.tm_mday,
                        at.tm_hour, at.tm_min, at.tm_sec);
+}
+
+std::string format_short_date_utc(Clock::time_point instant) {
+    const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(instant)};
+    return fmt::format("{} {:02}, {:04}", month_abbreviations[unsigned(date.month()) - 1],
+                       unsigned(date.day()), int(date.year()));
 }
 
 std::string now_rfc3339() {

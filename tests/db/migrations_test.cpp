@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "db/migrations.hpp"
 
+#include "support/legacy_file.hpp"
 #include "support/schema.hpp"
 #include "support/temp_folder.hpp"
 
@@ -14,6 +15,9 @@ namespace {
 
 using testing::column_names;
 using testing::describe_schema;
+using testing::legacy_chat_messages;
+using testing::legacy_projects;
+using testing::LegacyFile;
 using testing::named_index_count;
 using testing::query_number;
 using testing::query_text;
@@ -41,51 +45,6 @@ std::string rows_text(Connection& connection, std::string_view columns, std::str
     }
     return text;
 }
-
-/// A database file made with `legacy_sql` by an older release, then opened (and so upgraded) once.
-class LegacyFile {
-public:
-    explicit LegacyFile(std::string_view legacy_sql)
-        : m_path(project_database_path((m_folder / "book").string())) {
-        std::filesystem::create_directories(m_path.parent_path());
-        Result<Connection> legacy = Connection::open(m_path);
-        Result<void> made = legacy->execute_batch(legacy_sql);
-        if (!made) {
-            ADD_FAILURE() << "fixture: " << made.error().message;
-        }
-    }
-
-    Result<Database> open() const { return Database::open(m_path); }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    TempFolder m_folder;
-    std::filesystem::path m_path;
-};
-
-constexpr std::string_view legacy_projects = R"sql(
-CREATE TABLE projects (id TEXT PRIMARY KEY, name TEXT NOT NULL, path TEXT NOT NULL UNIQUE,
-    created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, metadata TEXT);
-INSERT INTO projects (id, name, path) VALUES ('p1', 'One', '/one'), ('p2', 'Two', '/two');
-CREATE TABLE chapters (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, title TEXT NOT NULL, file_path TEXT NOT NULL,
-    order_index INTEGER NOT NULL, parent_id TEXT, word_count INTEGER DEFAULT 0, status TEXT, pov_character TEXT,
-    labels TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
-    FOREIGN KEY (project_id) REFERENCES projects(id) ON DELETE CASCADE,
-    FOREIGN KEY (parent_id) REFERENCES chapters(id) ON DELETE CASCADE);
-INSERT INTO chapters (id, project_id, title, file_path, order_index, word_count, created_at, updated_at)
-    VALUES ('c1', 'p1', 'Snow', 'chapters/c1.md', 0, 1200, '2024-01-01T00:00:00+00:00', '2024-01-02T00:00:00+00:00');
-)sql";
-
-// Messages from before chat threads: no chat_id, no model, no cost.
-constexpr std::string_view legacy_chat_messages = R"sql(
-CREATE TABLE chat_messages (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, chapter_id TEXT, role TEXT,
-    content TEXT NOT NULL, context_scope TEXT, tokens_used INTEGER, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
-    FOREIGN KEY (project_id) REFERENCES projects(id) ON DELETE CASCADE);
-INSERT INTO chat_messages VALUES
-    ('m1', 'p1', 'c1', 'user', 'Is the snow too much?', 'chapter', 12, '2024-03-01 09:00:00'),
-    ('m2', 'p1', NULL, 'assistant', 'A little.', 'manuscript', 30, '2024-03-02 10:00:00'),
-    ('m3', 'p2', NULL, 'user', 'Hello', NULL, NULL, '2024-04-05 08:30:00');
-)sql";
 
 struct LegacyCase {
     const char* name;

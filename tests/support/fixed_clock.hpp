@@ -14,6 +14,9 @@ public:
     FixedClock(const FixedClock&) = delete;
     FixedClock& operator=(const FixedClock&) = delete;
     ~FixedClock() { set_clock(std::nullopt); }
+
+    /// Moves the fixed instant.
+    void set(std::chrono::system_clock::time_point instant) const { set_clock(instant); }
 };
 
 /// 11:10:00 UTC on 24 November 2026.

@@ -71,7 +71,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_chats_by_session: unknown[];
   update_chat_title: null;
   delete_chat: null;
-  delete_all_chats_for_session: null;
+  delete_all_chats_for_session: number;
   generate_story_bible: ChatResponse;
   get_story_bible: string | null;
   save_story_bible: null;

@@ -47,9 +47,17 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_get_level", mode: "async", args: [] },
   { name: "force_close_window", mode: "sync", args: [] },
   { name: "vesker_check", mode: "async", args: [["text", "Text"], ["locale", "Text"], ["disabledRules", "OptionalTextList"]] },
-  { name: "export_markdown", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
-  { name: "export_text", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
-  { name: "export_rtf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "create_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["sessionId", "Text"], ["title", "OptionalText"]] },
+  { name: "get_chats_by_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
+  { name: "get_chat_by_id", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
+  { name: "update_chat_title", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"], ["title", "Text"]] },
+  { name: "delete_chat", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
+  { name: "delete_all_chats_for_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
+  { name: "get_chat_history", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["chatId", "OptionalText"]] },
+  { name: "get_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
+  { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "save_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -90,9 +98,17 @@ export interface NativeCommandArgs {
   audio_get_level: Record<string, never>;
   force_close_window: Record<string, never>;
   vesker_check: { text: string; locale: string; disabledRules?: string[] | null };
-  export_markdown: { projectId: string; projectPath: string; projectName: string };
-  export_text: { projectId: string; projectPath: string; projectName: string };
-  export_rtf: { projectId: string; projectPath: string; projectName: string };
+  create_chat: { projectId: string; projectPath: string; sessionId: string; title?: string | null };
+  get_chats_by_session: { projectPath: string; sessionId: string };
+  get_chat_by_id: { projectPath: string; chatId: string };
+  update_chat_title: { projectPath: string; chatId: string; title: string };
+  delete_chat: { projectPath: string; chatId: string };
+  delete_all_chats_for_session: { projectPath: string; sessionId: string };
+  get_chat_history: { projectId: string; projectPath: string; chatId?: string | null };
+  get_story_bible: { projectId: string; projectPath: string };
+  save_story_bible: { projectId: string; projectPath: string; content: string };
+  get_author_blueprint: { projectId: string; projectPath: string };
+  save_author_blueprint: { projectId: string; projectPath: string; content: string };
 }
 
 /** The name of a command the native command table answers. */

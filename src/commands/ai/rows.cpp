@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#include "commands/ai/ai.hpp"
+
+#include "core/bind.hpp"
+
+#include <iostream>
+
+namespace vorlith {
+
+namespace {
+
+// The save rows print their progress line on standard output.
+
+Result<void> save_story_bible_row(std::string_view project_id, std::string_view project_path,
+                                  std::string_view content) {
+    return save_story_bible(project_id, project_path, content, std::cout);
+}
+
+Result<void> save_author_blueprint_row(std::string_view project_id, std::string_view project_path,
+                                       std::string_view content) {
+    return save_author_blueprint(project_id, project_path, content, std::cout);
+}
+
+} // namespace
+
+std::span<const CommandRow> ai_command_rows() {
+    static const CommandRow rows[] = {
+        // story bible and author blueprint texts
+        bind("get_story_bible", read_story_bible, key("projectId"), key("projectPath")),
+        bind("save_story_bible", save_story_bible_row, key("projectId"), key("projectPath"), key("content")),
+        bind("get_author_blueprint", read_author_blueprint, key("projectId"), key("projectPath")),
+        bind("save_author_blueprint", save_author_blueprint_row, key("projectId"), key("projectPath"),
+             key("content")),
+    };
+    return rows;
+}
+
+} // namespace vorlith
