@@ -47,6 +47,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "audio_get_level", mode: "async", args: [] },
   { name: "force_close_window", mode: "sync", args: [] },
   { name: "vesker_check", mode: "async", args: [["text", "Text"], ["locale", "Text"], ["disabledRules", "OptionalTextList"]] },
+  { name: "export_markdown", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_text", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_rtf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "create_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["sessionId", "Text"], ["title", "OptionalText"]] },
   { name: "get_chats_by_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
   { name: "get_chat_by_id", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
@@ -98,6 +101,9 @@ export interface NativeCommandArgs {
   audio_get_level: Record<string, never>;
   force_close_window: Record<string, never>;
   vesker_check: { text: string; locale: string; disabledRules?: string[] | null };
+  export_markdown: { projectId: string; projectPath: string; projectName: string };
+  export_text: { projectId: string; projectPath: string; projectName: string };
+  export_rtf: { projectId: string; projectPath: string; projectName: string };
   create_chat: { projectId: string; projectPath: string; sessionId: string; title?: string | null };
   get_chats_by_session: { projectPath: string; sessionId: string };
   get_chat_by_id: { projectPath: string; chatId: string };
