@@ -29,12 +29,16 @@ function chapterText(): string {
 }
 
 const chapter = chapterText();
+/** Keeps each run's answer, so that no run can be optimised away. */
+let counted = 0;
 
 describe(`a ${countMarkdownWords(chapter)}-word chapter`, () => {
   bench("reference: a split at whitespace", () => {
-    chapter.split(/\s+/).filter((piece) => piece !== "").length;
+    counted = chapter.split(/\s+/).filter((piece) => piece !== "").length;
   });
   bench("countMarkdownWords", () => {
-    countMarkdownWords(chapter);
+    counted = countMarkdownWords(chapter);
   });
 });
+
+export { counted };
