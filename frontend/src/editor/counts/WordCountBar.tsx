@@ -13,6 +13,7 @@ import type { EditorDocument } from "../editorDocument";
 import { useGroupedNumber } from "./numberFormat";
 import { SprintTimer } from "./SprintTimer";
 import { useDailyGoal, useSelectedWords, useWritingSession } from "./useWritingSession";
+import { projectWords } from "./wordGoals";
 
 export interface WordCountBarProps {
   document: EditorDocument;
@@ -38,10 +39,7 @@ export function WordCountBar(props: WordCountBarProps) {
   const dailyGoal = useDailyGoal();
   const todayWords = useWritingSessionStore((state) => state.todayWords);
   const streak = useWritingSessionStore((state) => state.streak);
-  const projectWords = useMemo(
-    () => chapters.reduce((sum, chapter) => sum + chapter.word_count, 0),
-    [chapters],
-  );
+  const total = useMemo(() => projectWords(chapters), [chapters]);
   const chapter = chapters.find((item) => item.id === document.chapterId);
   const sceneOpen =
     document.scene !== null && scenes?.some((scene) => scene.id === document.scene?.id) === true;
@@ -54,7 +52,7 @@ export function WordCountBar(props: WordCountBarProps) {
       data-testid="word-count-bar"
     >
       <Count label={t("wordCountBar.project")} testId="words-project">
-        {words(projectWords)}
+        {words(total)}
       </Count>
       {chapter && (
         <Count label={t("wordCountBar.chapter")} testId="words-chapter">

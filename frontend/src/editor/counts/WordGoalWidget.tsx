@@ -18,6 +18,7 @@ import {
   loadWordGoals,
   parseGoal,
   periodProgress,
+  projectWords,
   saveWordGoals,
   type GoalPeriod,
   type WordGoals,
@@ -62,8 +63,7 @@ function usePeriodProgress(projectPath: string): WordGoals {
   const unsaved = useUnsavedWords();
   useEffect(() => {
     let current = true;
-    const total = chapters.reduce((sum, chapter) => sum + chapter.word_count, 0);
-    periodProgress(projectPath, total, new Date())
+    periodProgress(projectPath, projectWords(chapters), new Date())
       .then((progress) => current && setStored(progress))
       .catch((error: unknown) => console.error("Failed to calculate progress:", error));
     return () => {

@@ -3,6 +3,7 @@
 // is the project's total at the start of the period, stored as "periodKey|total".
 
 import { CommandApi } from "@/api/commandApi";
+import type { Chapter } from "@/api/records";
 
 export type GoalPeriod = "day" | "week" | "month" | "year";
 
@@ -18,6 +19,11 @@ const GOAL_KEYS: Record<GoalPeriod, string> = {
   month: "word_goal_monthly",
   year: "word_goal_yearly",
 };
+
+/** The project's stored words: the sum of its chapters' counts. */
+export function projectWords(chapters: readonly Chapter[]): number {
+  return chapters.reduce((sum, chapter) => sum + chapter.word_count, 0);
+}
 
 const baseKey = (period: GoalPeriod) => `word_count_base_${period}`;
 
