@@ -16,6 +16,7 @@ import { windowEvents } from "@/shell/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
+import { EditorWordCount } from "./counts/WordCountBar";
 import { EditorHeader } from "./EditorHeader";
 import { documentKeyOf, type EditorDocument } from "./editorDocument";
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
@@ -178,6 +179,7 @@ export function EditorView(props: EditorViewProps) {
           {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
         </LexicalComposer>
       </div>
+      <EditorWordCount document={document} documentKey={key} />
     </div>
   );
 }

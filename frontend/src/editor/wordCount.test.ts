@@ -13,7 +13,12 @@ describe("countMarkdownWords", () => {
       6,
     ],
     ["code blocks and inline code", "```js\nlet a = 1\n```\n\nsee `x` here", 2],
-    ["text without Latin letters or digits", "Привет мир", 0],
+    ["an image between words", "before ![a cover](cover.png) after", 2],
+    ["a no-break space reference between words", "one&#160;two", 2],
+    ["letters of other scripts", "Привет мир", 2],
+    ["a Russian sentence", "Он пришёл домой поздно вечером.", 5],
+    ["an Arabic phrase and digits of another script", "مرحبا بالعالم ٣", 3],
+    ["punctuation alone", "— … !!", 0],
   ])("%s", (_name, text, words) => {
     expect(countMarkdownWords(text)).toBe(words);
   });

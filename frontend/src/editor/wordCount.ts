@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The live word count of a stored text: markup, notes, scene breaks and code left out.
 
-const WORD = /[A-Za-z0-9_]/;
+/** A piece is a word once it holds a letter or digit of any script, or "_". */
+const WORD = /[\p{L}\p{N}_]/u;
 
 /** Words of the stored text, counted the way the word count bar and the header show them. */
 export function countMarkdownWords(stored: string): number {

@@ -244,9 +244,9 @@ describe("the project's language", () => {
     await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
     await vi.waitFor(() => expect(i18n.language).toBe("de"));
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("de");
-    expect(bridge.calls.find((call) => call.cmd === "get_preference")?.json).toBe(
-      JSON.stringify({ projectId: "p1", projectPath: project.path, key: "app_language" }),
-    );
+    expect(
+      bridge.calls.find((call) => call.cmd === "get_preference" && call.args.key === "app_language")?.json,
+    ).toBe(JSON.stringify({ projectId: "p1", projectPath: project.path, key: "app_language" }));
   });
 
   it("a later language switch does not read the project's preference again", async () => {
@@ -267,7 +267,7 @@ describe("the project's language", () => {
     useSessionStore.setState({ user, token: "t" });
     useProjectStore.setState({ currentProject: project });
     await renderShell(() => null);
-    await vi.waitFor(() => expect(bridge.calls.some((call) => call.cmd === "get_preference")).toBe(true));
+    await vi.waitFor(() => expect(bridge.calls.some((call) => call.args.key === "app_language")).toBe(true));
     await act(async () => Promise.resolve());
     expect(i18n.language).toBe("fr");
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBeNull();

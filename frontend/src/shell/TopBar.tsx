@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The workspace's top bar: the product mark, projects, language, the AI tools, versions and settings.
+// The workspace's top bar: the product mark, projects, language, writing goals, the AI tools, versions
+// and settings.
 
 import { BookOpen, FolderOpen, GitBranch, PenLine, Settings, SpellCheck, Wand2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 
 import { useSessionStore } from "@/auth/session";
+import { WordGoalWidget } from "@/editor/counts/WordGoalWidget";
 import { useAdminViewStore } from "@/stores/adminViewStore";
+import { useProjectStore } from "@/stores/projectStore";
 
 import { LanguageSwitcher } from "./LanguageSwitcher";
 import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
@@ -51,6 +54,7 @@ export function TopBar(props: TopBarProps) {
   const isAdmin = useSessionStore((state) => state.user?.isAdmin ?? false);
   const adminView = useAdminViewStore((state) => state.adminView);
   const toggleAdminView = useAdminViewStore((state) => state.toggleAdminView);
+  const projectPath = useProjectStore((state) => state.currentProject?.path ?? null);
 
   return (
     <header className="flex h-12 shrink-0 items-center justify-between border-b bg-background px-3">
@@ -73,6 +77,7 @@ export function TopBar(props: TopBarProps) {
         <LanguageSwitcher onTranslate={props.onTranslate} />
       </div>
       <div className="flex items-center gap-1">
+        {projectPath && <WordGoalWidget projectPath={projectPath} />}
         {isAdmin && (
           <button
             type="button"
