@@ -109,7 +109,7 @@ function pendingShortcut(keys, screen) {
 
 /** The top bar holds exactly the controls walked here; one that appears must join the walk. */
 async function assertTopBarUnchanged() {
-  assert.equal(await topBar().locator("button").count(), 8);
+  assert.equal(await topBar().locator("button").count(), 9);
 }
 
 /**
@@ -173,7 +173,12 @@ const WALK = [
   pendingButton('top bar "Line Edit" (the line edit)', () => topBarButton("Line Edit")),
   pendingButton('top bar "Versions" (the versions panel)', () => topBarButton("Versions")),
   pendingButton('top bar "Settings" (the settings window)', () => topBarButton("Settings")),
-  { name: "the top bar's word goal widget (not there yet)", pending: true, act: assertTopBarUnchanged },
+  {
+    name: "the top bar's word goal widget opens the writing goals",
+    act: () => topBarButton("Writing Goals").click(),
+    opened: () => page.getByRole("dialog", { name: "Writing Goals" }).waitFor(),
+    back: () => topBarButton("Writing Goals").click(),
+  },
   { name: "the top bar's export menu (not there yet)", pending: true, act: assertTopBarUnchanged },
   {
     name: "the search tab opens the search panel",

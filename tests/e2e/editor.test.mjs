@@ -48,8 +48,17 @@ async function typeAtEnd(text) {
   // otherwise reach it before it knows the caret moved.
   await page.waitForFunction(() => {
     const selection = window.getSelection();
-    const last = document.querySelector(".editor-input")?.lastElementChild;
-    return selection?.isCollapsed && last?.contains(selection.anchorNode);
+    const input = document.querySelector(".editor-input");
+    if (input?.isContentEditable === false) {
+      return true; // locked: there is no caret to wait for
+    }
+    if (!selection?.isCollapsed || !selection.anchorNode || !input?.contains(selection.anchorNode)) {
+      return false;
+    }
+    const rest = document.createRange();
+    rest.setStart(selection.anchorNode, selection.anchorOffset);
+    rest.setEndAfter(input.lastChild);
+    return rest.toString() === "";
   });
   await page.evaluate(() => new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 0)));
   await page.keyboard.press("Enter");
