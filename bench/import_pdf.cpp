@@ -17,24 +17,13 @@
 
 namespace {
 
+using vorlith::bench::median_ms;
+using vorlith::bench::result_sink;
+
 constexpr int rounds = 5;
 constexpr int chapter_count = 60;
 constexpr int words_per_chapter = 2500;
 constexpr double target_ratio = 1.5;
-
-// Keeps the measured work from being optimised away.
-volatile std::size_t result_sink = 0;
-
-template <class Work> double median_ms(Work&& work) {
-    std::vector<double> figures;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        result_sink = result_sink + work();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        figures.push_back(spent.count());
-    }
-    return vorlith::bench::median(figures);
-}
 
 } // namespace
 
@@ -53,8 +42,8 @@ int main() {
         return 1;
     }
 
-    const double reference = median_ms([&] { return vorlith::testing::pdftotext_pages(pdf).size(); });
-    const double ours = median_ms([&] {
+    const double reference = median_ms(rounds, [&] { return vorlith::testing::pdftotext_pages(pdf).size(); });
+    const double ours = median_ms(rounds, [&] {
         const vorlith::Result<std::string> text = vorlith::extract_pdf(pdf, reader);
         return text ? text->size() : 0;
     });

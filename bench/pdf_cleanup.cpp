@@ -9,31 +9,19 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
+using vorlith::bench::median_ms;
+using vorlith::bench::result_sink;
+
 constexpr int rounds = 5;
 constexpr int chapter_count = 60;
 constexpr int words_per_chapter = 2500;
 constexpr double target_ratio = 0.3;
-
-// Keeps the measured work from being optimised away.
-volatile std::size_t result_sink = 0;
-
-template <class Work> double median_ms(Work&& work) {
-    std::vector<double> figures;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        result_sink = result_sink + work();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        figures.push_back(spent.count());
-    }
-    return vorlith::bench::median(figures);
-}
 
 } // namespace
 
@@ -46,8 +34,8 @@ int main() {
     const std::string text = vorlith::testing::join_page_texts(pages);
     const auto page_count = static_cast<std::uint32_t>(pages.size());
 
-    const double reference = median_ms([&] { return vorlith::testing::pdftotext_pages(pdf).size(); });
-    const double ours = median_ms([&] { return vorlith::clean_pdf_text(text, page_count).size(); });
+    const double reference = median_ms(rounds, [&] { return vorlith::testing::pdftotext_pages(pdf).size(); });
+    const double ours = median_ms(rounds, [&] { return vorlith::clean_pdf_text(text, page_count).size(); });
 
     const double ratio = ours / reference;
     fmt::print("groff book: {} chapters, {} pages, {} bytes of page text\n", chapter_count, page_count,

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -57,17 +56,6 @@ std::string generate_book() {
     return book + "This ebook is distributed under a Creative Commons license.\n";
 }
 
-template <class Work> double median_ms(int rounds, Work&& work) {
-    std::vector<double> figures;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        figures.push_back(spent.count());
-    }
-    return bench::median(figures);
-}
-
 } // namespace
 
 int main() {
@@ -79,7 +67,7 @@ int main() {
     const auto book_bytes = std::filesystem::file_size(book);
 
     std::size_t characters = 0;
-    const double ours = median_ms(our_rounds, [&] {
+    const double ours = bench::median_ms(our_rounds, [&] {
         std::ostringstream progress;
         const Result<std::string> text = extract_epub(book, progress);
         if (!text) {
@@ -87,10 +75,12 @@ int main() {
             std::exit(1);
         }
         characters = text->size();
+        return characters;
     });
     std::size_t pandoc_characters = 0;
-    const double reference = median_ms(pandoc_rounds, [&] {
+    const double reference = bench::median_ms(pandoc_rounds, [&] {
         pandoc_characters = testing::run_tool({"pandoc", "-f", "epub", "-t", "plain", book.string()}).size();
+        return pandoc_characters;
     });
     std::filesystem::remove_all(folder);
 
