@@ -9,6 +9,7 @@
 #include "commands/export/export.hpp"
 #include "commands/grammar/grammar.hpp"
 #include "commands/manuscript/manuscript.hpp"
+#include "commands/planning/planning.hpp"
 #include "commands/preferences.hpp"
 #include "commands/project.hpp"
 
@@ -16,10 +17,10 @@ namespace vorlith {
 
 const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
-        preferences_command_rows(), project_command_rows(), manuscript_command_rows(),
-        crash_command_rows(),       audio_command_rows(),   close_guard_command_rows(),
-        grammar_command_rows(),     export_command_rows(),  chat_history_command_rows(),
-        ai_command_rows(),
+        preferences_command_rows(), project_command_rows(),  manuscript_command_rows(),
+        crash_command_rows(),       audio_command_rows(),    close_guard_command_rows(),
+        grammar_command_rows(),     export_command_rows(),   chat_history_command_rows(),
+        ai_command_rows(),          planning_command_rows(),
     };
     return families;
 }

@@ -143,6 +143,10 @@ Statement::~Statement() {
 }
 
 Result<void> Statement::bind(Params params) {
+    return bind(std::span<const Param>(params.begin(), params.size()));
+}
+
+Result<void> Statement::bind(std::span<const Param> params) {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     int index = 1;
@@ -242,6 +246,16 @@ Result<Statement> Connection::prepare(std::string_view sql) {
         return fail("SQL text holds no statement");
     }
     return Statement(m_handle, statement);
+}
+
+Result<Statement> Connection::prepare_locating(std::string_view sql) {
+    Result<Statement> statement = prepare(sql);
+    if (!statement) {
+        if (const int offset = sqlite3_error_offset(m_handle); offset >= 0) {
+            return fail(fmt::format("{} in {} at offset {}", statement.error().message, sql, offset));
+        }
+    }
+    return statement;
 }
 
 Result<std::size_t> Connection::execute(std::string_view sql, Params params) {

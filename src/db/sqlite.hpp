@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,6 +28,9 @@ inline constexpr std::string_view project_database_name = ".manuscript/project.d
 
 /// "{projectPath}/.manuscript/project.db": the file every project-scoped command opens.
 std::string project_database_path(std::string_view project_path);
+
+/// SQLite's message for a file it cannot open (its folder missing or unmakable, no permission, a folder).
+inline constexpr std::string_view cannot_open_message = "unable to open database file";
 
 /// The error text of `query_row` when the query yields no row.
 inline constexpr std::string_view no_rows_message = "Query returned no rows";
@@ -108,6 +112,8 @@ public:
     /// Makes the statement ready to run (again), clears earlier bindings and binds `params` to ?1, ?2, … in
     /// order.
     Result<void> bind(Params params);
+    /// As `bind`, for a number of parameters known only when the statement runs.
+    Result<void> bind(std::span<const Param> params);
     /// Runs the statement to its next row: true when a row is ready, false when it has finished.
     Result<bool> step();
     /// The row that the last `step` made ready.
@@ -143,6 +149,8 @@ public:
     Result<std::size_t> execute(std::string_view sql, Params params = {});
     /// Compiles one statement.
     Result<Statement> prepare(std::string_view sql);
+    /// As `prepare`; a failure whose position SQLite knows reads "{message} in {sql} at offset {n}".
+    Result<Statement> prepare_locating(std::string_view sql);
 
     /// The first row read by `reader` (a callable taking `Row&`), or "Query returned no rows".
     template <class Reader> auto query_row(std::string_view sql, Params params, Reader&& reader) {

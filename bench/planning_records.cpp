@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+// The planning record engine through the dispatcher beside hand-written prepare/bind/step code for the
+// same statements on an open connection, measured in the same run: 200 moves of a scene card, and the
+// listing of 500 cards as JSON. Target: a ratio of at most 1.2 for both.
+#include "app/command_families.hpp"
+#include "core/dispatch.hpp"
+#include "core/runtime.hpp"
+#include "db/sqlite.hpp"
+#include "support/timing.hpp"
+#include "utils/time.hpp"
+
+#include <fmt/format.h>
+
+namespace {
+
+using namespace vorlith;
+
+constexpr int rounds = 7;
+constexpr int moves = 200;
+constexpr int cards = 500;
+constexpr double target_ratio = 1.2;
+
+constexpr std::string_view move_sql = "UPDATE scene_cards SET order_index = ?, updated_at = ? WHERE id = ?";
+constexpr std::string_view list_sql = "SELECT id, scene_id, project_id, chapter_id, title, summary, purpose, "
+                                      "conflict, outcome, pov_character_id, "
+                                      "character_ids, location_id, time_of_day, mood, notes, status, "
+                                      "order_index, color, created_at, updated_at "
+                                      "FROM scene_cards WHERE project_id = ? ORDER BY order_index";
+constexpr std::string_view card_columns[] = {
+    "id",       "scene_id", "project_id",       "chapter_id",    "title",       "summary",     "purpose",
+    "conflict", "outcome",  "pov_character_id", "character_ids", "location_id", "time_of_day", "mood",
+    "notes",    "status",   "order_index",      "color",         "created_at",  "updated_at"};
+constexpr int order_column = 16;
+
+void require(bool held, std::string_view what) {
+    if (!held) {
+        fmt::print(stderr, "benchmark setup failed: {}\n", what);
+        std::exit(1);
+    }
+}
+
+std::size_t hand_written_moves(db::Connection& connection, const std::string& card_id) {
+    Result<db::Statement> statement = connection.prepare(move_sql);
+    require(statement.ok(), "prepare");
+    for (int move = 0; move < moves; ++move) {
+        const std::string stamp = now_rfc3339();
+        require(statement->bind({move, stamp, card_id}).ok() && statement->step().ok(), "move");
+    }
+    return moves;
+}
+
+std::size_t hand_written_list(db::Connection& connection, const std::string& project_id) {
+    Result<db::Statement> statement = connection.prepare(list_sql);
+    require(statement.ok() && statement->bind({project_id}).ok(), "prepare");
+    json records = json::array();
+    for (;;) {
+        Result<bool> has_row = statement->step();
+        require(has_row.ok(), "step");
+        if (!*has_row) {
+            break;
+        }
+        db::Row row = statement->row();
+        json record = json::object();
+        for (int column = 0; column < static_cast<int>(std::size(card_columns)); ++column) {
+            record[card_columns[column]] =
+                column == order_column ? json(row.int32(column)) : reply_json(row.optional_text(column));
+        }
+        require(!row.error(), "row");
+        records.push_back(std::move(record));
+    }
+    return records.dump().size();
+}
+
+} // namespace
+
+int main() {
+    const std::filesystem::path folder = bench::make_temp_folder();
+    const std::string project_path = (folder / "book").string();
+    Runtime runtime{2, 1};
+    Dispatcher dispatcher{command_families(), runtime};
+    const Reply project = dispatcher.call("create_project", json{{"name", "Bench"}, {"path", project_path}});
+    require(project.ok, "create_project");
+    const std::string project_id = project.value["id"];
+    std::string card_id;
+    for (int index = 0; index < cards; ++index) {
+        const Reply card = dispatcher.call("create_scene_card", json{{"projectId", project_id},
+                                                                     {"projectPath", project_path},
+                                                                     {"title", fmt::format("Card {}", index)},
+                                                                     {"orderIndex", index}});
+        require(card.ok, "create_scene_card");
+        card_id = card.value["id"];
+    }
+
+    const double engine_moves = bench::median_ms(rounds, [&] {
+        for (int move = 0; move < moves; ++move) {
+            require(
+                dispatcher
+                    .call("update_scene_card_order",
+                          json{{"cardId", card_id}, {"projectPath", project_path}, {"newOrderIndex", move}})
+                    .ok,
+                "update_scene_card_order");
+        }
+        return moves;
+    });
+    const double engine_list = bench::median_ms(rounds, [&] {
+        const Reply listed = dispatcher.call("get_scene_cards",
+                                             json{{"projectId", project_id}, {"projectPath", project_path}});
+        require(listed.ok, "get_scene_cards");
+        return listed.value.dump().size();
+    });
+
+    Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
+    require(database.ok(), "open");
+    auto connection = database->lock();
+    const double direct_moves =
+        bench::median_ms(rounds, [&] { return hand_written_moves(*connection, card_id); });
+    const double direct_list =
+        bench::median_ms(rounds, [&] { return hand_written_list(*connection, project_id); });
+
+    fmt::print("{} moves:  engine {:.2f} ms, hand-written {:.2f} ms, ratio {:.2f} (target <= {})\n", moves,
+               engine_moves, direct_moves, engine_moves / direct_moves, target_ratio);
+    fmt::print("list of {}: engine {:.2f} ms, hand-written {:.2f} ms, ratio {:.2f} (target <= {})\n", cards,
+               engine_list, direct_list, engine_list / direct_list, target_ratio);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "commands/planning/record_engine.hpp"
+#include "core/command_table.hpp"
+
+#include <span>
+
+namespace vorlith {
+
+namespace planning {
+
+/// Every declared planning command, grouped by record kind.
+std::span<const Command> commands();
+
+} // namespace planning
+
+/// The story-planning rows: characters, locations, world items, timelines and their events, acts, story
+/// beats and scene cards.
+std::span<const CommandRow> planning_command_rows();
+
+} // namespace vorlith

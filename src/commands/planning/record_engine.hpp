@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The planning records as data. A record kind names its table and its columns in record order; a command
+// names its shape and maps each argument, in read order, to a column. The engine writes every statement
+// from these declarations alone, so column and table names in SQL never come from a call; values are
+// always bound.
+
+#include "core/command_table.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vorlith::planning {
+
+/// How a column is stored and read, and the JSON value it becomes.
+enum class FieldKind { Text, OptionalText, Int32, OptionalInt32, Real, OptionalReal, Boolean };
+
+/// One column of a record kind; its name is also the record's JSON key.
+struct Field {
+    std::string_view column;
+    FieldKind kind;
+};
+
+/// A table and its columns in record order. Every kind has `id`, `created_at` and `updated_at`.
+struct RecordKind {
+    std::string_view table;
+    std::span<const Field> fields;
+};
+
+/// What a command does: list the rows of one owner, insert one row, update one row, delete one row.
+enum class Shape { List, Create, Update, Delete };
+
+/// What an update writes for an argument without value: NULL, or the stored value (COALESCE).
+enum class WhenAbsent { Clear, Keep };
+
+/// The arguments a planning command reads.
+enum class ArgKind { Text, OptionalText, Int32 };
+
+/// One argument in read order and the column it stands for. The project path stands for none; in a list
+/// the first column argument is the owner, in an update or delete the `id` argument finds the row.
+struct Binding {
+    std::string_view key;
+    ArgKind kind;
+    std::string_view column;
+    WhenAbsent absent = WhenAbsent::Clear;
+};
+
+/// The `projectPath` argument, whose database the command opens.
+constexpr Binding project_path_binding{"projectPath", ArgKind::Text, {}};
+
+/// A value a create writes itself: a text, or an integer (false for a boolean field when 0).
+struct FixedValue {
+    std::string_view column;
+    std::variant<std::string_view, std::int32_t> value;
+};
+
+/// One planning command.
+struct Command {
+    std::string_view name;
+    Shape shape;
+    const RecordKind* kind;
+    std::span<const Binding> bindings;
+    /// Lists: the column the rows are ordered by; empty for the database's own order.
+    std::string_view order_by = {};
+    /// Creates: the columns written with fixed values.
+    std::span<const FixedValue> fixed = {};
+};
+
+/// The statement a command runs, written from its declaration.
+std::string statement_text(const Command& command);
+
+/// The asynchronous row of a command: its keys decoded in read order, its statement run on the project
+/// database and its answer written as the shape says.
+CommandRow command_row(const Command& command);
+
+} // namespace vorlith::planning

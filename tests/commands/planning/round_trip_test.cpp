@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+// Every declared record kind through its own commands: create, list, update, delete.
+#include "planning_fixture.hpp"
+
+#include "support/schema.hpp"
+#include "utils/time.hpp"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <set>
+
+namespace vorlith {
+namespace {
+
+using planning::ArgKind;
+using planning::Binding;
+using planning::Command;
+using planning::Shape;
+using planning::WhenAbsent;
+
+/// The commands of one record kind, by shape.
+struct KindCommands {
+    const Command* list = nullptr;
+    const Command* create = nullptr;
+    std::vector<const Command*> updates;
+    const Command* remove = nullptr;
+};
+
+std::vector<KindCommands> commands_by_kind() {
+    std::vector<KindCommands> kinds;
+    std::vector<const planning::RecordKind*> seen;
+    for (const Command& command : planning::commands()) {
+        auto found = std::find(seen.begin(), seen.end(), command.kind);
+        if (found == seen.end()) {
+            seen.push_back(command.kind);
+            kinds.emplace_back();
+            found = seen.end() - 1;
+        }
+        KindCommands& kind = kinds[static_cast<std::size_t>(found - seen.begin())];
+        switch (command.shape) {
+        case Shape::List:
+            kind.list = &command;
+            break;
+        case Shape::Create:
+            kind.create = &command;
+            break;
+        case Shape::Update:
+            kind.updates.push_back(&command);
+            break;
+        case Shape::Delete:
+            kind.remove = &command;
+            break;
+        }
+    }
+    return kinds;
+}
+
+const json* find_record(const json& records, const json& id) {
+    for (const json& record : records) {
+        if (record.at("id") == id) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+class RoundTrip : public PlanningFixture {
+protected:
+    /// An id of a row the column may name, made through the commands once per test.
+    std::string reference(std::string_view column) {
+        static const std::map<std::string_view, std::string_view> kinds = {
+            {"timeline_id", "timeline"},
+            {"chapter_id", "chapter"},
+            {"first_appearance_chapter_id", "chapter"},
+            {"location_id", "location"},
+            {"parent_location_id", "location"},
+            {"owner_character_id", "character"},
+        };
+        const std::string_view kind = kinds.at(column);
+        auto& id = m_references[kind];
+        if (id.empty()) {
+            if (kind == "chapter") {
+                id = new_chapter("One")["id"];
+            } else {
+                id = create(fmt::format("create_{}", kind), {{"name", "Referenced"}})["id"];
+            }
+        }
+        return id;
+    }
+
+    bool is_reference(std::string_view column) const {
+        return column.ends_with("_id") && column != "project_id" && column != "id";
+    }
+
+    /// The value a call of round `round` gives the argument of `binding`.
+    json value(const Binding& binding, int round) {
+        if (binding.kind == ArgKind::Int32) {
+            return 3 + round;
+        }
+        if (is_reference(binding.column)) {
+            return reference(binding.column);
+        }
+        return fmt::format("{} {} é", binding.key, round);
+    }
+
+    /// The arguments of a call of `command` on the record `id`: every binding given a value of round
+    /// `round`, or only the required ones when `round` is 0.
+    json arguments(const Command& command, const json& id, int round) {
+        json args = {{"projectPath", project_path}};
+        for (const Binding& binding : command.bindings) {
+            if (binding.column == "id") {
+                args[binding.key] = id;
+            } else if (binding.column == "project_id") {
+                args[binding.key] = project_id;
+            } else if (!binding.column.empty() && (round > 0 || binding.kind != ArgKind::OptionalText)) {
+                args[binding.key] = value(binding, std::max(round, 1));
+            }
+        }
+        return args;
+    }
+
+    /// The list of the kind that holds `record`.
+    json list_of(const KindCommands& kind, const json& record) {
+        const Binding& owner = kind.list->bindings.front();
+        return ok(kind.list->name, {{owner.key, record.at(owner.column)}, {"projectPath", project_path}});
+    }
+
+    std::map<std::string_view, std::string> m_references;
+};
+
+TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
+    for (const KindCommands& kind : commands_by_kind()) {
+        ASSERT_TRUE(kind.list && kind.create && kind.remove);
+        const planning::RecordKind& record_kind = *kind.create->kind;
+        SCOPED_TRACE(std::string(record_kind.table));
+
+        std::vector<std::string> fields;
+        for (const planning::Field& field : record_kind.fields) {
+            fields.emplace_back(field.column);
+        }
+        {
+            Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
+            ASSERT_TRUE(database);
+            EXPECT_EQ(testing::column_names(*database->lock(), record_kind.table),
+                      fmt::format("{}", fmt::join(fields, " ")));
+        }
+
+        tick();
+        const json created = ok(kind.create->name, arguments(*kind.create, nullptr, 1));
+        std::vector<std::string> keys;
+        for (const auto& [key, ignored] : created.items()) {
+            keys.push_back(key);
+        }
+        EXPECT_EQ(keys, fields);
+        EXPECT_EQ(created["created_at"], now_rfc3339());
+        EXPECT_EQ(created["updated_at"], created["created_at"]);
+        const json* listed = find_record(list_of(kind, created), created["id"]);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(*listed, created);
+
+        json current = created;
+        for (const Command* update : kind.updates) {
+            SCOPED_TRACE(std::string(update->name));
+            for (const int round : {0, 2}) {
+                tick();
+                EXPECT_EQ(ok(update->name, arguments(*update, created["id"], round)), nullptr);
+                json expected = current;
+                for (const Binding& binding : update->bindings) {
+                    if (binding.column.empty() || binding.column == "id") {
+                        continue;
+                    }
+                    const bool given = round > 0 || binding.kind != ArgKind::OptionalText;
+                    if (given) {
+                        expected[binding.column] = value(binding, std::max(round, 1));
+                    } else if (binding.absent == WhenAbsent::Clear) {
+                        expected[binding.column] = nullptr;
+                    }
+                }
+                expected["updated_at"] = now_rfc3339();
+                const json* updated = find_record(list_of(kind, created), created["id"]);
+                ASSERT_NE(updated, nullptr);
+                EXPECT_EQ(*updated, expected) << "round " << round;
+                current = *updated;
+            }
+            const json before = list_of(kind, created);
+            EXPECT_EQ(ok(update->name, arguments(*update, "no-such-id", 2)), nullptr);
+            EXPECT_EQ(list_of(kind, created), before);
+        }
+
+        const json before = list_of(kind, created);
+        EXPECT_EQ(ok(kind.remove->name, arguments(*kind.remove, "no-such-id", 0)), nullptr);
+        EXPECT_EQ(list_of(kind, created), before);
+        EXPECT_EQ(ok(kind.remove->name, arguments(*kind.remove, created["id"], 0)), nullptr);
+        EXPECT_EQ(find_record(list_of(kind, created), created["id"]), nullptr);
+    }
+}
+
+TEST_F(RoundTrip, DeclarationsNameOnlyColumnsOfTheirTables) {
+    std::set<std::string_view> names;
+    for (const Command& command : planning::commands()) {
+        SCOPED_TRACE(std::string(command.name));
+        EXPECT_TRUE(names.insert(command.name).second);
+        std::set<std::string_view> columns;
+        for (const planning::Field& field : command.kind->fields) {
+            columns.insert(field.column);
+        }
+        const auto path = std::count_if(command.bindings.begin(), command.bindings.end(),
+                                        [](const Binding& binding) { return binding.column.empty(); });
+        EXPECT_EQ(path, 1);
+        for (const Binding& binding : command.bindings) {
+            EXPECT_TRUE(binding.column.empty() || columns.contains(binding.column)) << binding.column;
+        }
+        for (const planning::FixedValue& fixed : command.fixed) {
+            EXPECT_TRUE(columns.contains(fixed.column)) << fixed.column;
+        }
+        EXPECT_TRUE(command.order_by.empty() || columns.contains(command.order_by));
+    }
+}
+
+} // namespace
+} // namespace vorlith
