@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace vorlith {
@@ -56,13 +57,13 @@ std::vector<KindCommands> commands_by_kind() {
     return kinds;
 }
 
-const json* find_record(const json& records, const json& id) {
+std::optional<json> find_record(const json& records, const json& id) {
     for (const json& record : records) {
         if (record.at("id") == id) {
-            return &record;
+            return record;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 class RoundTrip : public PlanningFixture {
@@ -155,8 +156,8 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
         EXPECT_EQ(keys, fields);
         EXPECT_EQ(created["created_at"], now_rfc3339());
         EXPECT_EQ(created["updated_at"], created["created_at"]);
-        const json* listed = find_record(list_of(kind, created), created["id"]);
-        ASSERT_NE(listed, nullptr);
+        const std::optional<json> listed = find_record(list_of(kind, created), created["id"]);
+        ASSERT_TRUE(listed);
         EXPECT_EQ(*listed, created);
 
         json current = created;
@@ -178,8 +179,8 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
                     }
                 }
                 expected["updated_at"] = now_rfc3339();
-                const json* updated = find_record(list_of(kind, created), created["id"]);
-                ASSERT_NE(updated, nullptr);
+                const std::optional<json> updated = find_record(list_of(kind, created), created["id"]);
+                ASSERT_TRUE(updated);
                 EXPECT_EQ(*updated, expected) << "round " << round;
                 current = *updated;
             }
@@ -192,7 +193,7 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
         EXPECT_EQ(ok(kind.remove->name, arguments(*kind.remove, "no-such-id", 0)), nullptr);
         EXPECT_EQ(list_of(kind, created), before);
         EXPECT_EQ(ok(kind.remove->name, arguments(*kind.remove, created["id"], 0)), nullptr);
-        EXPECT_EQ(find_record(list_of(kind, created), created["id"]), nullptr);
+        EXPECT_FALSE(find_record(list_of(kind, created), created["id"]));
     }
 }
 
