@@ -61,6 +61,35 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
+  { name: "get_characters", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_character", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["role", "OptionalText"], ["description", "OptionalText"]] },
+  { name: "update_character", mode: "async", args: [["characterId", "Text"], ["projectPath", "Text"], ["name", "OptionalText"], ["role", "OptionalText"], ["description", "OptionalText"], ["physicalDescription", "OptionalText"], ["personalityTraits", "OptionalText"], ["background", "OptionalText"], ["motivations", "OptionalText"], ["characterArc", "OptionalText"], ["firstAppearanceChapterId", "OptionalText"], ["relationships", "OptionalText"], ["notes", "OptionalText"], ["color", "OptionalText"], ["imageUrl", "OptionalText"], ["age", "OptionalText"], ["birthplace", "OptionalText"]] },
+  { name: "delete_character", mode: "async", args: [["characterId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_locations", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_location", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["locationType", "OptionalText"], ["description", "OptionalText"]] },
+  { name: "update_location", mode: "async", args: [["locationId", "Text"], ["projectPath", "Text"], ["name", "OptionalText"], ["locationType", "OptionalText"], ["description", "OptionalText"], ["geography", "OptionalText"], ["culture", "OptionalText"], ["history", "OptionalText"], ["significance", "OptionalText"], ["parentLocationId", "OptionalText"], ["firstAppearanceChapterId", "OptionalText"], ["notes", "OptionalText"], ["color", "OptionalText"], ["imageUrl", "OptionalText"]] },
+  { name: "delete_location", mode: "async", args: [["locationId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_world_items", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_world_item", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["itemType", "OptionalText"], ["description", "OptionalText"]] },
+  { name: "update_world_item", mode: "async", args: [["itemId", "Text"], ["projectPath", "Text"], ["name", "OptionalText"], ["itemType", "OptionalText"], ["description", "OptionalText"], ["properties", "OptionalText"], ["history", "OptionalText"], ["significance", "OptionalText"], ["ownerCharacterId", "OptionalText"], ["locationId", "OptionalText"], ["firstAppearanceChapterId", "OptionalText"], ["notes", "OptionalText"], ["imageUrl", "OptionalText"]] },
+  { name: "delete_world_item", mode: "async", args: [["itemId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_timelines", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_timeline", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["description", "OptionalText"], ["timelineType", "OptionalText"]] },
+  { name: "delete_timeline", mode: "async", args: [["timelineId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_timeline_events", mode: "async", args: [["timelineId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_timeline_event", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["timelineId", "Text"], ["title", "Text"], ["description", "OptionalText"], ["orderIndex", "Int32"]] },
+  { name: "delete_timeline_event", mode: "async", args: [["eventId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_acts", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_act", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["actNumber", "Int32"], ["description", "OptionalText"]] },
+  { name: "delete_act", mode: "async", args: [["actId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_story_beats", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_story_beat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["beatType", "OptionalText"], ["orderIndex", "Int32"]] },
+  { name: "delete_story_beat", mode: "async", args: [["beatId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_scene_cards", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_scene_card", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["orderIndex", "Int32"], ["chapterId", "OptionalText"]] },
+  { name: "update_scene_card", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["summary", "OptionalText"], ["purpose", "OptionalText"], ["conflict", "OptionalText"], ["outcome", "OptionalText"], ["mood", "OptionalText"], ["timeOfDay", "OptionalText"], ["notes", "OptionalText"], ["status", "OptionalText"], ["color", "OptionalText"]] },
+  { name: "update_scene_card_order", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"], ["newOrderIndex", "Int32"]] },
+  { name: "delete_scene_card", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -115,6 +144,35 @@ export interface NativeCommandArgs {
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };
   save_author_blueprint: { projectId: string; projectPath: string; content: string };
+  get_characters: { projectId: string; projectPath: string };
+  create_character: { projectId: string; projectPath: string; name: string; role?: string | null; description?: string | null };
+  update_character: { characterId: string; projectPath: string; name?: string | null; role?: string | null; description?: string | null; physicalDescription?: string | null; personalityTraits?: string | null; background?: string | null; motivations?: string | null; characterArc?: string | null; firstAppearanceChapterId?: string | null; relationships?: string | null; notes?: string | null; color?: string | null; imageUrl?: string | null; age?: string | null; birthplace?: string | null };
+  delete_character: { characterId: string; projectPath: string };
+  get_locations: { projectId: string; projectPath: string };
+  create_location: { projectId: string; projectPath: string; name: string; locationType?: string | null; description?: string | null };
+  update_location: { locationId: string; projectPath: string; name?: string | null; locationType?: string | null; description?: string | null; geography?: string | null; culture?: string | null; history?: string | null; significance?: string | null; parentLocationId?: string | null; firstAppearanceChapterId?: string | null; notes?: string | null; color?: string | null; imageUrl?: string | null };
+  delete_location: { locationId: string; projectPath: string };
+  get_world_items: { projectId: string; projectPath: string };
+  create_world_item: { projectId: string; projectPath: string; name: string; itemType?: string | null; description?: string | null };
+  update_world_item: { itemId: string; projectPath: string; name?: string | null; itemType?: string | null; description?: string | null; properties?: string | null; history?: string | null; significance?: string | null; ownerCharacterId?: string | null; locationId?: string | null; firstAppearanceChapterId?: string | null; notes?: string | null; imageUrl?: string | null };
+  delete_world_item: { itemId: string; projectPath: string };
+  get_timelines: { projectId: string; projectPath: string };
+  create_timeline: { projectId: string; projectPath: string; name: string; description?: string | null; timelineType?: string | null };
+  delete_timeline: { timelineId: string; projectPath: string };
+  get_timeline_events: { timelineId: string; projectPath: string };
+  create_timeline_event: { projectId: string; projectPath: string; timelineId: string; title: string; description?: string | null; orderIndex: number };
+  delete_timeline_event: { eventId: string; projectPath: string };
+  get_acts: { projectId: string; projectPath: string };
+  create_act: { projectId: string; projectPath: string; name: string; actNumber: number; description?: string | null };
+  delete_act: { actId: string; projectPath: string };
+  get_story_beats: { projectId: string; projectPath: string };
+  create_story_beat: { projectId: string; projectPath: string; title: string; beatType?: string | null; orderIndex: number };
+  delete_story_beat: { beatId: string; projectPath: string };
+  get_scene_cards: { projectId: string; projectPath: string };
+  create_scene_card: { projectId: string; projectPath: string; title: string; orderIndex: number; chapterId?: string | null };
+  update_scene_card: { cardId: string; projectPath: string; title?: string | null; summary?: string | null; purpose?: string | null; conflict?: string | null; outcome?: string | null; mood?: string | null; timeOfDay?: string | null; notes?: string | null; status?: string | null; color?: string | null };
+  update_scene_card_order: { cardId: string; projectPath: string; newOrderIndex: number };
+  delete_scene_card: { cardId: string; projectPath: string };
 }
 
 /** The name of a command the native command table answers. */
