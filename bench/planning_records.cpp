@@ -15,7 +15,7 @@ namespace {
 
 using namespace vorlith;
 
-constexpr int rounds = 7;
+constexpr int rounds = 15;
 constexpr int moves = 200;
 constexpr int cards = 500;
 constexpr double target_ratio = 1.2;
@@ -91,7 +91,9 @@ int main() {
         card_id = card.value["id"];
     }
 
-    const double engine_moves = bench::median_ms(rounds, [&] {
+    Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
+    require(database.ok(), "open");
+    const auto engine_moves = [&] {
         for (int move = 0; move < moves; ++move) {
             require(
                 dispatcher
@@ -101,26 +103,31 @@ int main() {
                 "update_scene_card_order");
         }
         return moves;
-    });
-    const double engine_list = bench::median_ms(rounds, [&] {
+    };
+    const auto engine_list = [&] {
         const Reply listed = dispatcher.call("get_scene_cards",
                                              json{{"projectId", project_id}, {"projectPath", project_path}});
         require(listed.ok, "get_scene_cards");
         return listed.value.dump().size();
-    });
-
-    Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
-    require(database.ok(), "open");
-    auto connection = database->lock();
-    const double direct_moves =
-        bench::median_ms(rounds, [&] { return hand_written_moves(*connection, card_id); });
-    const double direct_list =
-        bench::median_ms(rounds, [&] { return hand_written_list(*connection, project_id); });
+    };
+    // The two sides alternate within each round, so that a change in the machine's load meets both.
+    std::vector<double> figures[4];
+    for (int round = 0; round < rounds; ++round) {
+        figures[0].push_back(bench::once_ms(engine_moves));
+        figures[1].push_back(bench::once_ms([&] { return hand_written_moves(*database->lock(), card_id); }));
+        figures[2].push_back(bench::once_ms(engine_list));
+        figures[3].push_back(
+            bench::once_ms([&] { return hand_written_list(*database->lock(), project_id); }));
+    }
+    const double engine_move_ms = bench::median(figures[0]);
+    const double direct_move_ms = bench::median(figures[1]);
+    const double engine_list_ms = bench::median(figures[2]);
+    const double direct_list_ms = bench::median(figures[3]);
 
     fmt::print("{} moves:  engine {:.2f} ms, hand-written {:.2f} ms, ratio {:.2f} (target <= {})\n", moves,
-               engine_moves, direct_moves, engine_moves / direct_moves, target_ratio);
+               engine_move_ms, direct_move_ms, engine_move_ms / direct_move_ms, target_ratio);
     fmt::print("list of {}: engine {:.2f} ms, hand-written {:.2f} ms, ratio {:.2f} (target <= {})\n", cards,
-               engine_list, direct_list, engine_list / direct_list, target_ratio);
+               engine_list_ms, direct_list_ms, engine_list_ms / direct_list_ms, target_ratio);
     std::filesystem::remove_all(folder);
     return 0;
 }
