@@ -649,6 +649,15 @@ TEST_F(ChatTurnTest, BothNamesRunTheSameTurnAndTheTokenReachesOnlyTheService) {
         }
     }
 
+    // A key missing or of the wrong type stops the turn before anything is sent.
+    const std::size_t sent_before = chat_requests().size();
+    EXPECT_EQ(error("ai_chat_stream", args({}, {"model"})),
+              "invalid args `model` for command `ai_chat_stream`: command ai_chat_stream missing required "
+              "key model");
+    EXPECT_TRUE(error("ai_chat", args({{"includeStoryBible", "yes"}}))
+                    .starts_with("invalid args `includeStoryBible` for command `ai_chat`: "));
+    EXPECT_EQ(chat_requests().size(), sent_before);
+
     sql("CREATE TRIGGER refuse BEFORE UPDATE ON chats BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const Reply failed = turn(args());
     EXPECT_FALSE(failed.ok);
