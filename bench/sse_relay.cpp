@@ -18,7 +18,8 @@ namespace {
 
 using namespace vorlith;
 using bench::Lcg;
-using bench::median_ms;
+using bench::median;
+using bench::once_ms;
 
 constexpr int rounds = 9;
 constexpr std::size_t events = 20'000;
@@ -112,8 +113,15 @@ int main() {
         std::fprintf(stderr, "the recorded stream was not relayed whole\n");
         return 1;
     }
-    const double reference = median_ms(rounds, [&] { return parse_alone(data); });
-    const double relayed = median_ms(rounds, [&] { return relay(pieces, app); });
+    // Rounds alternate, so that a busy machine weighs on both figures alike.
+    std::vector<double> reference_rounds;
+    std::vector<double> relay_rounds;
+    for (int round = 0; round < rounds; ++round) {
+        reference_rounds.push_back(once_ms([&] { return parse_alone(data); }));
+        relay_rounds.push_back(once_ms([&] { return relay(pieces, app); }));
+    }
+    const double reference = median(reference_rounds);
+    const double relayed = median(relay_rounds);
     const double ratio = relayed / reference;
     fmt::print("nlohmann parse of the {} data texts (reference)   {:8.2f} ms\n", data.size(), reference);
     fmt::print(

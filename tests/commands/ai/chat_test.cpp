@@ -440,8 +440,10 @@ TEST_F(ChatTurnTest, RelaysTheStreamAndStoresWhatItSays) {
         if (row.error) {
             ASSERT_FALSE(reply.ok);
             const std::string text = reply.value.get<std::string>();
-            EXPECT_TRUE(transport_failure ? text.starts_with(*row.error) && text.size() > row.error->size()
-                                          : text == *row.error)
+            // A broken connection fails with the HTTP client's own words after the prefix.
+            const bool words_of_the_client = *row.error == "Backend request failed: ";
+            EXPECT_TRUE(words_of_the_client ? text.starts_with(*row.error) && text.size() > row.error->size()
+                                            : text == *row.error)
                 << text;
             EXPECT_EQ(stored["messages"].size(), 0u);
             EXPECT_EQ(stored["message_count"], 0);
