@@ -21,7 +21,7 @@ using bench::Lcg;
 using bench::median;
 using bench::once_ms;
 
-constexpr int rounds = 9;
+constexpr int rounds = 31;
 constexpr std::size_t events = 20'000;
 constexpr std::size_t segment = 1460;
 constexpr double target_ratio = 1.5;

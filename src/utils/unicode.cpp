@@ -65,6 +65,11 @@ std::size_t valid_utf8_prefix(std::string_view text) {
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t offset = 0;
     while (offset < length) {
+        // Runs of ASCII, most of most texts, need no decoding.
+        if (static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]) < 0x80) {
+            ++offset;
+            continue;
+        }
         const std::int32_t start = offset;
         UChar32 code_point = 0;
         U8_NEXT(text.data(), offset, length, code_point);

@@ -3,6 +3,8 @@
 
 #include "utils/unicode.hpp"
 
+#include <algorithm>
+
 namespace vorlith::ai {
 
 namespace {
@@ -71,27 +73,32 @@ Result<bool> EventStreamReader::read_text(std::string_view text) {
         m_after_cr = false;
         start = text.starts_with('\n') ? 1 : 0;
     }
-    for (std::size_t at = start; at < text.size(); ++at) {
-        const char byte = text[at];
-        if (byte != '\n' && byte != '\r') {
-            continue;
+    // Line feeds are searched for, and the next carriage return is remembered: most streams hold none.
+    std::size_t next_cr = text.find('\r', start);
+    for (std::size_t at = text.find('\n', start); start < text.size(); at = text.find('\n', start)) {
+        if (next_cr < start) {
+            next_cr = text.find('\r', start);
+        }
+        const std::size_t end = std::min(at, next_cr);
+        if (end == std::string_view::npos) {
+            break;
         }
         bool go_on = true;
         if (m_line.empty()) {
-            go_on = end_line(text.substr(start, at - start));
+            go_on = end_line(text.substr(start, end - start));
         } else {
-            m_line.append(text.substr(start, at - start));
+            m_line.append(text.substr(start, end - start));
             go_on = end_line(m_line);
             m_line.clear();
         }
-        if (byte == '\r') {
-            if (at + 1 == text.size()) {
+        start = end + 1;
+        if (end == next_cr) {
+            if (start == text.size()) {
                 m_after_cr = true;
-            } else if (text[at + 1] == '\n') {
-                ++at;
+            } else if (text[start] == '\n') {
+                ++start;
             }
         }
-        start = at + 1;
         if (!go_on) {
             return false;
         }
