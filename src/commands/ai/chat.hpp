@@ -122,6 +122,7 @@ public:
     const sorted_json& completion() const { return m_completion; }
 
 private:
+    /// Sends one event to the application, when there is one.
     void emit(std::string_view name, const json& payload) const;
 
     AppHandle* m_app;

@@ -25,8 +25,11 @@ public:
     Result<bool> feed(std::string_view bytes);
 
 private:
+    /// Reads decoded text: its complete lines, keeping the unfinished last one.
     Result<bool> read_text(std::string_view text);
+    /// Takes one line: a field, a comment or the blank line that ends an event.
     bool end_line(std::string_view line);
+    /// Hands on the event's data, when it has any, and starts the next event.
     bool dispatch();
 
     EventHandler m_on_event;
