@@ -166,6 +166,14 @@ void send_blocking(const CrashReportPayload& report, std::optional<std::string_v
     static_cast<void>(client->post(request));
 }
 
+std::optional<std::string> locale_from_environment() {
+    const char* lang = std::getenv("LANG");
+    if (lang == nullptr || !is_valid_utf8(lang)) {
+        return std::nullopt;
+    }
+    return std::string(lang);
+}
+
 std::string os_version_string() {
     const std::optional<std::string> output = run_capturing_output({"uname", "-a"});
     if (!output || !is_valid_utf8(*output)) {

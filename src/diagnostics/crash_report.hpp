@@ -50,6 +50,9 @@ std::string backend_url();
 /// calling thread. Thread-safe.
 void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token = std::nullopt);
 
+/// The value of LANG for a report's `locale`: none when it is not set or not valid UTF-8. Thread-safe.
+std::optional<std::string> locale_from_environment();
+
 /// The trimmed output of "uname -a", or "unknown" when it cannot be run or prints invalid UTF-8.
 /// Thread-safe.
 std::string os_version_string();

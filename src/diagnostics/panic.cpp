@@ -4,7 +4,6 @@
 #include "core/identity.hpp"
 #include "diagnostics/logger.hpp"
 #include "diagnostics/stack_trace.hpp"
-#include "utils/unicode.hpp"
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -53,14 +52,6 @@ std::array<struct sigaction, fatal_signals.size()> previous_actions{};
 char pending_path[PATH_MAX] = {};
 constexpr std::size_t signal_stack_size = 64 * 1024;
 alignas(16) char signal_stack[signal_stack_size];
-
-std::optional<std::string> locale_from_environment() {
-    const char* lang = std::getenv("LANG");
-    if (lang == nullptr || !is_valid_utf8(lang)) {
-        return std::nullopt;
-    }
-    return std::string(lang);
-}
 
 void send_panic_report(const PanicInfo& info) {
     send_blocking(panic_report(info, capture_stack_text(), os_version_string(), locale_from_environment()));

@@ -58,16 +58,26 @@ std::string trim_white_space(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view text) {
+    return valid_utf8_prefix(text) == text.size();
+}
+
+std::size_t valid_utf8_prefix(std::string_view text) {
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t offset = 0;
     while (offset < length) {
+        // Runs of ASCII, most of most texts, need no decoding.
+        if (static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]) < 0x80) {
+            ++offset;
+            continue;
+        }
+        const std::int32_t start = offset;
         UChar32 code_point = 0;
         U8_NEXT(text.data(), offset, length, code_point);
         if (code_point < 0) {
-            return false;
+            return static_cast<std::size_t>(start);
         }
     }
-    return true;
+    return text.size();
 }
 
 std::string trim_white_space_end(std::string_view text) {

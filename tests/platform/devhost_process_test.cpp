@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <future>
+#include <nlohmann/json.hpp>
 #include <regex>
+#include <thread>
 
 namespace vorlith::testing {
 namespace {
@@ -58,6 +62,96 @@ TEST(DevhostProcess, SendsCrashReportsToTheServiceOfItsEnvironment) {
     EXPECT_EQ(received[0].path, "/api/crash-report");
     EXPECT_EQ(received[0].authorization, "Bearer tok-7");
     EXPECT_NE(received[0].body.find(R"("message":"render failed")"), std::string::npos) << received[0].body;
+    terminate(host.pid);
+}
+
+TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
+    using nlohmann::json;
+    using namespace std::chrono_literals;
+    TempFolder home;
+    FakeService service;
+    service.script("/api/ai/chat",
+                   Script{.content_type = "text/event-stream",
+                          .chunks = {{0ms, "data: {\"content\":\"Hel\"}\n\n"},
+                                     {0ms, "data: {\"content\":\"lo\",\"done\":true,\"tokensUsed\":42,"
+                                           "\"cost\":0.0012}\n\n"}}});
+    const ChildProcess host =
+        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
+    const std::string line = read_line(host.stdout_fd, 30'000);
+    std::smatch parts;
+    ASSERT_TRUE(
+        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
+        << line;
+    const int port = std::stoi(parts[1]);
+    const std::string token = parts[2];
+    httplib::Client client("127.0.0.1", port);
+    const auto call = [&](const std::string& command, const json& args) {
+        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
+                                                  args.dump(), "application/json");
+        EXPECT_TRUE(reply && reply->status == 200) << command << ": " << (reply ? reply->body : "no answer");
+        return reply ? json::parse(reply->body) : json();
+    };
+
+    std::promise<void> connected;
+    std::promise<std::string> received;
+    std::thread listener([&] {
+        httplib::Client events("127.0.0.1", port);
+        std::string text;
+        bool greeted = false;
+        events.Get("/events?token=" + token, [&](const char* data, std::size_t length) {
+            text.append(data, length);
+            if (!greeted && text.find(": connected\n\n") != std::string::npos) {
+                greeted = true;
+                connected.set_value();
+            }
+            if (text.find("ai-stream-complete") != std::string::npos && text.ends_with("\n\n")) {
+                received.set_value(text);
+                return false;
+            }
+            return true;
+        });
+    });
+    connected.get_future().wait();
+
+    const std::string project_path = (home.path() / "book").string();
+    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chat = call("create_chat", {{"projectId", project["id"]},
+                                           {"projectPath", project_path},
+                                           {"sessionId", "session"},
+                                           {"title", nullptr}});
+    const json reply = call("ai_chat", {{"projectId", project["id"]},
+                                        {"projectPath", project_path},
+                                        {"message", "How is the pacing?"},
+                                        {"contextScope", "full_manuscript"},
+                                        {"chapterId", nullptr},
+                                        {"apiKey", "session-token"},
+                                        {"model", "model-x"},
+                                        {"chatId", chat["id"]},
+                                        {"includeStoryBible", false},
+                                        {"includeAuthorBlueprint", false}});
+    EXPECT_EQ(reply, (json{{"chat_id", chat["id"]},
+                           {"cost_usd", 0.0012},
+                           {"message", "Hello"},
+                           {"model", "model-x"},
+                           {"tokens_used", 42}}));
+    std::future<std::string> events = received.get_future();
+    ASSERT_EQ(events.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(events.get(), ": connected\n\n"
+                            "event: ai-stream-chunk\ndata: \"Hel\"\n\n"
+                            "event: ai-stream-chunk\ndata: \"lo\"\n\n"
+                            "event: ai-stream-complete\ndata: null\n\n");
+    listener.join();
+
+    const json thread = call("get_chat_by_id", {{"projectPath", project_path}, {"chatId", chat["id"]}});
+    EXPECT_EQ(thread["message_count"], 2);
+    EXPECT_EQ(thread["total_tokens"], 42);
+    EXPECT_EQ(thread["total_cost"], 0.0012);
+    ASSERT_EQ(thread["messages"].size(), 2u);
+    EXPECT_EQ(thread["messages"][0]["role"], "user");
+    EXPECT_EQ(thread["messages"][0]["content"], "How is the pacing?");
+    EXPECT_EQ(thread["messages"][1]["role"], "assistant");
+    EXPECT_EQ(thread["messages"][1]["content"], "Hello");
+    EXPECT_EQ(thread["messages"][1]["tokens_used"], 42);
     terminate(host.pid);
 }
 

@@ -57,6 +57,8 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "delete_chat", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
   { name: "delete_all_chats_for_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
   { name: "get_chat_history", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["chatId", "OptionalText"]] },
+  { name: "ai_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["contextScope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"], ["chatId", "OptionalText"], ["includeStoryBible", "OptionalBoolean"], ["includeAuthorBlueprint", "OptionalBoolean"]] },
+  { name: "ai_chat_stream", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["contextScope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"], ["chatId", "OptionalText"], ["includeStoryBible", "OptionalBoolean"], ["includeAuthorBlueprint", "OptionalBoolean"]] },
   { name: "get_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
@@ -140,6 +142,8 @@ export interface NativeCommandArgs {
   delete_chat: { projectPath: string; chatId: string };
   delete_all_chats_for_session: { projectPath: string; sessionId: string };
   get_chat_history: { projectId: string; projectPath: string; chatId?: string | null };
+  ai_chat: { projectId: string; projectPath: string; message: string; contextScope: string; chapterId?: string | null; apiKey: string; model: string; chatId?: string | null; includeStoryBible?: boolean | null; includeAuthorBlueprint?: boolean | null };
+  ai_chat_stream: { projectId: string; projectPath: string; message: string; contextScope: string; chapterId?: string | null; apiKey: string; model: string; chatId?: string | null; includeStoryBible?: boolean | null; includeAuthorBlueprint?: boolean | null };
   get_story_bible: { projectId: string; projectPath: string };
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };

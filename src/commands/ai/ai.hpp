@@ -13,7 +13,7 @@
 
 namespace vorlith {
 
-/// The command rows of the AI family: the story bible and author blueprint texts.
+/// The command rows of the AI family: the chat turn, the story bible and author blueprint texts.
 std::span<const CommandRow> ai_command_rows();
 
 // The story bible and the author blueprint: one free text per project each, in `story_bible` and

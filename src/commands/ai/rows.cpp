@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "commands/ai/ai.hpp"
+#include "commands/ai/chat.hpp"
 
 #include "core/bind.hpp"
 
@@ -25,6 +26,13 @@ Result<void> save_author_blueprint_row(std::string_view project_id, std::string_
 
 std::span<const CommandRow> ai_command_rows() {
     static const CommandRow rows[] = {
+        // the chat turn, under both of its names
+        bind_transfer("ai_chat", ai::ai_chat, key("projectId"), key("projectPath"), key("message"),
+                      key("contextScope"), key("chapterId"), key("apiKey"), key("model"), key("chatId"),
+                      key("includeStoryBible"), key("includeAuthorBlueprint")),
+        bind_transfer("ai_chat_stream", ai::ai_chat, key("projectId"), key("projectPath"), key("message"),
+                      key("contextScope"), key("chapterId"), key("apiKey"), key("model"), key("chatId"),
+                      key("includeStoryBible"), key("includeAuthorBlueprint")),
         // story bible and author blueprint texts
         bind("get_story_bible", read_story_bible, key("projectId"), key("projectPath")),
         bind("save_story_bible", save_story_bible_row, key("projectId"), key("projectPath"), key("content")),
