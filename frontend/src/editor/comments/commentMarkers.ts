@@ -41,9 +41,9 @@ function $commentRange(selection: RangeSelection): RangeSelection | null {
   return widened;
 }
 
-/** The inline leaves of the range, split out of their runs at its edges. */
-function $inlinePieces(range: RangeSelection): LexicalNode[] {
-  return range.extract().filter((node) => !$isElementNode(node) || node.isInline());
+/** The leaves of the range (text runs, line breaks), split out of their runs at its edges. */
+function $leafPieces(range: RangeSelection): LexicalNode[] {
+  return range.extract().filter((node) => !$isElementNode(node));
 }
 
 /**
@@ -56,7 +56,7 @@ export function $wrapSelectionInComment(commentId: string): boolean {
   const range = $commentRange(selection);
   if (!range) return false;
   // Text already inside a marker keeps that one: nested markers have no stored form.
-  const pieces = $inlinePieces(range).filter((node) => !$isCommentMarkerNode(node.getParent()));
+  const pieces = $leafPieces(range).filter((node) => !$isCommentMarkerNode(node.getParent()));
   if (pieces.length === 0) return false;
   let marker: ElementNode | null = null;
   for (const piece of pieces) {

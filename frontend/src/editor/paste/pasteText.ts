@@ -54,9 +54,10 @@ class RunCollector {
     else this.runs.push({ text, ...format });
   }
 
-  atLineStart(): boolean {
+  /** True at the start, after a newline and after a space. */
+  afterSpace(): boolean {
     const last = this.runs.at(-1);
-    return !last || last.text.endsWith("\n");
+    return !last || /[ \n]$/.test(last.text);
   }
 }
 
@@ -64,12 +65,12 @@ const DROPPED = new Set(["script", "style"]);
 const LINE_AFTER = new Set(["p", "div"]);
 
 /**
- * Source whitespace is not text: runs of it read as one space, and none at the start of a line (the
- * indentation between blocks of the page's source).
+ * Source whitespace is not text: runs of it read as one space, also across elements, and none at the start
+ * of a line (the indentation between blocks of the page's source).
  */
 function visibleText(node: Text, collector: RunCollector): string {
   const collapsed = (node.textContent ?? "").replace(/[ \t\n\r\f]+/g, " ");
-  return collector.atLineStart() ? collapsed.replace(/^ /, "") : collapsed;
+  return collector.afterSpace() ? collapsed.replace(/^ /, "") : collapsed;
 }
 
 function collect(node: Node, format: RunFormat, collector: RunCollector): void {
