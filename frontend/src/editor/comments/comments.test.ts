@@ -41,12 +41,13 @@ const fileWrites = () =>
   bridge.calls.filter((call) => call.cmd === "save_chapter_comments").map((call) => call.args.commentsJson);
 
 describe("the comment record", () => {
-  it("is made unresolved by \"You\" with the creation time as its id", () => {
+  it('is made unresolved by "You" with the creation time as its id', () => {
     expect(newComment("ch1", "Tighten this", new Date(1_700_000_000_000))).toEqual(STORED);
   });
 
   it("is stored as compact JSON with its keys in order", () => {
-    const reordered = { resolved: false, text: "Tighten this", ...STORED };
+    const { resolved, text, ...rest } = STORED;
+    const reordered = { resolved, text, ...rest };
     expect(serialiseComments([reordered])).toBe(STORED_JSON);
   });
 });
@@ -107,6 +108,8 @@ describe("the open chapter's list", () => {
     rerender({ chapterId: "ch2" });
     await waitFor(() => expect(result.current.comments).toEqual([STORED]));
     expect(fileWrites()).toEqual([STORED_JSON]);
-    expect(bridge.calls.filter((call) => call.cmd === "save_chapter_comments")[0]?.args.chapterId).toBe("ch2");
+    expect(bridge.calls.filter((call) => call.cmd === "save_chapter_comments")[0]?.args.chapterId).toBe(
+      "ch2",
+    );
   });
 });
