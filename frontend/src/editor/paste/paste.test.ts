@@ -47,13 +47,13 @@ describe("pasting", () => {
       { "text/html": WEB_PAGE, "text/plain": "ignored" },
       () => [
         $p(
-          "Start The Harbour She ",
+          "Start The Harbour\nShe ",
           $run("walked ", "italic"),
           $run("slowly", "italic", "bold"),
           $run(" down", "italic"),
           " to ",
           $run("the", "underline"),
-          " quay.\nropetar Line one\nLine two\ncell ",
+          " quay.\nrope\ntar\nLine one\nLine two\ncell\n",
         ),
       ],
     ],

@@ -62,7 +62,8 @@ class RunCollector {
 }
 
 const DROPPED = new Set(["script", "style"]);
-const LINE_AFTER = new Set(["p", "div"]);
+// Headings, list items and table rows end their line too: their text would otherwise run into the next.
+const LINE_AFTER = new Set(["p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr"]);
 
 /**
  * Source whitespace is not text: runs of it read as one space, also across elements, and none at the start
