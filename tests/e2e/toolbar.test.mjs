@@ -20,6 +20,19 @@ let chapterFile;
 const toolbar = () => page.locator("[data-testid=editor-toolbar]");
 const tool = (title) => toolbar().locator(`[title="${title}"]`);
 
+/** Creates a chapter, opens it and makes its file the one `savedAs` reads. */
+async function openNewChapter(title) {
+  await page.getByRole("button", { name: "New Chapter" }).click();
+  await page.getByPlaceholder("Chapter title...").fill(title);
+  await page.keyboard.press("Enter");
+  const row = page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
+  await row.waitFor();
+  const chapterId = await row.getAttribute("data-chapter-id");
+  chapterFile = join(project.path, "chapters", `${chapterId}.md`);
+  await row.locator("[data-chapter-title]").click();
+  await page.waitForSelector(`.editor-input h1:has-text("${title}")`);
+}
+
 /** Saves at once and waits until the chapter's file holds `text`. */
 async function savedAs(text) {
   await page.keyboard.press("Control+s");
@@ -37,13 +50,6 @@ before(async () => {
   await workspace.openAsGuest(page, devhost);
   await workspace.createProject(page, "Tidewater");
   project = await workspace.currentProject(page);
-  await page.getByRole("button", { name: "New Chapter" }).click();
-  await page.getByPlaceholder("Chapter title...").fill("Ebb");
-  await page.keyboard.press("Enter");
-  const chapterId = await page.locator("[data-chapter-id]").first().getAttribute("data-chapter-id");
-  chapterFile = join(project.path, "chapters", `${chapterId}.md`);
-  await page.locator(`[data-chapter-id="${chapterId}"] [data-chapter-title]`).click();
-  await page.waitForSelector(".editor-input h1");
 });
 
 after(async () => {
@@ -53,22 +59,27 @@ after(async () => {
 });
 
 describe("the editor toolbar", () => {
-  test("formats, changes blocks and spacing, and inserts a scene break", async () => {
-    await workspace.typeAtEnd(page, "The tide was high");
+  test("inserts a scene break, formats, changes blocks and spacing", async () => {
+    await openNewChapter("Ebb");
+    await workspace.typeAtEnd(page, "Before the break");
+    await tool("Insert scene break (---)").click();
+    await page.keyboard.type("After the break");
+    await savedAs("# Ebb\n\nBefore the break\n\n---\n\nAfter the break\n\n");
+
     await page.keyboard.press("Control+Shift+ArrowLeft");
     await tool("Bold (Cmd+B)").click();
     await waitUntil(async () => (await tool("Bold (Cmd+B)").getAttribute("aria-pressed")) === "true");
-    await page.keyboard.press("End");
     await tool("Align center").click();
     assert.equal(await tool("Align center").getAttribute("aria-pressed"), "true");
-    await savedAs("# Ebb\n\n[[align:center]]The tide was **high**\n\n");
+    await savedAs("# Ebb\n\nBefore the break\n\n---\n\n[[align:center]]After the **break**\n\n");
 
-    await page.locator('select[title="Block type"]').selectOption({ label: "Heading 2" });
-    await savedAs("# Ebb\n\n## The tide was **high**\n\n");
-    await page.locator('select[title="Block type"]').selectOption({ label: "Normal text" });
-    await tool("Insert scene break (---)").click();
-    await page.keyboard.type("After the break");
-    await savedAs("# Ebb\n\n[[align:center]]The tide was **high**\n\n---\n\nAfter the break\n\n");
+    const blockType = page.locator('select[title="Block type"]');
+    await blockType.selectOption({ label: "Heading 2" });
+    await savedAs("# Ebb\n\nBefore the break\n\n---\n\n## After the **break**\n\n");
+    await blockType.selectOption({ label: "Normal text" });
+    await savedAs("# Ebb\n\nBefore the break\n\n---\n\n[[align:center]]After the **break**\n\n");
+    await page.keyboard.press("Control+Home");
+    await waitUntil(async () => (await blockType.inputValue()) === "h1");
 
     await page.locator('select[title="Line spacing"]').selectOption({ label: "Double" });
     await page.locator('select[title="Paragraph spacing"]').selectOption({ label: "No space" });
@@ -81,14 +92,13 @@ describe("the editor toolbar", () => {
   });
 
   test("turns a paragraph into a note and shows the notes beside the text or hides them", async () => {
+    await openNewChapter("Flood");
     assert.equal(await tool("Hide scaffold notes").count(), 0, "no notes switch without notes");
     await workspace.typeAtEnd(page, "Check the moon");
     await tool("Add a note").click();
     await tool("Save the note").click();
     await page.keyboard.type("Low water");
-    await savedAs(
-      "# Ebb\n\n[[align:center]]The tide was **high**\n\n---\n\nAfter the break\n\n📝 Check the moon\n\nLow water\n\n",
-    );
+    await savedAs("# Flood\n\n📝 Check the moon\n\nLow water\n\n");
     const note = page.locator(".scaffold-note-wrapper");
     assert.ok(await note.isVisible());
 
@@ -106,6 +116,7 @@ describe("the editor toolbar", () => {
   });
 
   test("pastes web text with bold, italic and underline only, and Ctrl+Shift+V pastes plain text", async () => {
+    await openNewChapter("Slack");
     await workspace.typeAtEnd(page, "");
     await page.locator(".editor-input").evaluate((input) => {
       const data = new DataTransfer();
@@ -115,9 +126,6 @@ describe("the editor toolbar", () => {
     });
     await page.evaluate(() => navigator.clipboard.writeText("Plain “quoted”…\r\nSecond line"));
     await page.keyboard.press("Control+Shift+V");
-    await savedAs(
-      "# Ebb\n\n[[align:center]]The tide was **high**\n\n---\n\nAfter the break\n\n📝 Check the moon\n\n" +
-        "Low water\n\nBig\n\n**bold** and *'curly'*\n\nPlain \"quoted\"...\n\nSecond line\n\n",
-    );
+    await savedAs("# Slack\n\nBig\n\n**bold** and *'curly'*\n\nPlain \"quoted\"...\n\nSecond line\n\n");
   });
 });
