@@ -113,8 +113,8 @@ protected:
     static constexpr const char* end_of_text = "\uE010\uE007";
     static constexpr const char* stored_heading = "# Arrival\n\n";
     static constexpr const char* typed = "The tide *rose*, then fell.";
-    /// The typed line as the file keeps it: its asterisks escaped, since they format nothing.
-    static constexpr const char* stored = "# Arrival\n\nThe tide \\*rose\\*, then fell.\n\n";
+    /// The typed line as the file keeps it: the asterisks typed around "rose" made it italic.
+    static constexpr const char* stored = "# Arrival\n\nThe tide *rose*, then fell.\n\n";
 
     WebDriverSession driver{VORLITH_BINARY};
     pid_t program = -1;

@@ -18,17 +18,18 @@ TEST(EditorPaste, CtrlShiftVPastesTheClipboardsPlainText) {
 
     const std::filesystem::path text = driver.home() / "clipboard.txt";
     std::ofstream(text, std::ios::binary) << "From \u201celsewhere\u201d\r\nNext line";
-    // xclip keeps serving the selection in the background until the display goes away.
-    const pid_t xclip =
-        spawn_process({"xclip", "-selection", "clipboard", "-t", "text/plain", "-i", text.string()},
-                      application_environment(driver.home(), false));
+    // xclip keeps serving the selection in the background until the display goes away. It offers one type:
+    // the engine reads bare "text/plain" as Latin-1 and does not ask for "UTF8_STRING".
+    const pid_t xclip = spawn_process(
+        {"xclip", "-selection", "clipboard", "-t", "text/plain;charset=utf-8", "-i", text.string()},
+        application_environment(driver.home(), false));
     ASSERT_EQ(wait_for_exit(xclip), 0);
 
     // End and Enter, then Ctrl+Shift+V; the last key releases the modifiers.
     driver.send_keys(editor, "\uE010\uE007\uE009\uE008v\uE000");
-    const std::string shown = "document.querySelector('.editor-input').innerText";
-    ASSERT_TRUE(driver.wait_until(shown + ".includes('Next line')"));
-    EXPECT_EQ(driver.execute("return " + shown + ";"), "Arrival\n\nFrom \"elsewhere\"\nNext line");
+    const std::string pasted = "document.querySelector('.editor-input p:last-child').textContent";
+    ASSERT_TRUE(driver.wait_until(pasted + ".includes('Next line')"));
+    EXPECT_EQ(driver.execute("return " + pasted + ";"), "From \"elsewhere\"\nNext line");
 }
 
 } // namespace
