@@ -180,6 +180,9 @@ const WALK = [
     back: () => topBarButton("Writing Goals").click(),
   },
   { name: "the top bar's export menu (not there yet)", pending: true, act: assertTopBarUnchanged },
+  pendingButton('the editor toolbar\'s "AI" autocompletion button (the settings window)', () =>
+    page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]'),
+  ),
   {
     name: "the search tab opens the search panel",
     act: () => sidebarTab("search").click(),

@@ -9,7 +9,6 @@ import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import * as workspace from "./workspace.mjs";
-import { waitUntil } from "./workspace.mjs";
 
 /** Export and autosave together wait about 1.75 s after the last key; this is well past both. */
 const PAST_AUTOSAVE_MS = 3000;
@@ -31,38 +30,6 @@ async function chapterFile(title) {
 async function openChapter(title) {
   await row(title).locator("[data-chapter-title]").click();
   await page.waitForSelector(`[data-editor-document] .editor-input h1:has-text("${title}")`);
-}
-
-/** Waits until `file` holds `text`; on a time-out the comparison shows what it holds instead. */
-async function fileBecomes(file, text) {
-  await waitUntil(() => readFileSync(file, "utf8") === text, 10000).catch(() =>
-    assert.equal(readFileSync(file, "utf8"), text),
-  );
-}
-
-/** Clicks into the writing area and types `text` as a new paragraph at its end, as the writer would. */
-async function typeAtEnd(text) {
-  await page.locator(".editor-input").click();
-  await page.keyboard.press("Control+End");
-  // The editor follows the caret on "selectionchange", a task of its own: on a busy machine Enter could
-  // otherwise reach it before it knows the caret moved.
-  await page.waitForFunction(() => {
-    const selection = window.getSelection();
-    const input = document.querySelector(".editor-input");
-    if (input?.isContentEditable === false) {
-      return true; // locked: there is no caret to wait for
-    }
-    if (!selection?.isCollapsed || !selection.anchorNode || !input?.contains(selection.anchorNode)) {
-      return false;
-    }
-    const rest = document.createRange();
-    rest.setStart(selection.anchorNode, selection.anchorOffset);
-    rest.setEndAfter(input.lastChild);
-    return rest.toString() === "";
-  });
-  await page.evaluate(() => new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 0)));
-  await page.keyboard.press("Enter");
-  await page.keyboard.type(text);
 }
 
 /** Chooses a mode in the header and waits until the writing area is locked or unlocked by it. */
@@ -98,11 +65,11 @@ describe("the editor's modes", () => {
   test("viewing locks the open document at once, editing unlocks it, also one opened meanwhile", async () => {
     const dusk = await chapterFile("Dusk");
     await openChapter("Dusk");
-    await typeAtEnd("Kept");
-    await fileBecomes(dusk, "# Dusk\n\nKept\n\n");
+    await workspace.typeAtEnd(page, "Kept");
+    await workspace.fileBecomes(dusk, "# Dusk\n\nKept\n\n");
 
     await chooseMode("Viewing");
-    await typeAtEnd("Lost");
+    await workspace.typeAtEnd(page, "Lost");
     await page.keyboard.press("Control+s");
     await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
     assert.equal(readFileSync(dusk, "utf8"), "# Dusk\n\nKept\n\n");
@@ -110,18 +77,18 @@ describe("the editor's modes", () => {
     assert.equal(await page.getAttribute("button[data-dirty]", "data-dirty"), "false");
 
     await chooseMode("Editing");
-    await typeAtEnd("Again");
-    await fileBecomes(dusk, "# Dusk\n\nKept\n\nAgain\n\n");
+    await workspace.typeAtEnd(page, "Again");
+    await workspace.fileBecomes(dusk, "# Dusk\n\nKept\n\nAgain\n\n");
 
     // A document opened while viewing is locked too, and unlocked by the next switch to editing.
     const dawn = await chapterFile("Dawn");
     await chooseMode("Viewing");
     await openChapter("Dawn");
-    await typeAtEnd("Lost");
+    await workspace.typeAtEnd(page, "Lost");
     await new Promise((resolve) => setTimeout(resolve, PAST_AUTOSAVE_MS));
     assert.equal(readFileSync(dawn, "utf8"), "# Dawn\n\n");
     await chooseMode("Editing");
-    await typeAtEnd("Bright");
-    await fileBecomes(dawn, "# Dawn\n\nBright\n\n");
+    await workspace.typeAtEnd(page, "Bright");
+    await workspace.fileBecomes(dawn, "# Dawn\n\nBright\n\n");
   });
 });

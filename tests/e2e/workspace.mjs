@@ -2,6 +2,8 @@
 // Steps the browser tests and the typing benchmark share: native calls, waiting on a condition, the
 // documents folder of the temporary home and a guest's new project.
 
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
 /** Calls a native command of `devhost` directly, as the page would. */
@@ -67,4 +69,36 @@ export async function createProject(page, name) {
 /** The project the page opened last, as it keeps it in local storage. */
 export function currentProject(page) {
   return page.evaluate(() => JSON.parse(window.localStorage.getItem("last_project")));
+}
+
+/** Clicks into the writing area and types `text` as a new paragraph at its end, as the writer would. */
+export async function typeAtEnd(page, text) {
+  await page.locator(".editor-input").click();
+  await page.keyboard.press("Control+End");
+  // The editor follows the caret on "selectionchange", a task of its own: on a busy machine Enter could
+  // otherwise reach it before it knows the caret moved.
+  await page.waitForFunction(() => {
+    const selection = window.getSelection();
+    const input = document.querySelector(".editor-input");
+    if (input?.isContentEditable === false) {
+      return true; // locked: there is no caret to wait for
+    }
+    if (!selection?.isCollapsed || !selection.anchorNode || !input?.contains(selection.anchorNode)) {
+      return false;
+    }
+    const rest = document.createRange();
+    rest.setStart(selection.anchorNode, selection.anchorOffset);
+    rest.setEndAfter(input.lastChild);
+    return rest.toString() === "";
+  });
+  await page.evaluate(() => new Promise((resolve) => setTimeout(() => requestAnimationFrame(resolve), 0)));
+  await page.keyboard.press("Enter");
+  await page.keyboard.type(text);
+}
+
+/** Waits until `file` holds `text`; on a time-out the comparison shows what it holds instead. */
+export async function fileBecomes(file, text) {
+  await waitUntil(() => readFileSync(file, "utf8") === text, 10000).catch(() =>
+    assert.equal(readFileSync(file, "utf8"), text),
+  );
 }

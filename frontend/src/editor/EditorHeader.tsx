@@ -23,9 +23,11 @@ interface EditorHeaderProps {
   onTitleSaved: () => void;
   /** The close button: the view asks EditorStore whether the document may close. */
   onClose: () => void;
+  /** The Save button: the view saves a note being written, then the document. */
+  onSave: () => void;
 }
 
-function TitleEditor({ document, onTitleSaved }: Omit<EditorHeaderProps, "onClose">) {
+function TitleEditor({ document, onTitleSaved }: Pick<EditorHeaderProps, "document" | "onTitleSaved">) {
   const { t } = useTranslation();
   const [draft, setDraft] = useState<string | null>(null);
   const title = document.scene ? document.scene.title : document.chapterTitle;
@@ -77,7 +79,7 @@ function TitleEditor({ document, onTitleSaved }: Omit<EditorHeaderProps, "onClos
   );
 }
 
-export function EditorHeader({ document, onTitleSaved, onClose }: EditorHeaderProps) {
+export function EditorHeader({ document, onTitleSaved, onClose, onSave }: EditorHeaderProps) {
   const { t, i18n } = useTranslation();
   const content = useEditorStore((state) => state.content);
   const isDirty = useEditorStore((state) => state.isDirty);
@@ -116,7 +118,7 @@ export function EditorHeader({ document, onTitleSaved, onClose }: EditorHeaderPr
           title={saveTitle}
           data-dirty={isDirty}
           className="flex items-center gap-1 rounded-md border px-2 py-1 text-sm"
-          onClick={() => void useEditorStore.getState().flushPendingSave()}
+          onClick={onSave}
         >
           <Save className="h-4 w-4" aria-hidden />
           {t("editor.save")}

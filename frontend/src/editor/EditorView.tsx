@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The writing view: header, writing column and the editor's plug-ins. Each document gets a fresh editor
-// instance; EditorStore holds its stored text and saves it.
+// The writing view: header, toolbar, the notes column, writing column and comments panel, and the editor's
+// plug-ins. Each document gets a fresh editor instance; EditorStore holds its stored text and saves it.
+// The notes switches belong to the view and outlast document switches.
 
 import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { ContentEditable } from "@lexical/react/LexicalContentEditable";
 import { LexicalErrorBoundary } from "@lexical/react/LexicalErrorBoundary";
 import { HistoryPlugin } from "@lexical/react/LexicalHistoryPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
+import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
-import { useCallback, useEffect, useRef, type CSSProperties } from "react";
+import { useCallback, useEffect, useRef, useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 
@@ -16,20 +18,28 @@ import { windowEvents } from "@/shell/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
+import { CommentsPanel } from "./comments/CommentsPanel";
+import { useCommentMarkerClicks } from "./comments/markerClick";
+import { useChapterComments, type ChapterComments } from "./comments/useChapterComments";
 import { EditorWordCount } from "./counts/WordCountBar";
 import { EditorHeader } from "./EditorHeader";
 import { documentKeyOf, type EditorDocument } from "./editorDocument";
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
+import { $saveNoteAtCaret, hasNotes } from "./notes/notes";
+import { NotesColumn } from "./notes/NotesColumn";
+import { PastePlugin } from "./paste/PastePlugin";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
 import { EditableModePlugin } from "./plugins/EditableModePlugin";
 import { EditorCommandPlugin } from "./plugins/EditorCommandPlugin";
 import { KeysPlugin } from "./plugins/KeysPlugin";
 import { ReadAloudPlugin } from "./plugins/ReadAloudPlugin";
 import { SelectionStorePlugin } from "./plugins/SelectionStorePlugin";
+import { ShortcutsPlugin } from "./plugins/ShortcutsPlugin";
 import { TypewriterPlugin } from "./plugins/TypewriterPlugin";
 import { ViewMemoryPlugin } from "./plugins/ViewMemoryPlugin";
+import { EditorToolbar } from "./toolbar/EditorToolbar";
 
 export interface EditorViewProps {
   projectOpen: boolean;
@@ -41,6 +51,8 @@ export interface EditorViewProps {
   /** The writer closed the document and its text is safe. */
   onClose: () => void;
   focusMode: boolean;
+  /** Opens the settings window on its autocompletion tab; the AI button waits for it. */
+  onOpenSettings?: () => void;
 }
 
 type StylePreferences = Pick<
@@ -74,13 +86,142 @@ function Empty({ title, hint }: { title: string; hint: string }) {
   );
 }
 
+/** The notes switches: turning split view on shows the notes, hiding the notes ends split view. */
+function useNotesSwitches() {
+  const [notesShown, setNotesShown] = useState(true);
+  const [splitView, setSplitView] = useState(false);
+  const toggleNotes = () => {
+    if (notesShown) setSplitView(false);
+    setNotesShown(!notesShown);
+  };
+  const toggleSplit = () => {
+    if (!splitView) setNotesShown(true);
+    setSplitView(!splitView);
+  };
+  return { notesShown, splitView, toggleNotes, toggleSplit };
+}
+
+type NotesSwitches = ReturnType<typeof useNotesSwitches>;
+
+interface DocumentEditorProps extends EditorViewProps {
+  document: EditorDocument;
+  documentKey: string;
+  preferences: StylePreferences;
+  notes: NotesSwitches;
+  comments: ChapterComments;
+  onCloseDocument: () => void;
+}
+
+/** The parts of the view that act on the document's editor instance. */
+function DocumentEditor(props: DocumentEditorProps) {
+  const { t } = useTranslation();
+  const [editor] = useLexicalComposerContext();
+  const { document, documentKey: key, preferences, notes, comments } = props;
+  const mode = useEditorStore((state) => state.editorMode);
+  const content = useEditorStore((state) => state.content);
+  const [noteWriting, setNoteWriting] = useState(false);
+  const scroller = useRef<HTMLDivElement>(null);
+
+  const saveNote = () => {
+    editor.update(() => void $saveNoteAtCaret(), { discrete: true });
+    setNoteWriting(false);
+  };
+  const save = async () => {
+    if (noteWriting) {
+      saveNote();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    await useEditorStore.getState().flushPendingSave();
+  };
+
+  const editing = mode === "editing";
+  const placeholder = editing
+    ? t(noteWriting ? "editor.notePlaceholder" : "editor.placeholder")
+    : t("editor.viewPlaceholder");
+  const editable = mode !== "viewing";
+  const notesHidden = !notes.notesShown || notes.splitView;
+  return (
+    <>
+      <EditorHeader
+        document={document}
+        onTitleSaved={props.onTitleSaved}
+        onClose={props.onCloseDocument}
+        onSave={() => void save()}
+      />
+      {editable && !props.focusMode && (
+        <EditorToolbar
+          mode={mode}
+          noteWriting={noteWriting}
+          onStartNote={() => setNoteWriting(true)}
+          onSaveNote={saveNote}
+          onOpenSettings={props.onOpenSettings}
+          notesShown={notes.notesShown}
+          onToggleNotes={notes.toggleNotes}
+          splitView={notes.splitView}
+          onToggleSplit={notes.toggleSplit}
+          hasNotes={hasNotes(content)}
+          autocompleteMode="off"
+        />
+      )}
+      <div className="flex min-h-0 flex-1">
+        {notes.splitView && <NotesColumn stored={content} />}
+        <div
+          ref={scroller}
+          className={`min-h-0 flex-1 overflow-y-auto ${notesHidden ? "scaffold-notes-hidden" : ""}`}
+          data-tour="editor-area"
+        >
+          <div
+            className={
+              preferences.manuscriptIndent ? "editor-container manuscript-indent" : "editor-container"
+            }
+          >
+            <RichTextPlugin
+              contentEditable={
+                <ContentEditable
+                  className="editor-input"
+                  spellCheck={!preferences.spellCheckEnabled && !preferences.grammarCheckEnabled}
+                  aria-placeholder={placeholder}
+                  placeholder={<div className="editor-placeholder">{placeholder}</div>}
+                />
+              }
+              ErrorBoundary={LexicalErrorBoundary}
+            />
+          </div>
+        </div>
+        {mode === "suggesting" && (
+          <CommentsPanel
+            comments={comments.comments}
+            onAdd={(text) => comments.add(editor, text)}
+            onResolve={(id) => comments.resolve(editor, id)}
+            onDelete={comments.remove}
+          />
+        )}
+      </div>
+      <EditableModePlugin editable={editable} />
+      <HistoryPlugin />
+      <ListPlugin />
+      <ShortcutsPlugin />
+      <PastePlugin />
+      <ViewMemoryPlugin documentKey={key} scroller={scroller} />
+      <DocumentSyncPlugin documentKey={key} />
+      <KeysPlugin />
+      <SelectionStorePlugin />
+      <EditorCommandPlugin />
+      <ReadAloudPlugin />
+      {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
+    </>
+  );
+}
+
 export function EditorView(props: EditorViewProps) {
   const { t } = useTranslation();
   const { document, onSaved } = props;
   const key = document ? documentKeyOf(document) : null;
   const reloadTrigger = useEditorStore((state) => state.reloadTrigger);
   const mode = useEditorStore((state) => state.editorMode);
-  const scroller = useRef<HTMLDivElement>(null);
+  const notes = useNotesSwitches();
+  const comments = useChapterComments(document?.projectPath ?? "", document?.chapterId ?? null);
+  useCommentMarkerClicks();
   const preferences = usePreferencesStore(
     useShallow((state): StylePreferences => ({
       editorFontSize: state.editorFontSize,
@@ -130,55 +271,32 @@ export function EditorView(props: EditorViewProps) {
     return <Empty title={t("editor.noProjectTitle")} hint={t("editor.noProjectHint")} />;
   if (!document || !key) return <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />;
 
-  const placeholder = mode === "editing" ? t("editor.placeholder") : t("editor.viewPlaceholder");
-  const editable = mode !== "viewing";
   return (
     <div
       className="flex h-full min-h-0 flex-col"
       data-editor-document={key}
       style={editorStyleVariables(preferences)}
     >
-      <EditorHeader document={document} onTitleSaved={props.onTitleSaved} onClose={() => void close()} />
-      <div ref={scroller} className="min-h-0 flex-1 overflow-y-auto" data-tour="editor-area">
-        <LexicalComposer
-          key={`${key}:${reloadTrigger}`}
-          initialConfig={{
-            namespace: EDITOR_NAMESPACE,
-            nodes: EDITOR_NODES,
-            theme: EDITOR_THEME,
-            editable,
-            onError: (error) => console.error("Editor error:", error),
-          }}
-        >
-          <div
-            className={
-              preferences.manuscriptIndent ? "editor-container manuscript-indent" : "editor-container"
-            }
-          >
-            <RichTextPlugin
-              contentEditable={
-                <ContentEditable
-                  className="editor-input"
-                  spellCheck={!preferences.spellCheckEnabled && !preferences.grammarCheckEnabled}
-                  aria-placeholder={placeholder}
-                  placeholder={<div className="editor-placeholder">{placeholder}</div>}
-                />
-              }
-              ErrorBoundary={LexicalErrorBoundary}
-            />
-          </div>
-          <EditableModePlugin editable={editable} />
-          <HistoryPlugin />
-          <ListPlugin />
-          <ViewMemoryPlugin documentKey={key} scroller={scroller} />
-          <DocumentSyncPlugin documentKey={key} />
-          <KeysPlugin />
-          <SelectionStorePlugin />
-          <EditorCommandPlugin />
-          <ReadAloudPlugin />
-          {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
-        </LexicalComposer>
-      </div>
+      <LexicalComposer
+        key={`${key}:${reloadTrigger}`}
+        initialConfig={{
+          namespace: EDITOR_NAMESPACE,
+          nodes: EDITOR_NODES,
+          theme: EDITOR_THEME,
+          editable: mode !== "viewing",
+          onError: (error) => console.error("Editor error:", error),
+        }}
+      >
+        <DocumentEditor
+          {...props}
+          document={document}
+          documentKey={key}
+          preferences={preferences}
+          notes={notes}
+          comments={comments}
+          onCloseDocument={() => void close()}
+        />
+      </LexicalComposer>
       <EditorWordCount document={document} documentKey={key} />
     </div>
   );

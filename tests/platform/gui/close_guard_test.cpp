@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The close guard of the production executable: the window's close requests, the interface's answer (with
 // a chapter's unsaved text at stake) and a page that can no longer answer.
+#include "support/gui/interface_steps.hpp"
 #include "support/gui/page_events.hpp"
 #include "support/gui/webdriver.hpp"
 #include "support/gui/x11_windows.hpp"
@@ -91,18 +92,7 @@ protected:
     void SetUp() override {
         driver.wait_for_page("vorlith://localhost/index.html");
         program = driver.application_pid();
-        driver.set_implicit_wait(std::chrono::seconds(15));
-        // The boot splash covers the page until it has faded out.
-        ASSERT_TRUE(driver.wait_until("document.getElementById('vorlith-boot-splash') === null"));
-        driver.click(driver.find_element_by_xpath("//button[contains(., 'Continue as Guest')]"));
-        driver.click(driver.find_element_by_xpath("//button[contains(., 'Create New Project')]"));
-        driver.send_keys(driver.find_element("input[placeholder='My Novel']"), "Harbour Lights\uE007");
-        driver.click(driver.find_element("button[aria-label='New Chapter']"));
-        driver.send_keys(driver.find_element("input[placeholder='Chapter title...']"), "Arrival\uE007");
-        driver.click(driver.find_element_by_xpath("//*[@data-chapter-title][.='Arrival']"));
-        // Typing starts once the chapter's stored text is in the editor, which would otherwise replace it.
-        editor =
-            driver.find_element_by_xpath("//*[contains(@class, 'editor-input')][contains(., 'Arrival')]");
+        editor = open_guest_chapter(driver, "Harbour Lights", "Arrival");
         const json id =
             driver.execute("return document.querySelector('[data-chapter-id]').dataset.chapterId;");
         chapter_file = driver.home() / "Documents" / "Harbour Lights.manuscript" / "chapters" /
@@ -123,8 +113,8 @@ protected:
     static constexpr const char* end_of_text = "\uE010\uE007";
     static constexpr const char* stored_heading = "# Arrival\n\n";
     static constexpr const char* typed = "The tide *rose*, then fell.";
-    /// The typed line as the file keeps it: its asterisks escaped, since they format nothing.
-    static constexpr const char* stored = "# Arrival\n\nThe tide \\*rose\\*, then fell.\n\n";
+    /// The typed line as the file keeps it: the asterisks typed around "rose" made it italic.
+    static constexpr const char* stored = "# Arrival\n\nThe tide *rose*, then fell.\n\n";
 
     WebDriverSession driver{VORLITH_BINARY};
     pid_t program = -1;

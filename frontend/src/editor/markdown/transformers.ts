@@ -169,3 +169,23 @@ export const STORED_TRANSFORMERS: Transformer[] = [
   LINE_BREAK,
   LINK,
 ];
+
+/**
+ * The forms that typing converts at once: headings, code blocks, inline formats and links. List, quote and
+ * scene-break markers stay text; the toolbar makes those.
+ */
+export const SHORTCUT_TRANSFORMERS: Transformer[] = [
+  HEADING,
+  CODE,
+  INLINE_CODE,
+  BOLD_ITALIC_STAR,
+  BOLD_ITALIC_UNDERSCORE,
+  BOLD_STAR,
+  BOLD_UNDERSCORE,
+  HIGHLIGHT,
+  ITALIC_STAR,
+  ITALIC_UNDERSCORE,
+  STRIKETHROUGH,
+  UNDERLINE,
+  LINK,
+];
