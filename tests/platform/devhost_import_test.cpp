@@ -4,6 +4,7 @@
 #include "support/pdf_files.hpp"
 #include "support/process.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -38,14 +39,17 @@ TEST(DevhostImport, ImportsEveryFormatThroughTheBridge) {
     make_import_document(folder, "docx", "document.docx");
     make_import_document(folder, "epub3", "book.epub");
     const std::filesystem::path open_document = make_import_document(folder, "odt", "document.odt");
-    run_tool({"python3", zip_variants, "pages-index", open_document.string(), (folder / "document.pages").string()});
+    run_tool({"python3", zip_variants, "pages-index", open_document.string(),
+              (folder / "document.pages").string()});
     write_reportlab_pdf(folder.path(), "paper", pdf_script);
     write_text(folder / "novel.doc", "text");
 
-    const ChildProcess host = spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
+    const ChildProcess host =
+        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
     std::smatch parts;
     const std::string line = read_line(host.stdout_fd, 30'000);
-    ASSERT_TRUE(std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
+    ASSERT_TRUE(
+        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
         << line;
     httplib::Client client("127.0.0.1", std::stoi(parts[1]));
     client.set_read_timeout(120);
@@ -58,7 +62,8 @@ TEST(DevhostImport, ImportsEveryFormatThroughTheBridge) {
                      : std::make_pair(0, std::string());
     };
 
-    const std::string ferry_lines = fmt::format("{}\n{}\n{}\n", import_heading, import_sentence, import_link_line);
+    const std::string ferry_lines =
+        fmt::format("{}\n{}\n{}\n", import_heading, import_sentence, import_link_line);
     const struct {
         const char* name;
         int status;

@@ -40,7 +40,8 @@ inline std::filesystem::path make_import_document(const TempFolder& folder, cons
     const std::filesystem::path source = folder / "import.md";
     write_text(source, std::string(import_markdown));
     const std::filesystem::path document = folder / name;
-    run_tool({"pandoc", "-s", "-f", "markdown-smart", "-t", format, source.string(), "-o", document.string()});
+    run_tool(
+        {"pandoc", "-s", "-f", "markdown-smart", "-t", format, source.string(), "-o", document.string()});
     return document;
 }
 

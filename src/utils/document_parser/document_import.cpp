@@ -69,8 +69,9 @@ Result<std::string> read_plain_text(const std::filesystem::path& path) {
 
 Result<std::string> extract_text_from_file(const std::filesystem::path& path) {
     const std::string extension = import_extension(path.native());
-    const auto* format = std::find_if(formats.begin(), formats.end(),
-                                      [&extension](const Format& entry) { return entry.extension == extension; });
+    const auto* format = std::find_if(formats.begin(), formats.end(), [&extension](const Format& entry) {
+        return entry.extension == extension;
+    });
     if (format == formats.end()) {
         return fail("Unsupported file format: " + extension);
     }

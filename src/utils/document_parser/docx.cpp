@@ -20,7 +20,8 @@ namespace {
 constexpr std::array<std::string_view, 2> word_namespaces = {
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
     "http://purl.oclc.org/ooxml/wordprocessingml/main"};
-constexpr std::string_view relationships_namespace = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view relationships_namespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
 /// The relationship type of a package's main part, transitional and strict.
 constexpr std::array<std::string_view, 2> office_document_types = {
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
@@ -29,7 +30,8 @@ constexpr std::string_view package_relationships = "_rels/.rels";
 constexpr std::string_view default_main_part = "word/document.xml";
 
 /// Elements holding the body's paragraphs: tables, their rows and cells, content controls, custom XML.
-constexpr std::array<std::string_view, 6> block_containers = {"tbl", "tr", "tc", "sdt", "sdtContent", "customXml"};
+constexpr std::array<std::string_view, 6> block_containers = {"tbl", "tr",         "tc",
+                                                              "sdt", "sdtContent", "customXml"};
 /// Elements of a paragraph holding runs: links, tracked insertions and moves, smart tags, simple fields,
 /// content controls, custom XML, text direction.
 constexpr std::array<std::string_view, 10> run_containers = {
@@ -37,7 +39,8 @@ constexpr std::array<std::string_view, 10> run_containers = {
 /// How deeply containers may nest before the walk stops; real documents stay far below it.
 constexpr int max_nesting = 256;
 
-template <std::size_t count> bool is_one_of(const std::array<std::string_view, count>& words, std::string_view word) {
+template <std::size_t count>
+bool is_one_of(const std::array<std::string_view, count>& words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -220,7 +223,8 @@ std::string main_part_name(const ZipArchive& archive) {
         namespaces.leave(mark);
         std::string_view target = child.attribute("Target").value();
         if (child.type() == pugi::node_element && name.namespace_name == relationships_namespace &&
-            name.local == "Relationship" && is_one_of(office_document_types, child.attribute("Type").value()) &&
+            name.local == "Relationship" &&
+            is_one_of(office_document_types, child.attribute("Type").value()) &&
             std::string_view(child.attribute("TargetMode").value()) != "External" && !target.empty()) {
             // A target is relative to the package root; a leading "/" names the root itself.
             while (target.starts_with('/')) {

@@ -29,7 +29,8 @@ constexpr char32_t replacement_character = U'\uFFFD';
 
 /// Destinations whose text is not part of the document (ignorable ones are marked "\*" besides).
 constexpr std::array<std::string_view, 9> skipped_destinations = {
-    "fonttbl", "colortbl", "stylesheet", "info", "pict", "filetbl", "revtbl", "listtable", "listoverridetable"};
+    "fonttbl", "colortbl",  "stylesheet",       "info", "pict", "filetbl",
+    "revtbl",  "listtable", "listoverridetable"};
 
 /// Control words that end a line unless one has just ended.
 constexpr std::array<std::string_view, 4> soft_line_ends = {"cell", "row", "page", "sect"};
@@ -50,7 +51,8 @@ constexpr std::array<CharacterWord, 10> character_words = {{{"emdash", "\u2014"}
                                                             {"enspace", "\u2002"},
                                                             {"qmspace", "\u2005"}}};
 
-template <std::size_t count> bool is_one_of(const std::array<std::string_view, count>& words, std::string_view word) {
+template <std::size_t count>
+bool is_one_of(const std::array<std::string_view, count>& words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -106,14 +108,13 @@ std::string decode_bytes(UConverter* converter, std::string_view bytes) {
     std::u16string units(bytes.size() * 2 + 1, u'\0');
     UErrorCode status = U_ZERO_ERROR;
     ucnv_reset(converter);
-    const int32_t length =
-        ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()), bytes.data(),
-                      static_cast<int32_t>(bytes.size()), &status);
+    const int32_t length = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     for (int32_t index = 0; U_SUCCESS(status) && index < length;) {
         UChar32 code_point = 0;
         U16_NEXT(units.data(), index, length, code_point);
         append_code_point(text, U_IS_SURROGATE(code_point) ? replacement_character
-                                                          : static_cast<char32_t>(code_point));
+                                                           : static_cast<char32_t>(code_point));
     }
     return text;
 }
@@ -294,8 +295,8 @@ void RtfReader::apply_word(std::string_view word, std::optional<int> parameter) 
         m_converter.reset();
     } else if (word == "bin" && parameter) {
         // Raw bytes follow, as many as the parameter says.
-        m_offset += std::min<std::size_t>(static_cast<std::size_t>(std::max(*parameter, 0)),
-                                          m_rtf.size() - m_offset);
+        m_offset +=
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(*parameter, 0)), m_rtf.size() - m_offset);
     } else if (is_one_of(skipped_destinations, word)) {
         if (!m_groups.empty()) {
             m_groups.back().skipped = true;

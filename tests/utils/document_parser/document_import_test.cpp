@@ -47,9 +47,15 @@ TEST(ExtractTextFromFile, ChoosesTheReaderByExtension) {
         ASSERT_TRUE(read) << read.error().message;
         EXPECT_EQ(*read, text);
     }
-    for (const auto& [name, extension] : std::vector<std::pair<std::string, std::string>>{
-             {"README", ""}, {".md", ""}, {"novel.doc", "doc"}, {"archive.tar.gz", "gz"}, {"book.odt", "odt"},
-             {"script.fountain", "fountain"}, {"scene.FDX", "fdx"}, {"paper.tex", "tex"}}) {
+    for (const auto& [name, extension] :
+         std::vector<std::pair<std::string, std::string>>{{"README", ""},
+                                                          {".md", ""},
+                                                          {"novel.doc", "doc"},
+                                                          {"archive.tar.gz", "gz"},
+                                                          {"book.odt", "odt"},
+                                                          {"script.fountain", "fountain"},
+                                                          {"scene.FDX", "fdx"},
+                                                          {"paper.tex", "tex"}}) {
         SCOPED_TRACE(name);
         testing::write_text(folder / name, text);
         const Result<std::string> read = extract_text_from_file(folder / name);
@@ -63,7 +69,8 @@ TEST(ExtractTextFromFile, PlainTextFailsWithTheReadError) {
     const std::filesystem::path utf8 = folder / "utf8.txt";
     testing::write_text(utf8, "Caf\u00e9 cr\u00e8me, na\u00efve.\n");
     const std::filesystem::path latin = folder / "latin.txt";
-    testing::run_tool({"sh", "-c", "iconv -f UTF-8 -t WINDOWS-1252 \"$0\" > \"$1\"", utf8.string(), latin.string()});
+    testing::run_tool(
+        {"sh", "-c", "iconv -f UTF-8 -t WINDOWS-1252 \"$0\" > \"$1\"", utf8.string(), latin.string()});
 
     const Result<std::string> windows = extract_text_from_file(latin);
     ASSERT_FALSE(windows);

@@ -5,6 +5,7 @@
 #include "support/pdf_files.hpp"
 #include "support/zip_fixture.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -86,8 +87,8 @@ TEST(DocxBodyText, MatchesElementsByNamespaceNotPrefix) {
     ASSERT_TRUE(prefixed) << prefixed.error().message;
     EXPECT_EQ(*prefixed, "prefixed\n");
 
-    const Result<std::string> by_default = docx_body_text(
-        fmt::format(R"(<document xmlns="{}"><body><p><r><t>plain</t></r></p></body></document>)", word_namespace));
+    const Result<std::string> by_default = docx_body_text(fmt::format(
+        R"(<document xmlns="{}"><body><p><r><t>plain</t></r></p></body></document>)", word_namespace));
     ASSERT_TRUE(by_default) << by_default.error().message;
     EXPECT_EQ(*by_default, "plain\n");
 
@@ -101,6 +102,9 @@ TEST(DocxBodyText, RefusesPartsItCannotRead) {
     std::string deep;
     for (int level = 0; level < 300; ++level) {
         deep += "<w:sdt><w:sdtContent>";
+    }
+    for (int level = 0; level < 300; ++level) {
+        deep += "</w:sdtContent></w:sdt>";
     }
     const struct {
         const char* name;
@@ -123,17 +127,21 @@ TEST(DocxBodyText, RefusesPartsItCannotRead) {
 
 TEST(ExtractDocx, PandocAndPythonDocxDocumentsGiveTheirParagraphs) {
     const TempFolder folder;
-    const Result<std::string> pandoc = extract_docx(testing::make_import_document(folder, "docx", "pandoc.docx"));
+    const Result<std::string> pandoc =
+        extract_docx(testing::make_import_document(folder, "docx", "pandoc.docx"));
     ASSERT_TRUE(pandoc) << pandoc.error().message;
-    EXPECT_EQ(*pandoc, fmt::format("{}\n{}\n{}\nfirst item\nsecond item\nName\nPort\nZo\u00eb\nOslo\n",
-                                   testing::import_heading, testing::import_sentence, testing::import_link_line));
+    EXPECT_EQ(*pandoc,
+              fmt::format("{}\n{}\n{}\nfirst item\nsecond item\nName\nPort\nZo\u00eb\nOslo\n",
+                          testing::import_heading, testing::import_sentence, testing::import_link_line));
 
     const std::filesystem::path made = folder / "python-docx.docx";
     testing::run_tool({testing::debian_python,
-                       std::string(VORLITH_FIXTURES) + "/document_parser/python_docx_document.py", made.string()});
+                       std::string(VORLITH_FIXTURES) + "/document_parser/python_docx_document.py",
+                       made.string()});
     const Result<std::string> python_docx = extract_docx(made);
     ASSERT_TRUE(python_docx) << python_docx.error().message;
-    EXPECT_EQ(*python_docx, "One\n\nTwo\nName:\tAda\nfirst line\nsecond line\nA1\nB1\nA2\nB2\nAfter the table.\n");
+    EXPECT_EQ(*python_docx,
+              "One\n\nTwo\nName:\tAda\nfirst line\nsecond line\nA1\nB1\nA2\nB2\nAfter the table.\n");
 }
 
 TEST(ExtractDocx, FindsTheMainPartThroughThePackageRelationships) {
@@ -154,13 +162,16 @@ TEST(ExtractDocx, FindsTheMainPartThroughThePackageRelationships) {
         std::string_view result;
     } cases[] = {
         {"an absolute target",
-         {{"_rels/.rels", relationships("/Doc/Main.xml")}, {"word/document.xml", usual}, {"Doc/Main.xml", named}},
+         {{"_rels/.rels", relationships("/Doc/Main.xml")},
+          {"word/document.xml", usual},
+          {"Doc/Main.xml", named}},
          "named part\n"},
         {"a target in other case",
          {{"_rels/.rels", relationships("doc/main.xml")}, {"Doc/Main.xml", named}},
          "named part\n"},
         {"no relationships", {{"word/document.xml", usual}}, "usual part\n"},
-        {"relationships that are no XML", {{"_rels/.rels", "not xml <"}, {"word/document.xml", usual}},
+        {"relationships that are no XML",
+         {{"_rels/.rels", "not xml <"}, {"word/document.xml", usual}},
          "usual part\n"},
         {"a target that is missing",
          {{"_rels/.rels", relationships("doc/gone.xml")}, {"word/document.xml", usual}},

@@ -21,7 +21,8 @@ const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/document_pars
 TEST(ExtractPages, ReadsTheFirstXmlEntryInArchiveOrderAsOneLine) {
     const TempFolder folder;
     // pandoc's OpenDocument archive lists meta.xml before content.xml.
-    const std::filesystem::path open_document = testing::make_import_document(folder, "odt", "document.pages");
+    const std::filesystem::path open_document =
+        testing::make_import_document(folder, "odt", "document.pages");
     const Result<std::string> meta = extract_pages(open_document);
     ASSERT_TRUE(meta) << meta.error().message;
     EXPECT_THAT(*meta, AllOf(StartsWith("Pandoc/"), Not(HasSubstr("harbour")), Not(HasSubstr("\n"))));
@@ -30,9 +31,11 @@ TEST(ExtractPages, ReadsTheFirstXmlEntryInArchiveOrderAsOneLine) {
     testing::run_tool({"python3", zip_variants, "pages-index", open_document.string(), old_style.string()});
     const Result<std::string> content = extract_pages(old_style);
     ASSERT_TRUE(content) << content.error().message;
-    EXPECT_THAT(*content, AllOf(StartsWith("The Ferry The caf\u00e9 owner said:"),
-                                HasSubstr(" Visit the harbour site today. first item second item Name Port Zo\u00eb Oslo"),
-                                Not(HasSubstr("<")), Not(HasSubstr("\n"))));
+    EXPECT_THAT(
+        *content,
+        AllOf(StartsWith("The Ferry The caf\u00e9 owner said:"),
+              HasSubstr(" Visit the harbour site today. first item second item Name Port Zo\u00eb Oslo"),
+              Not(HasSubstr("<")), Not(HasSubstr("\n"))));
 }
 
 TEST(ExtractPages, ComparesTheNameEndingCaseSensitively) {
@@ -50,7 +53,8 @@ TEST(ExtractPages, ComparesTheNameEndingCaseSensitively) {
 TEST(ExtractPages, FailsWithTheStepThatFailed) {
     const TempFolder folder;
     testing::write_text(folder / "text.pages", "plain text");
-    const std::string document = testing::read_text(testing::make_import_document(folder, "odt", "whole.odt"));
+    const std::string document =
+        testing::read_text(testing::make_import_document(folder, "odt", "whole.odt"));
     testing::write_text(folder / "truncated.pages", document.substr(0, document.size() / 2));
     testing::write_zip(folder / "modern.pages",
                        {{"Index/Document.iwa", "\x01\x02protobuf"}, {"preview.jpg", "\xff\xd8"}});

@@ -29,11 +29,14 @@ TEST(RtfToText, ReadsGroupsControlWordsAndEscapes) {
         {"a control word ends at a non-letter", R"({\rtf1\b1Bold\b0, plain})", "Bold, plain"},
         {"control symbols", R"({\rtf1 \{x\}\\y\~z\-w\_v})", "{x}\\y\u00a0zw\u2011v"},
         {"colour table, style sheet, information",
-         R"({\rtf1{\colortbl;\red255\green0\blue0;}{\stylesheet{\s0 Normal;}}{\info{\title Draft}}Body})", "Body"},
-        {"ignorable destinations", R"({\rtf1 A{\*\generator Writer 1.0;}B{\*\unknown{nested} text}C})", "ABC"},
+         R"({\rtf1{\colortbl;\red255\green0\blue0;}{\stylesheet{\s0 Normal;}}{\info{\title Draft}}Body})",
+         "Body"},
+        {"ignorable destinations", R"({\rtf1 A{\*\generator Writer 1.0;}B{\*\unknown{nested} text}C})",
+         "ABC"},
         {"a picture's data", R"({\rtf1 Before{\pict\pngblip 89504e470d0a}After})", "BeforeAfter"},
         {"binary data", "{\\rtf1 x\\bin3 {}\\y}", "xy"},
-        {"Unicode with its fallback", R"({\rtf1 caf\u233?, \u8220quoted\u8221?})", "caf\u00e9, \u201cquoted\u201d"},
+        {"Unicode with its fallback", R"({\rtf1 caf\u233?, \u8220"quoted\u8221"})",
+         "caf\u00e9, \u201cquoted\u201d"},
         {"negative code units", R"({\rtf1 \u-4064?})", "\uf020"},
         {"a fallback of two", R"({\rtf1\uc2 \u8212--x})", "\u2014x"},
         {"a fallback written as an escape", R"({\rtf1 \u233\'e9!})", "\u00e9!"},
@@ -45,7 +48,8 @@ TEST(RtfToText, ReadsGroupsControlWordsAndEscapes) {
         {"the document's code page", R"({\rtf1\ansi\ansicpg1251 \'cc\'e8\'f0})", "\u041c\u0438\u0440"},
         {"a double-byte code page", R"({\rtf1\ansi\ansicpg932 \'93\'fa\'96\'7b})", "\u65e5\u672c"},
         {"an unknown code page", R"({\rtf1\ansi\ansicpg99999 \'e9})", "\u00e9"},
-        {"quotation and dash words", R"({\rtf1\lquote a\rquote  \ldblquote b\rdblquote\emdash c\endash d\bullet})",
+        {"quotation and dash words",
+         R"({\rtf1\lquote a\rquote  \ldblquote b\rdblquote\emdash c\endash d\bullet})",
          "\u2018a\u2019 \u201cb\u201d\u2014c\u2013d\u2022"},
         {"cells and rows end lines once", R"({\rtf1 Name\cell Port\cell\row Zo\'eb\cell\row})",
          "Name\nPort\nZo\u00eb"},
@@ -62,11 +66,10 @@ TEST(RtfToText, ReadsGroupsControlWordsAndEscapes) {
 
 TEST(ExtractRtf, PandocDocumentKeepsItsWordsPunctuationAndAccents) {
     const TempFolder folder;
-    const Result<std::string> text =
-        extract_rtf(testing::make_import_document(folder, "rtf", "import.rtf"));
+    const Result<std::string> text = extract_rtf(testing::make_import_document(folder, "rtf", "import.rtf"));
     ASSERT_TRUE(text) << text.error().message;
-    EXPECT_EQ(*text, std::string(testing::import_heading) + "\n" + std::string(testing::import_sentence) + "\n" +
-                         std::string(testing::import_link_line) +
+    EXPECT_EQ(*text, std::string(testing::import_heading) + "\n" + std::string(testing::import_sentence) +
+                         "\n" + std::string(testing::import_link_line) +
                          "\n\u2022\tfirst item\n\u2022\tsecond item\nName\nPort\nZo\u00eb\nOslo");
 }
 
