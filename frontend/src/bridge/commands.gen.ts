@@ -61,6 +61,7 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
+  { name: "extract_document_text", mode: "sync", args: [["filePath", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -115,6 +116,7 @@ export interface NativeCommandArgs {
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };
   save_author_blueprint: { projectId: string; projectPath: string; content: string };
+  extract_document_text: { filePath: string };
 }
 
 /** The name of a command the native command table answers. */
