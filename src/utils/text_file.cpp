@@ -70,7 +70,7 @@ Result<std::string> present(const std::filesystem::path& path, Result<std::optio
 Result<std::optional<std::string>> read_text_file_if_present(const std::filesystem::path& path) {
     Result<std::optional<std::string>> text = read_bytes_if_present(path);
     if (text && *text && !is_valid_utf8(**text)) {
-        return read_error(path, "stream did not contain valid UTF-8");
+        return read_error(path, invalid_utf8_reason);
     }
     return text;
 }

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorlith {
+
+/// The reason given for a file whose bytes are not valid UTF-8.
+inline constexpr std::string_view invalid_utf8_reason = "stream did not contain valid UTF-8";
 
 /// The whole content of a UTF-8 text file. Fails with `cannot read "{path}": {reason}` when the file cannot
 /// be opened or read (missing, no permission, a folder) or does not hold valid UTF-8.

@@ -76,7 +76,7 @@ std::string decode_percent_escapes(std::string_view name) {
 
 } // namespace
 
-Result<std::string> read_zip_entry(const ZipArchive& archive, std::string_view name) {
+Result<std::string> read_zip_entry_bytes(const ZipArchive& archive, std::string_view name) {
     Result<ZipEntry> entry = archive.open_entry(name);
     if (!entry) {
         return fail(fmt::format("Cannot open '{}': {}", name, entry.error().message));
@@ -85,7 +85,12 @@ Result<std::string> read_zip_entry(const ZipArchive& archive, std::string_view n
     if (!bytes) {
         return fail(fmt::format("Cannot read '{}': {}", name, bytes.error().message));
     }
-    if (is_valid_utf8(*bytes)) {
+    return bytes;
+}
+
+Result<std::string> read_zip_entry(const ZipArchive& archive, std::string_view name) {
+    Result<std::string> bytes = read_zip_entry_bytes(archive, name);
+    if (!bytes || is_valid_utf8(*bytes)) {
         return bytes;
     }
     return latin1_to_utf8(*bytes);

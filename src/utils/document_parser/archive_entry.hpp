@@ -13,8 +13,12 @@
 
 namespace vorlith {
 
+/// The bytes of the archive's entry of exactly this name, whatever they hold. Fails with
+/// "Cannot open '{name}': {reason}" or "Cannot read '{name}': {reason}".
+Result<std::string> read_zip_entry_bytes(const ZipArchive& archive, std::string_view name);
+
 /// The text of the archive's entry of exactly this name. Bytes that are not UTF-8 are read as ISO 8859-1,
-/// one character per byte. Fails with "Cannot open '{name}': {reason}" or "Cannot read '{name}': {reason}".
+/// one character per byte. Fails as `read_zip_entry_bytes`.
 Result<std::string> read_zip_entry(const ZipArchive& archive, std::string_view name);
 
 /// The name of `names` that `wanted` refers to: the same name; else the first equal once both are
