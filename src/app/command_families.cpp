@@ -11,6 +11,7 @@
 #include "commands/manuscript/manuscript.hpp"
 #include "commands/preferences.hpp"
 #include "commands/project.hpp"
+#include "commands/version/version.hpp"
 
 namespace vorlith {
 
@@ -19,7 +20,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
         preferences_command_rows(), project_command_rows(), manuscript_command_rows(),
         crash_command_rows(),       audio_command_rows(),   close_guard_command_rows(),
         grammar_command_rows(),     export_command_rows(),  chat_history_command_rows(),
-        ai_command_rows(),
+        ai_command_rows(),          version_command_rows(),
     };
     return families;
 }
