@@ -140,6 +140,27 @@ TEST_F(RestoreVersion, EdgeCases) {
     EXPECT_EQ(kept->chapters[0].word_count, 2);
 }
 
+TEST_F(RestoreVersion, RemovesALinkedOldFileAsTheLinkAndLeavesWhatIsNotAChapterFile) {
+    const json version = take();
+    const json linked = saved_chapter("Linked", "# Linked\n");
+    const json outside = saved_chapter("Outside", "# Outside\n");
+    const json folder = saved_chapter("Folder", "# Folder\n");
+    put_file(project / "notes" / "real.md", "kept");
+    std::filesystem::remove(project / linked["file_path"].get<std::string>());
+    std::filesystem::create_symlink(project / "notes" / "real.md",
+                                    project / linked["file_path"].get<std::string>());
+    put_file(temp.path() / "elsewhere.md", "not mine");
+    sql("UPDATE chapters SET file_path = '../elsewhere.md' WHERE id = ?1",
+        {outside["id"].get<std::string>()});
+    sql("UPDATE chapters SET file_path = 'notes' WHERE id = ?1", {folder["id"].get<std::string>()});
+
+    EXPECT_EQ(restore(version), json::array());
+    EXPECT_FALSE(std::filesystem::is_symlink(project / linked["file_path"].get<std::string>()));
+    EXPECT_EQ(file_text("notes/real.md"), "kept");
+    EXPECT_EQ(testing::read_text(temp.path() / "elsewhere.md"), "not mine");
+    EXPECT_TRUE(std::filesystem::is_directory(project / "notes"));
+}
+
 TEST_F(RestoreVersion, AnotherProjectsVersionIsRestoredIntoThisOne) {
     const std::string other_id = add_project(project_path + "/.");
     const json theirs = ok(
