@@ -49,7 +49,8 @@ TEST_F(RestoreVersion, ReplacesTheChaptersBehindASafetyVersion) {
     ok("save_chapter_content",
        {{"chapterId", one["id"]}, {"projectPath", project_path}, {"content", "# One\n\nnew"}});
     const json three = saved_chapter("Three", "# Three\n");
-    sql("INSERT INTO timeline_events (id, project_id, title, chapter_id) VALUES ('e1', ?1, 'Storm', ?2)",
+    sql("INSERT INTO timeline_events (id, project_id, title, chapter_id, order_index) VALUES ('e1', ?1, "
+        "'Storm', ?2, 0)",
         {project_id, two["id"].get<std::string>()});
     ASSERT_GT(count("SELECT COUNT(*) FROM revisions"), 0);
     clock.set(testing::example_instant() + std::chrono::hours(1));
