@@ -61,6 +61,15 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
+  { name: "create_version", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["description", "Text"], ["author", "Text"]] },
+  { name: "get_versions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_version_by_id", mode: "async", args: [["versionId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_latest_version", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "delete_version", mode: "async", args: [["versionId", "Text"], ["projectPath", "Text"]] },
+  { name: "restore_version", mode: "async", args: [["versionId", "Text"], ["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_revisions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "OptionalText"], ["limit", "OptionalInt32"]] },
+  { name: "get_revision_content", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
+  { name: "restore_revision", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -115,6 +124,15 @@ export interface NativeCommandArgs {
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };
   save_author_blueprint: { projectId: string; projectPath: string; content: string };
+  create_version: { projectId: string; projectPath: string; description: string; author: string };
+  get_versions: { projectId: string; projectPath: string };
+  get_version_by_id: { versionId: string; projectPath: string };
+  get_latest_version: { projectId: string; projectPath: string };
+  delete_version: { versionId: string; projectPath: string };
+  restore_version: { versionId: string; projectId: string; projectPath: string };
+  get_revisions: { projectId: string; projectPath: string; chapterId?: string | null; limit?: number | null };
+  get_revision_content: { revisionId: string; projectPath: string };
+  restore_revision: { revisionId: string; projectPath: string };
 }
 
 /** The name of a command the native command table answers. */
