@@ -12,8 +12,6 @@ namespace vorlith::db {
 
 namespace {
 
-constexpr int busy_timeout_ms = 5000;
-
 /// The busy time-out goes first: switching a file to WAL needs a lock another connection may hold.
 Result<void> configure(Connection& connection) {
     return connection.execute_batch(

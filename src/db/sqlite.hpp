@@ -31,6 +31,8 @@ std::string project_database_path(std::string_view project_path);
 
 /// SQLite's message for a file it cannot open (its folder missing or unmakable, no permission, a folder).
 inline constexpr std::string_view cannot_open_message = "unable to open database file";
+/// How long every connection waits for a lock another connection holds.
+inline constexpr int busy_timeout_ms = 5000;
 
 /// The error text of `query_row` when the query yields no row.
 inline constexpr std::string_view no_rows_message = "Query returned no rows";
@@ -142,6 +144,9 @@ public:
     Connection& operator=(const Connection&) = delete;
     ~Connection();
 
+    /// Makes statements wait up to `milliseconds` for a lock another connection holds.
+    void set_busy_timeout(int milliseconds);
+
     /// Runs a text of several statements separated by semicolons, in order; the first failure ends it
     /// and earlier statements stay applied.
     Result<void> execute_batch(std::string_view sql);
@@ -217,6 +222,13 @@ private:
 
     sqlite3* m_handle;
 };
+
+/// The project database of `project_path` opened for one command on a connection of its own, beside the
+/// shared one of `Database`: the file is opened read-write (a missing file is created empty, a missing
+/// folder fails with "unable to open database file: {path}"), foreign keys are on and statements wait
+/// `busy_timeout_ms` for a lock; no folder is made and no schema upgrade runs. The shared connection sees
+/// what this one commits at its next statement (every connection reads the file's current state).
+Result<Connection> open_project_file(std::string_view project_path);
 
 /// When a transaction takes its write lock: at its first write, or at once.
 enum class TransactionKind { Deferred, Immediate };

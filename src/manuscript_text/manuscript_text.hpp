@@ -131,6 +131,10 @@ std::uint32_t count_body_words(std::string_view stored_text);
 /// The same count over blocks already read by `parse_blocks`, so a caller that has them need not parse twice.
 std::uint32_t count_body_words(std::span<const Block> blocks);
 
+/// The number of pieces the text splits into at runs of Unicode White_Space, markup and all: the count of
+/// a chapter made from a given text or put back from a revision.
+std::int32_t count_tokens(std::string_view text);
+
 /// The export form of one chapter: its blocks, with a level-1 heading of the trimmed title put in front
 /// when the title is not blank and the text does not begin with a heading. `title` is kept untrimmed.
 ExportChapter chapter_with_title(std::string_view title, std::string_view stored_text);

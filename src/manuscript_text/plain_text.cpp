@@ -139,6 +139,12 @@ std::uint32_t count_body_words(std::string_view stored_text) {
     return count_body_words(parse_blocks(stored_text));
 }
 
+std::int32_t count_tokens(std::string_view text) {
+    std::int32_t count = 0;
+    text_scan::for_each_word(text, [&](std::string_view) { ++count; });
+    return count;
+}
+
 ExportChapter chapter_with_title(std::string_view title, std::string_view stored_text) {
     std::vector<Block> blocks = parse_blocks(stored_text);
     std::string trimmed = trim_white_space(title);

@@ -10,9 +10,13 @@ import type {
   ManuscriptText,
   Project,
   RecentProject,
+  Revision,
+  RevisionSummary,
   Scene,
   SearchHit,
   UserPreference,
+  Version,
+  VersionSummary,
 } from "./records";
 
 /** The commands that write a whole manuscript and answer the written file's path. */
@@ -99,14 +103,14 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   ai_analyze_query_response: ChatResponse;
 
   // Versions, revisions and backups
-  create_version: unknown;
-  get_versions: unknown[];
-  get_version_by_id: unknown;
-  restore_version: null;
+  create_version: Version;
+  get_versions: VersionSummary[];
+  get_version_by_id: Version;
+  restore_version: string[];
   delete_version: null;
-  get_latest_version: unknown;
-  get_revisions: unknown[];
-  get_revision_content: string;
+  get_latest_version: VersionSummary | null;
+  get_revisions: RevisionSummary[];
+  get_revision_content: Revision;
   restore_revision: null;
   backup_project: string;
   get_default_backup_dir: string;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Records as they cross the bridge, keys exactly as on the wire: the stored records (projects, chapters,
-// scenes, recent projects, preferences) and AI answers in snake_case, search hits, manuscript texts and crash
+// scenes, versions, revisions, recent projects, preferences) and AI answers in snake_case, search hits, manuscript texts and crash
 // reports in camelCase.
 
 export interface Project {
@@ -38,6 +38,53 @@ export interface Scene {
   file_path: string;
   created_at: string;
   updated_at: string;
+}
+
+/** A numbered copy of the whole manuscript; `snapshot_data` is its chapters as JSON text. */
+export interface Version {
+  id: string;
+  project_id: string;
+  version_number: number;
+  description: string;
+  author: string;
+  created_at: string;
+  snapshot_data: string;
+}
+
+/** A version without its snapshot, with the snapshot's chapter and word counts. */
+export interface VersionSummary {
+  id: string;
+  project_id: string;
+  version_number: number;
+  description: string;
+  author: string;
+  created_at: string;
+  total_chapters: number;
+  total_words: number;
+}
+
+/** An earlier text of a chapter. */
+export interface Revision {
+  id: string;
+  project_id: string;
+  chapter_id: string | null;
+  content_snapshot: string;
+  change_description: string;
+  word_count: number;
+  created_at: string;
+  author: string;
+}
+
+/** A revision without its text, with its chapter's title (null when the chapter is gone). */
+export interface RevisionSummary {
+  id: string;
+  project_id: string;
+  chapter_id: string | null;
+  chapter_title: string | null;
+  change_description: string;
+  word_count: number;
+  created_at: string;
+  author: string;
 }
 
 export interface RecentProject {

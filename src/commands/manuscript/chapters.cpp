@@ -2,6 +2,7 @@
 #include "commands/manuscript/manuscript.hpp"
 
 #include "commands/manuscript/common.hpp"
+#include "manuscript_text/manuscript_text.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/project_path.hpp"
 #include "utils/time.hpp"
@@ -110,8 +111,7 @@ Result<Chapter> create_chapter_with_content(std::string_view project_id, std::st
     if (!trimmed) {
         return trimmed.error();
     }
-    return insert_new_chapter(project_id, project_path, *trimmed, content, parent_id,
-                              manuscript_detail::count_tokens);
+    return insert_new_chapter(project_id, project_path, *trimmed, content, parent_id, count_tokens);
 }
 
 Result<void> delete_chapter(std::string_view chapter_id, std::string_view project_path) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "commands/manuscript/common.hpp"
 
-#include "manuscript_text/text_scan.hpp"
-
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -29,12 +27,6 @@ Result<void> remove_file_if_present(const std::filesystem::path& path) {
         return {};
     }
     return fail(fmt::format("cannot remove \"{}\": {}", path.string(), std::strerror(errno)));
-}
-
-std::int32_t count_tokens(std::string_view text) {
-    std::int32_t count = 0;
-    text_scan::for_each_word(text, [&](std::string_view) { ++count; });
-    return count;
 }
 
 } // namespace vorlith::manuscript_detail

@@ -19,7 +19,4 @@ std::int32_t next_position(db::Connection& connection, std::string_view max_quer
 /// Removes the file at `path` when something is there; a missing file is no error, a folder is refused.
 Result<void> remove_file_if_present(const std::filesystem::path& path);
 
-/// Number of whitespace-separated tokens (Unicode White_Space), every token counted.
-std::int32_t count_tokens(std::string_view text);
-
 } // namespace vorlith::manuscript_detail

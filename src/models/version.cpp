@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "models/version.hpp"
+
+#include "models/record_reader.hpp"
+
+#include <array>
+
+namespace vorlith {
+
+namespace {
+
+using record_reader::Value;
+
+constexpr std::array<std::string_view, 2> snapshot_fields = {"chapters", "project_metadata"};
+constexpr std::array<std::string_view, 5> chapter_fields = {"chapter_id", "title", "content", "word_count",
+                                                            "order_index"};
+
+Result<ChapterSnapshot> read_chapter(const Value& value) {
+    Result<std::vector<const Value*>> fields =
+        record_reader::record_fields(value, "struct ChapterSnapshot", chapter_fields);
+    if (!fields) {
+        return fields.error();
+    }
+    ChapterSnapshot chapter;
+    for (auto [index, text] :
+         {std::pair{0, &chapter.chapter_id}, {1, &chapter.title}, {2, &chapter.content}}) {
+        Result<std::string> read = record_reader::read_string(*(*fields)[index]);
+        if (!read) {
+            return read.error();
+        }
+        *text = std::move(read).value();
+    }
+    for (auto [index, number] : {std::pair{3, &chapter.word_count}, {4, &chapter.order_index}}) {
+        Result<std::int32_t> read = record_reader::read_i32(*(*fields)[index]);
+        if (!read) {
+            return read.error();
+        }
+        *number = *read;
+    }
+    return chapter;
+}
+
+json chapter_json(const ChapterSnapshot& chapter) {
+    json object = json::object();
+    object["chapter_id"] = chapter.chapter_id;
+    object["title"] = chapter.title;
+    object["content"] = chapter.content;
+    object["word_count"] = chapter.word_count;
+    object["order_index"] = chapter.order_index;
+    return object;
+}
+
+} // namespace
+
+void to_json(json& out, const Version& version) {
+    out = json::object();
+    out["id"] = version.id;
+    out["project_id"] = version.project_id;
+    out["version_number"] = version.version_number;
+    out["description"] = version.description;
+    out["author"] = version.author;
+    out["created_at"] = version.created_at;
+    out["snapshot_data"] = version.snapshot_data;
+}
+
+void to_json(json& out, const VersionSummary& summary) {
+    out = json::object();
+    out["id"] = summary.id;
+    out["project_id"] = summary.project_id;
+    out["version_number"] = summary.version_number;
+    out["description"] = summary.description;
+    out["author"] = summary.author;
+    out["created_at"] = summary.created_at;
+    out["total_chapters"] = summary.total_chapters;
+    out["total_words"] = summary.total_words;
+}
+
+Result<std::string> write_snapshot(const VersionSnapshot& snapshot) {
+    json chapters = json::array();
+    for (const ChapterSnapshot& chapter : snapshot.chapters) {
+        chapters.push_back(chapter_json(chapter));
+    }
+    json object = json::object();
+    object["chapters"] = std::move(chapters);
+    object["project_metadata"] = snapshot.project_metadata;
+    try {
+        return object.dump();
+    } catch (const json::exception& fault) {
+        return fail(fault.what());
+    }
+}
+
+Result<VersionSnapshot> read_snapshot(std::string_view text) {
+    Result<Value> parsed = record_reader::parse(text);
+    if (!parsed) {
+        return parsed.error();
+    }
+    Result<std::vector<const Value*>> fields =
+        record_reader::record_fields(*parsed, "struct VersionSnapshot", snapshot_fields);
+    if (!fields) {
+        return fields.error();
+    }
+    Result<std::vector<ChapterSnapshot>> chapters =
+        record_reader::read_list<ChapterSnapshot>(*(*fields)[0], read_chapter);
+    if (!chapters) {
+        return chapters.error();
+    }
+    Result<std::string> metadata = record_reader::read_string(*(*fields)[1]);
+    if (!metadata) {
+        return metadata.error();
+    }
+    return VersionSnapshot{.chapters = std::move(chapters).value(),
+                           .project_metadata = std::move(metadata).value()};
+}
+
+VersionSummary summarise_version(Version version) {
+    VersionSummary summary{.id = std::move(version.id),
+                           .project_id = std::move(version.project_id),
+                           .version_number = version.version_number,
+                           .description = std::move(version.description),
+                           .author = std::move(version.author),
+                           .created_at = std::move(version.created_at)};
+    Result<VersionSnapshot> snapshot = read_snapshot(version.snapshot_data);
+    if (!snapshot) {
+        return summary;
+    }
+    std::uint32_t words = 0;
+    for (const ChapterSnapshot& chapter : snapshot->chapters) {
+        words += static_cast<std::uint32_t>(chapter.word_count);
+    }
+    summary.total_chapters = static_cast<std::int32_t>(snapshot->chapters.size());
+    summary.total_words = static_cast<std::int32_t>(words);
+    return summary;
+}
+
+} // namespace vorlith

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+#include "commands/version/version.hpp"
+
+#include "support/fixed_clock.hpp"
+#include "support/project_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlith {
+namespace {
+
+class RestoreVersion : public ProjectFixture {
+protected:
+    json take() {
+        return ok("create_version", {{"projectId", project_id},
+                                     {"projectPath", project_path},
+                                     {"description", "kept"},
+                                     {"author", "Ann"}});
+    }
+
+    json restore(const json& version) {
+        return ok("restore_version",
+                  {{"versionId", version["id"]}, {"projectId", project_id}, {"projectPath", project_path}});
+    }
+
+    /// A chapter saved with `text`, so its row counts the text's words.
+    json saved_chapter(std::string_view title, std::string_view text) {
+        json chapter = new_chapter(title);
+        ok("save_chapter_content",
+           {{"chapterId", chapter["id"]}, {"projectPath", project_path}, {"content", text}});
+        return chapter;
+    }
+
+    json chapters() { return ok("get_chapters", {{"projectId", project_id}, {"projectPath", project_path}}); }
+
+    json versions() { return ok("get_versions", {{"projectId", project_id}, {"projectPath", project_path}}); }
+
+    std::int64_t count(std::string_view query) { return sql_number(query); }
+
+    testing::FixedClock clock{testing::example_instant()};
+};
+
+TEST_F(RestoreVersion, ReplacesTheChaptersBehindASafetyVersion) {
+    const json one = saved_chapter("One", "# One\n\nfirst words");
+    const json two = saved_chapter("Two", "# Two\n\nsecond");
+    const json scene = new_scene(one["id"], "Night");
+    ok("save_scene_content", {{"sceneId", scene["id"]}, {"projectPath", project_path}, {"content", "dark"}});
+    const json version = take();
+    ok("save_chapter_content",
+       {{"chapterId", one["id"]}, {"projectPath", project_path}, {"content", "# One\n\nnew"}});
+    const json three = saved_chapter("Three", "# Three\n");
+    sql("INSERT INTO timeline_events (id, project_id, title, chapter_id, order_index) VALUES ('e1', ?1, "
+        "'Storm', ?2, 0)",
+        {project_id, two["id"].get<std::string>()});
+    ASSERT_GT(count("SELECT COUNT(*) FROM revisions"), 0);
+    clock.set(testing::example_instant() + std::chrono::hours(1));
+
+    const json ids = restore(version);
+    ASSERT_EQ(ids.size(), 2u);
+    const json restored = chapters();
+    ASSERT_EQ(restored.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        const json& chapter = restored[index];
+        EXPECT_EQ(chapter["id"], ids[index]);
+        EXPECT_EQ(chapter["file_path"], "chapters/" + ids[index].get<std::string>() + ".md");
+        EXPECT_EQ(chapter["order_index"], index);
+        EXPECT_EQ(chapter["created_at"], "2026-11-24T12:10:00+00:00");
+        EXPECT_EQ(chapter["updated_at"], "2026-11-24T12:10:00+00:00");
+        for (const char* key : {"parent_id", "status", "pov_character", "labels", "color"}) {
+            EXPECT_EQ(chapter[key], nullptr) << key;
+        }
+    }
+    EXPECT_EQ(restored[0]["title"], "One");
+    EXPECT_EQ(restored[0]["word_count"], 3);
+    EXPECT_EQ(file_text(restored[0]["file_path"]), "# One\n\nfirst words");
+    EXPECT_EQ(file_text(restored[1]["file_path"]), "# Two\n\nsecond");
+    for (const json& old : {one, two, three}) {
+        EXPECT_EQ(file_text(old["file_path"]), "<missing>");
+    }
+    // The schema's rules took what hung from the old chapters; the scene's file stays.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM revisions"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM scenes"), 0);
+    EXPECT_EQ(file_text(scene["file_path"]), "dark");
+    EXPECT_EQ(sql_text("SELECT chapter_id FROM timeline_events"), "<null>");
+
+    const json listed = versions();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["version_number"], 2);
+    EXPECT_EQ(listed[0]["description"], "Auto-snapshot before restoring v1");
+    EXPECT_EQ(listed[0]["author"], "System");
+    EXPECT_EQ(listed[0]["created_at"], "2026-11-24T12:10:00+00:00");
+    EXPECT_EQ(listed[0]["total_chapters"], 3);
+
+    // Restoring the safety version brings the replaced chapters back.
+    const json back = restore(listed[0]);
+    ASSERT_EQ(back.size(), 3u);
+    const json again = chapters();
+    EXPECT_EQ(again[0]["title"], "One");
+    EXPECT_EQ(file_text(again[0]["file_path"]), "# One\n\nnew");
+    EXPECT_EQ(again[2]["title"], "Three");
+    EXPECT_EQ(versions()[0]["description"], "Auto-snapshot before restoring v2");
+}
+
+TEST_F(RestoreVersion, EdgeCases) {
+    // No chapters when taken: restoring it removes every chapter behind a safety version.
+    const json empty = take();
+    const json one = saved_chapter("One", "# One\n\nwords");
+    EXPECT_EQ(restore(empty), json::array());
+    EXPECT_EQ(chapters(), json::array());
+    EXPECT_EQ(file_text(one["file_path"]), "<missing>");
+    ASSERT_EQ(versions().size(), 2u);
+    const json with_one = versions()[0];
+
+    // No chapters now: no safety version.
+    EXPECT_EQ(restore(with_one).size(), 1u);
+    EXPECT_EQ(versions().size(), 2u);
+
+    // The same version twice: consecutive safety versions naming it, new ids each time.
+    const json first = restore(with_one);
+    const json second = restore(with_one);
+    EXPECT_NE(first[0], second[0]);
+    const json listed = versions();
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0]["version_number"], 4);
+    EXPECT_EQ(listed[1]["version_number"], 3);
+    EXPECT_EQ(listed[0]["description"], "Auto-snapshot before restoring v2");
+    EXPECT_EQ(listed[1]["description"], "Auto-snapshot before restoring v2");
+    EXPECT_EQ(files_in("chapters"), std::vector<std::string>{second[0].get<std::string>() + ".md"});
+
+    // A file that cannot be read goes into the safety version empty.
+    std::filesystem::remove(project / chapters()[0]["file_path"].get<std::string>());
+    restore(with_one);
+    Result<VersionSnapshot> kept =
+        read_snapshot(ok("get_version_by_id",
+                         {{"versionId", versions()[0]["id"]}, {"projectPath", project_path}})["snapshot_data"]
+                          .get<std::string>());
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->chapters.size(), 1u);
+    EXPECT_EQ(kept->chapters[0].content, "");
+    EXPECT_EQ(kept->chapters[0].word_count, 2);
+}
+
+TEST_F(RestoreVersion, RemovesALinkedOldFileAsTheLinkAndLeavesWhatIsNotAChapterFile) {
+    const json version = take();
+    const json linked = saved_chapter("Linked", "# Linked\n");
+    const json outside = saved_chapter("Outside", "# Outside\n");
+    const json folder = saved_chapter("Folder", "# Folder\n");
+    put_file(project / "notes" / "real.md", "kept");
+    std::filesystem::remove(project / linked["file_path"].get<std::string>());
+    std::filesystem::create_symlink(project / "notes" / "real.md",
+                                    project / linked["file_path"].get<std::string>());
+    put_file(temp.path() / "elsewhere.md", "not mine");
+    sql("UPDATE chapters SET file_path = '../elsewhere.md' WHERE id = ?1",
+        {outside["id"].get<std::string>()});
+    sql("UPDATE chapters SET file_path = 'notes' WHERE id = ?1", {folder["id"].get<std::string>()});
+
+    EXPECT_EQ(restore(version), json::array());
+    EXPECT_FALSE(std::filesystem::is_symlink(project / linked["file_path"].get<std::string>()));
+    EXPECT_EQ(file_text("notes/real.md"), "kept");
+    EXPECT_EQ(testing::read_text(temp.path() / "elsewhere.md"), "not mine");
+    EXPECT_TRUE(std::filesystem::is_directory(project / "notes"));
+}
+
+TEST_F(RestoreVersion, AnotherProjectsVersionIsRestoredIntoThisOne) {
+    const std::string other_id = add_project(project_path + "/.");
+    const json theirs = ok(
+        "create_chapter",
+        {{"projectId", other_id}, {"projectPath", project_path}, {"title", "Theirs"}, {"parentId", nullptr}});
+    const json version =
+        ok("create_version",
+           {{"projectId", other_id}, {"projectPath", project_path}, {"description", ""}, {"author", ""}});
+    const json ids = restore(version);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(chapters()[0]["title"], "Theirs");
+    EXPECT_EQ(sql_text("SELECT title FROM chapters WHERE id = ?1", {theirs["id"].get<std::string>()}),
+              "Theirs");
+}
+
+TEST_F(RestoreVersion, FailuresChangeNothing) {
+    const json one = saved_chapter("One", "# One\n\nwords");
+    const json version = take();
+    EXPECT_EQ(error("restore_version",
+                    {{"versionId", "nope"}, {"projectId", project_id}, {"projectPath", project_path}}),
+              "Query returned no rows");
+    sql("INSERT INTO versions (id, project_id, version_number, description, author, snapshot_data) "
+        "VALUES ('bad', ?1, 9, '', '', '{\"chapters\":[]}')",
+        {project_id});
+    EXPECT_EQ(error("restore_version",
+                    {{"versionId", "bad"}, {"projectId", project_id}, {"projectPath", project_path}}),
+              "Failed to parse snapshot: missing field `project_metadata` at line 1 column 15");
+    EXPECT_EQ(error("restore_version", {{"versionId", version["id"]},
+                                        {"projectId", project_id},
+                                        {"projectPath", std::string("a\0b", 3)}}),
+              "Refused projectPath: it holds a NUL character");
+
+    // A row of the older characters table pins the chapter.
+    sql("INSERT INTO characters (id, project_id, name, first_appearance_chapter_id) VALUES ('k', ?1, 'Ann', "
+        "?2)",
+        {project_id, one["id"].get<std::string>()});
+    EXPECT_EQ(error("restore_version",
+                    {{"versionId", version["id"]}, {"projectId", project_id}, {"projectPath", project_path}}),
+              "FOREIGN KEY constraint failed");
+    EXPECT_EQ(chapters()[0]["id"], one["id"]);
+    EXPECT_EQ(versions().size(), 2u);
+    EXPECT_EQ(file_text(one["file_path"]), "# One\n\nwords");
+    EXPECT_EQ(files_in("chapters").size(), 1u);
+}
+
+TEST_F(RestoreVersion, AWriteFailingPartWayLeavesTheDatabaseAsItWas) {
+    std::vector<json> old;
+    for (const char* title : {"A", "B", "C", "D", "E"}) {
+        old.push_back(saved_chapter(title, std::string("# ") + title + "\n\ntext"));
+    }
+    const json version = take();
+    const auto revisions_before = sql_number("SELECT COUNT(*) FROM revisions");
+    int writes = 0;
+    const VersionSeams seams{
+        .write_chapter = [&](const std::filesystem::path& file, std::string_view text) -> Result<void> {
+            if (++writes == 3) {
+                return fail("No space left on device");
+            }
+            return atomic_write(file, text);
+        }};
+    Result<std::vector<std::string>> ids =
+        restore_version_with(version["id"].get<std::string>(), project_id, project_path, seams);
+    ASSERT_FALSE(ids);
+    EXPECT_EQ(ids.error().message, "No space left on device");
+
+    const json kept = chapters();
+    ASSERT_EQ(kept.size(), 5u);
+    for (std::size_t index = 0; index < 5; ++index) {
+        EXPECT_EQ(kept[index]["id"], old[index]["id"]);
+        EXPECT_EQ(file_text(old[index]["file_path"]), file_text(kept[index]["file_path"]));
+    }
+    EXPECT_EQ(versions().size(), 1u);
+    EXPECT_EQ(sql_number("SELECT COUNT(*) FROM revisions"), revisions_before);
+    // Two new files stay behind, named by no row.
+    EXPECT_EQ(files_in("chapters").size(), 7u);
+}
+
+} // namespace
+} // namespace vorlith
