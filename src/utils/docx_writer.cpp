@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <iterator>
+#include <utility>
 
 namespace vorlith {
 
@@ -274,20 +275,7 @@ std::string app_properties_part() {
                        xml_declaration, xml_text(application_version));
 }
 
-} // namespace
-
-DocxRun docx_text_run(std::string text) {
-    return DocxRun{.text = std::move(text)};
-}
-
-DocxRun docx_line_break() {
-    return DocxRun{.kind = DocxRun::Kind::LineBreak};
-}
-
-DocxRun docx_page_number() {
-    return DocxRun{.kind = DocxRun::Kind::PageNumber};
-}
-
+/// The package's parts in their archive order, as entry name and text.
 std::vector<std::pair<std::string, std::string>> docx_parts(const DocxDocument& document,
                                                             std::chrono::system_clock::time_point created) {
     std::vector<std::pair<std::string, std::string>> parts = {
@@ -308,6 +296,20 @@ std::vector<std::pair<std::string, std::string>> docx_parts(const DocxDocument& 
                            header_part(*document.first_page_header));
     }
     return parts;
+}
+
+} // namespace
+
+DocxRun docx_text_run(std::string text) {
+    return DocxRun{.text = std::move(text)};
+}
+
+DocxRun docx_line_break() {
+    return DocxRun{.kind = DocxRun::Kind::LineBreak};
+}
+
+DocxRun docx_page_number() {
+    return DocxRun{.kind = DocxRun::Kind::PageNumber};
 }
 
 Result<void> write_docx(ZipWriter& archive, const DocxDocument& document,

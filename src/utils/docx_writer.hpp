@@ -93,13 +93,8 @@ DocxRun docx_line_break();
 /// A run holding the PAGE field.
 DocxRun docx_page_number();
 
-/// The package's XML parts in their archive order, as entry name and text. `created` stamps the core
-/// properties.
-std::vector<std::pair<std::string, std::string>> docx_parts(const DocxDocument& document,
-                                                            std::chrono::system_clock::time_point created);
-
-/// Adds the package's parts to `archive`, stamped `created`, and finishes it; the archive's error text
-/// on failure.
+/// Adds the package's XML parts to `archive`, deflated and stamped `created` (also the core properties'
+/// creation time), and finishes it; the archive's error text on failure.
 Result<void> write_docx(ZipWriter& archive, const DocxDocument& document,
                         std::chrono::system_clock::time_point created);
 
