@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace vorlith {
@@ -92,6 +93,16 @@ std::string escape_xml(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string xml_text(std::string_view text) {
+    std::string allowed;
+    allowed.reserve(text.size());
+    std::copy_if(text.begin(), text.end(), std::back_inserter(allowed), [](char character) {
+        const auto byte = static_cast<unsigned char>(character);
+        return byte >= 0x20 || character == '\t' || character == '\n' || character == '\r';
+    });
+    return escape_xml(allowed);
 }
 
 std::string escape_rtf(std::string_view text) {

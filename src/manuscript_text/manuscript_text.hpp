@@ -148,6 +148,10 @@ std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_
 /// escaped again. The apostrophe stays.
 std::string escape_xml(std::string_view text);
 
+/// Text for an XML 1.0 document: `escape_xml` after dropping the C0 control characters that XML 1.0
+/// forbids (all but tab, line feed and carriage return).
+std::string xml_text(std::string_view text);
+
 /// Escapes text for an RTF body: "\", "{" and "}" get a backslash, "\n" becomes "\line ", ASCII stays,
 /// every other character becomes "\uN?" per UTF-16 unit (N signed 16-bit). Invalid UTF-8 reads as
 /// U+FFFD.

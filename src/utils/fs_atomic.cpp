@@ -109,10 +109,11 @@ Result<void> create_folders(const std::filesystem::path& folder) {
 }
 
 Result<void> write_file_in_place(const std::filesystem::path& target, std::string_view bytes) {
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, new_file_mode);
-    if (descriptor < 0) {
-        return write_error(target, errno);
+    Result<int> created = create_file_in_place(target);
+    if (!created) {
+        return created.error();
     }
+    const int descriptor = *created;
     int error_number = write_all(descriptor, bytes);
     if (::close(descriptor) != 0 && error_number == 0) {
         error_number = errno;
@@ -121,6 +122,14 @@ Result<void> write_file_in_place(const std::filesystem::path& target, std::strin
         return write_error(target, error_number);
     }
     return {};
+}
+
+Result<int> create_file_in_place(const std::filesystem::path& target) {
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, new_file_mode);
+    if (descriptor < 0) {
+        return write_error(target, errno);
+    }
+    return descriptor;
 }
 
 } // namespace vorlith

@@ -24,4 +24,8 @@ Result<void> create_folders(const std::filesystem::path& folder);
 /// part-way can leave an incomplete file. Creates no folder. Fails with `cannot write "{target}": {reason}`.
 Result<void> write_file_in_place(const std::filesystem::path& target, std::string_view bytes);
 
+/// Creates or truncates `target` (0666 before the umask) for a writer that writes in place and answers
+/// its descriptor, which the caller closes. Fails with `cannot write "{target}": {reason}`.
+Result<int> create_file_in_place(const std::filesystem::path& target);
+
 } // namespace vorlith

@@ -124,26 +124,45 @@ bool is_upper_case(char32_t code_point) {
     return u_isUUppercase(static_cast<UChar32>(code_point));
 }
 
-std::string to_lower_case(std::string_view text) {
-    std::string lowered(text);
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii) {
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        return lowered;
+namespace {
+
+using IcuCaseMapping = std::int32_t (*)(const UCaseMap*, char*, std::int32_t, const char*, std::int32_t,
+                                        UErrorCode*);
+
+/// `text` mapped by ICU in the root locale, ASCII text by `ascii` alone.
+std::string map_case(std::string_view text, char (*ascii)(char), IcuCaseMapping icu) {
+    std::string mapped(text);
+    const bool is_ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (is_ascii) {
+        std::transform(mapped.begin(), mapped.end(), mapped.begin(), ascii);
+        return mapped;
     }
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
                                                                    ucasemap_close);
     const auto size = static_cast<std::int32_t>(text.size());
-    const std::int32_t length = ucasemap_utf8ToLower(map.get(), nullptr, 0, text.data(), size, &status);
+    const std::int32_t length = icu(map.get(), nullptr, 0, text.data(), size, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         status = U_ZERO_ERROR;
-        lowered.resize(static_cast<std::size_t>(length));
-        ucasemap_utf8ToLower(map.get(), lowered.data(), length, text.data(), size, &status);
+        mapped.resize(static_cast<std::size_t>(length));
+        icu(map.get(), mapped.data(), length, text.data(), size, &status);
     }
     // ICU fails here only when it runs out of memory; the text then stays as it was.
-    return U_SUCCESS(status) ? lowered : std::string(text);
+    return U_SUCCESS(status) ? mapped : std::string(text);
+}
+
+} // namespace
+
+std::string to_lower_case(std::string_view text) {
+    return map_case(
+        text, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; },
+        ucasemap_utf8ToLower);
+}
+
+std::string to_upper_case(std::string_view text) {
+    return map_case(
+        text, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; },
+        ucasemap_utf8ToUpper);
 }
 
 } // namespace vorlith

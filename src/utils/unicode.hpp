@@ -44,4 +44,7 @@ bool is_upper_case(char32_t code_point);
 /// The text in full Unicode lower case (root locale: U+0130 becomes "i" and a combining dot above).
 std::string to_lower_case(std::string_view text);
 
+/// The text in full Unicode upper case (root locale: "ß" becomes "SS").
+std::string to_upper_case(std::string_view text);
+
 } // namespace vorlith

@@ -59,6 +59,27 @@ TEST(EscapeXml, FourCharactersOnce) {
     }
 }
 
+TEST(XmlText, DropsTheControlsXmlForbidsAndEscapes) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        std::string_view expected;
+    } cases[] = {
+        {"tab, line feed and carriage return stay", "a\tb\nc\rd", "a\tb\nc\rd"},
+        {"NUL, bell, vertical tab, escape and unit separator go",
+         std::string_view("a\0b\a\v\x1B\x1F"
+                          "c",
+                          8),
+         "abc"},
+        {"delete and C1 controls are allowed in XML 1.0", "\x7F\u0085", "\x7F\u0085"},
+        {"escaped as escape_xml does", "<a & \"b\">'", "&lt;a &amp; &quot;b&quot;&gt;'"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(xml_text(row.text), row.expected);
+    }
+}
+
 TEST(EscapeRtf, ControlCharactersAndUnicodeUnits) {
     const struct {
         const char* name;

@@ -80,6 +80,24 @@ TEST(ToLowerCase, FullUnicodeLowerCasing) {
     }
 }
 
+TEST(Unicode, UpperCaseUsesFullMapping) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        std::string_view expected;
+    } cases[] = {
+        {"ASCII", "My Novel 2", "MY NOVEL 2"},
+        {"sharp s becomes two letters", "Straße", "STRASSE"},
+        {"ligature fi", "\uFB01ne", "FINE"},
+        {"Greek with accent", "\u03AC\u03BB\u03C6\u03B1", "\u0386\u039B\u03A6\u0391"},
+        {"empty", "", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(to_upper_case(row.text), row.expected);
+    }
+}
+
 TEST(UnicodeProperties, LettersAndCase) {
     EXPECT_TRUE(is_letter(U'a') && is_letter(U'\u00E9') && is_letter(U'\u4E2D'));
     EXPECT_FALSE(is_letter(U'7') || is_letter(U'*') || is_letter(U' '));

@@ -50,6 +50,7 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "export_markdown", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_text", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_rtf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_docx", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"], ["preset", "OptionalText"], ["authorName", "OptionalText"]] },
   { name: "create_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["sessionId", "Text"], ["title", "OptionalText"]] },
   { name: "get_chats_by_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
   { name: "get_chat_by_id", mode: "async", args: [["projectPath", "Text"], ["chatId", "Text"]] },
@@ -135,6 +136,7 @@ export interface NativeCommandArgs {
   export_markdown: { projectId: string; projectPath: string; projectName: string };
   export_text: { projectId: string; projectPath: string; projectName: string };
   export_rtf: { projectId: string; projectPath: string; projectName: string };
+  export_docx: { projectId: string; projectPath: string; projectName: string; preset?: string | null; authorName?: string | null };
   create_chat: { projectId: string; projectPath: string; sessionId: string; title?: string | null };
   get_chats_by_session: { projectPath: string; sessionId: string };
   get_chat_by_id: { projectPath: string; chatId: string };

@@ -4,8 +4,12 @@
 #include "core/command_table.hpp"
 #include "core/result.hpp"
 #include "manuscript_text/manuscript_text.hpp"
+#include "utils/docx_writer.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +24,12 @@ std::span<const CommandRow> export_command_rows();
 /// into "_". Creates the exports folder and its missing parents first; their error is the answer.
 Result<std::filesystem::path> export_target(std::string_view project_path, std::string_view name,
                                             std::string_view extension);
+
+/// The first steps every export shares: refuses a NUL in `project_path` or `project_name`, then reads the
+/// manuscript. Either error is the answer.
+Result<std::vector<ExportChapter>> read_export_chapters(std::string_view project_id,
+                                                        std::string_view project_path,
+                                                        std::string_view project_name);
 
 /// Renders a manuscript into the whole text of one export file.
 using ExportRenderer = std::string (*)(std::span<const ExportChapter> chapters);
@@ -63,5 +73,50 @@ std::string render_rtf(std::span<const ExportChapter> chapters);
 /// Writes the manuscript as "{name}_{time}.rtf" in the exports folder and answers the path.
 Result<std::string> export_rtf(std::string_view project_id, std::string_view project_path,
                                std::string_view project_name);
+
+// DOCX.
+
+/// The marker run's text of a list item: "{number}. ", or "•" and a space without a number.
+std::string list_marker(const Block::ListItem& item);
+
+/// The DOCX alignment of a paragraph: none for `Left`, "both" for `Justify`.
+DocxAlign docx_align(TextAlign align);
+
+/// `paragraph` with one run per span appended: a "\n" span as a bare line break, any other as its text,
+/// sized `size` when given, bold when `force_bold` or the span is, italic and underlined as the span is.
+DocxParagraph docx_runs(DocxParagraph paragraph, std::span<const TextSpan> spans, std::optional<int> size,
+                        bool force_bold);
+
+/// The plain layout on the writer's default page: one paragraph per block, headings as "Heading1" to
+/// "Heading3" with bold sized runs, and a page break before the first paragraph of every chapter but the
+/// first.
+DocxDocument plain_docx_layout(std::span<const ExportChapter> chapters);
+
+// DOCX in the standard manuscript format.
+
+/// The body words of one block: the white-space-separated words of its plain text holding a letter or a
+/// digit; 0 for headings and scene breaks.
+std::uint32_t body_word_count(const Block& block);
+
+/// A word total rounded for the title page, to the hundred below 1000 and to the thousand from there
+/// (halves up), with "," between groups of three digits.
+std::string manuscript_word_count(std::uint64_t words);
+
+/// The author: `author_name` trimmed when not blank, else the book metadata's author trimmed when
+/// not blank (`metadata_author` is asked only then), else "Author Name".
+std::string manuscript_author(const std::optional<std::string>& author_name,
+                              const std::function<std::optional<std::string>()>& metadata_author);
+
+/// The standard manuscript format: Letter pages, Times New Roman 12 pt, a title page, a running head
+/// "{surname} / {TITLE} / {page}" from page 2, double-spaced body, "#" scene breaks and "END".
+DocxDocument manuscript_docx_layout(std::span<const ExportChapter> chapters, std::string_view project_name,
+                                    std::string_view author);
+
+/// Writes the manuscript as "{name}_{time}.docx" in the exports folder, or with `preset` exactly
+/// "manuscript" as "{name}_manuscript_{time}.docx" in the standard manuscript format, and answers the
+/// path. Writing failures read "Failed to write DOCX: {reason}".
+Result<std::string> export_docx(std::string_view project_id, std::string_view project_path,
+                                std::string_view project_name, const std::optional<std::string>& preset,
+                                const std::optional<std::string>& author_name);
 
 } // namespace vorlith

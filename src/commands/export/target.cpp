@@ -42,13 +42,20 @@ Result<std::filesystem::path> export_target(std::string_view project_path, std::
     return folder / file_name;
 }
 
-Result<std::string> export_manuscript(std::string_view project_id, std::string_view project_path,
-                                      std::string_view project_name, std::string_view extension,
-                                      ExportRenderer render) {
+Result<std::vector<ExportChapter>> read_export_chapters(std::string_view project_id,
+                                                        std::string_view project_path,
+                                                        std::string_view project_name) {
     if (Result<void> checked = check_arguments(project_path, project_name); !checked) {
         return checked.error();
     }
-    Result<std::vector<ExportChapter>> chapters = get_manuscript_chapters(project_id, project_path);
+    return get_manuscript_chapters(project_id, project_path);
+}
+
+Result<std::string> export_manuscript(std::string_view project_id, std::string_view project_path,
+                                      std::string_view project_name, std::string_view extension,
+                                      ExportRenderer render) {
+    Result<std::vector<ExportChapter>> chapters =
+        read_export_chapters(project_id, project_path, project_name);
     if (!chapters) {
         return chapters.error();
     }

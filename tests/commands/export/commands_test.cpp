@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "support/fixed_clock.hpp"
+#include "support/pandoc_blocks.hpp"
 #include "support/process.hpp"
 #include "support/project_fixture.hpp"
 
@@ -119,56 +120,6 @@ TEST_F(ExportCommands, PathThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
 
 // Pandoc reads the files back: an outside reader agrees on the words and the styles.
 
-/// Pandoc's inline elements as one text: "**…**" strong, "*…*" emphasis, "_…_" underline, "\n" a line break.
-std::string inline_text(const json& inlines) {
-    std::string text;
-    for (const json& element : inlines) {
-        const std::string type = element["t"];
-        if (type == "Str") {
-            text += element["c"].get<std::string>();
-        } else if (type == "Space" || type == "SoftBreak") {
-            text += " ";
-        } else if (type == "LineBreak") {
-            text += "\n";
-        } else if (type == "Strong") {
-            text += "**" + inline_text(element["c"]) + "**";
-        } else if (type == "Emph") {
-            text += "*" + inline_text(element["c"]) + "*";
-        } else if (type == "Underline") {
-            text += "_" + inline_text(element["c"]) + "_";
-        } else {
-            text += "<" + type + ">";
-        }
-    }
-    return text;
-}
-
-/// Pandoc's blocks, one text each: "h{level} " before a heading's text, "<HorizontalRule>" and the like
-/// for others.
-std::vector<std::string> block_texts(const json& blocks) {
-    std::vector<std::string> texts;
-    for (const json& block : blocks) {
-        const std::string type = block["t"];
-        if (type == "Header") {
-            texts.push_back("h" + std::to_string(block["c"][0].get<int>()) + " " +
-                            inline_text(block["c"][2]));
-        } else if (type == "Para" || type == "Plain") {
-            texts.push_back(inline_text(block["c"]));
-        } else {
-            texts.push_back("<" + type + ">");
-        }
-    }
-    return texts;
-}
-
-/// The blocks pandoc reads from `file` in `format`.
-std::vector<std::string> pandoc_blocks(const std::string& format, const std::string& file) {
-    const std::string pandoc = testing::run_tool({"pandoc", "-f", format, "-t", "json", file});
-    const json document = json::parse(pandoc, nullptr, false);
-    EXPECT_TRUE(document.is_object()) << pandoc;
-    return document.is_object() ? block_texts(document["blocks"]) : std::vector<std::string>{};
-}
-
 // pandoc 2.17 drops the character that follows a "\uN?" group in running text, so é closes its paragraph
 // here; the RTF golden text holds é inside a line.
 constexpr std::string_view styled_chapter = "# Snow\n\nA **bold** and *italic* word, ++under++ it.\n\n"
@@ -177,14 +128,14 @@ constexpr std::string_view styled_chapter = "# Snow\n\nA **bold** and *italic* w
 TEST_F(ExportCommands, PandocReadsTheMarkdownBack) {
     chapter_with("Snow", styled_chapter);
     chapter_with("Thaw", "Water ***runs***.");
-    EXPECT_EQ(pandoc_blocks("markdown", ok("export_markdown", args()).get<std::string>()),
+    EXPECT_EQ(testing::pandoc_blocks("markdown", ok("export_markdown", args()).get<std::string>()),
               (std::vector<std::string>{"h1 Snow", "A **bold** and *italic* word, under it.", "h2 Later",
                                         "first line\nsecond line, café", "h1 Thaw", "Water ***runs***."}));
 }
 
 TEST_F(ExportCommands, PandocReadsTheRtfBack) {
     chapter_with("Snow", styled_chapter);
-    EXPECT_EQ(pandoc_blocks("rtf", ok("export_rtf", args()).get<std::string>()),
+    EXPECT_EQ(testing::pandoc_blocks("rtf", ok("export_rtf", args()).get<std::string>()),
               (std::vector<std::string>{"**Snow**", "A **bold** and *italic* word, _under_ it.", "**Later**",
                                         "first line\nsecond line, café"}));
 }
