@@ -32,8 +32,9 @@ struct BookMetadata {
     bool operator==(const BookMetadata&) const = default;
 };
 
-/// Reads one JSON object holding all sixteen keys once each, each of its type (`pages` a JSON integer
-/// within 32 bits), followed by nothing but white space; other keys are ignored. Fails with the fault.
+/// Reads one JSON object holding all sixteen keys once each (or an array of the sixteen values in field
+/// order), each of its type (`pages` a JSON integer within 32 bits), followed by nothing but white space;
+/// other keys are ignored. Fails with the strict record reader's fault and where it stopped.
 Result<BookMetadata> parse_book_metadata(std::string_view text);
 
 } // namespace vorlith

@@ -61,20 +61,20 @@ TEST(ParseBookMetadata, RefusesWhatBreaksTheReadingRules) {
         std::string text;
         std::string_view fault;
     } cases[] = {
-        {"empty", "", "parse error"},
-        {"not JSON", "{", "parse error"},
+        {"empty", "", "unexpected end of input"},
+        {"not JSON", "{", "unexpected end of input"},
         {"null", "null", "expected struct BookMetadata"},
         {"a string", "\"x\"", "expected struct BookMetadata"},
-        {"a second object after", full_record().dump() + "{}", "parse error"},
+        {"a second object after", full_record().dump() + "{}", "trailing characters"},
         {"missing key", without_categories.dump(), "missing field `categories`"},
         {"repeated key", repeated, "duplicate field `author`"},
-        {"null text", with("title", nullptr), "`title`"},
-        {"list of numbers", with("keywords", {1}), "`keywords`"},
-        {"pages too large", with("pages", 3000000000U), "`pages`"},
-        {"pages below range", with("pages", -2147483649LL), "`pages`"},
-        {"pages a fraction", with("pages", 12.5), "`pages`"},
-        {"pages quoted", with("pages", "12"), "`pages`"},
-        {"pages in exponent form", exponent, "`pages`"},
+        {"null text", with("title", nullptr), "invalid type: null, expected a string"},
+        {"list of numbers", with("keywords", {1}), "invalid type: integer `1`, expected a string"},
+        {"pages too large", with("pages", 3000000000U), "invalid value: integer `3000000000`, expected i32"},
+        {"pages below range", with("pages", -2147483649LL), "expected i32"},
+        {"pages a fraction", with("pages", 12.5), "floating point `12.5`, expected i32"},
+        {"pages quoted", with("pages", "12"), "string \"12\", expected i32"},
+        {"pages in exponent form", exponent, "expected i32"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -22,7 +22,8 @@ TEST(GetBookMetadata, NoFileIsNoRecordAndFaultsAreErrors) {
     testing::write_text(file, "{\"author\": \"Jane\"}");
     read = get_book_metadata("id", path);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message, "Failed to parse metadata: missing field `title`");
+    EXPECT_TRUE(read.error().message.starts_with("Failed to parse metadata: missing field `title`"))
+        << read.error().message;
 
     testing::write_text(file, "\xff");
     read = get_book_metadata("id", path);
