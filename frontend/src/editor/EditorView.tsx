@@ -22,6 +22,7 @@ import { documentKeyOf, type EditorDocument } from "./editorDocument";
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
+import { AutocorrectPlugin } from "./plugins/AutocorrectPlugin";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
 import { EditableModePlugin } from "./plugins/EditableModePlugin";
 import { EditorCommandPlugin } from "./plugins/EditorCommandPlugin";
@@ -169,6 +170,7 @@ export function EditorView(props: EditorViewProps) {
           </div>
           <EditableModePlugin editable={editable} />
           <HistoryPlugin />
+          <AutocorrectPlugin />
           <ListPlugin />
           <ViewMemoryPlugin documentKey={key} scroller={scroller} />
           <DocumentSyncPlugin documentKey={key} />
