@@ -16,6 +16,7 @@ import {
   wordBefore,
   ABBREVIATIONS,
 } from "./grammarWords";
+import { KeptFindings } from "./keptFindings";
 import type { CheckError, Confidence } from "./types";
 
 /** A fixed phrase: where it matches, `replace` inside the flagged text becomes `replacement`. */
@@ -253,14 +254,18 @@ function within(match: RegExpExecArray, offset: number, text: string, suggestion
   return { start: match.index + offset, text, suggestions };
 }
 
+const LONGEST_PREFIX = Math.max(...CONSONANT_SOUND_PREFIXES.map((prefix) => prefix.length));
+
 const COMMON_RULES: readonly ScanRule[] = [
   {
     id: "a-an",
     pattern: /\b([aA])[ \t]+([aeiouAEIOU][A-Za-z]*)/g,
     build: (match, text) => {
       const word = match[2] ?? "";
-      const rest = text.slice(match.index + match[0].length - word.length);
-      if (isAllCapital(word) || startsWithAny(rest, CONSONANT_SOUND_PREFIXES)) return null;
+      // "u-" reaches past the letters of the word.
+      const start = match.index + match[0].length - word.length;
+      const head = text.slice(start, start + LONGEST_PREFIX);
+      if (isAllCapital(word) || startsWithAny(head, CONSONANT_SOUND_PREFIXES)) return null;
       const article = match[1] === "A" ? "An" : "an";
       return within(match, 0, match[0], [article + match[0].slice(1)]);
     },
@@ -281,7 +286,7 @@ const COMMON_RULES: readonly ScanRule[] = [
   },
   {
     id: "a-an-acronym",
-    pattern: /\b(a|A|an|An)[ \t]+([A-Z]{2,})\b/g,
+    pattern: /\b([aA]n?)[ \t]+([A-Z]{2,})\b/g,
     build: (match) => {
       const article = match[1] ?? "";
       const acronym = match[2] ?? "";
@@ -346,7 +351,8 @@ const COMMON_RULES: readonly ScanRule[] = [
   },
   {
     id: "repeated-word",
-    pattern: /\b(\w+)[ \t]+\1\b/gi,
+    // The boundary after the first word spares the engine trying its shorter prefixes.
+    pattern: /\b(\w+)\b[ \t]+\1\b/gi,
     build: (match) => {
       const word = match[1] ?? "";
       if (REPEATABLE_WORDS.has(word.toLowerCase())) return null;
@@ -405,16 +411,6 @@ const DIALOGUE_RULES: readonly ScanRule[] = [
   },
 ];
 
-/** Whether `a` and `b` overlap: each starts before the other ends. */
-export function overlaps(a: CheckError, b: CheckError): boolean {
-  return a.start < b.end && b.start < a.end;
-}
-
-/** Adds `finding` to `kept` unless it overlaps one already there. */
-function keepApart(kept: CheckError[], finding: CheckError): void {
-  if (!kept.some((other) => overlaps(other, finding))) kept.push(finding);
-}
-
 function scanFindings(rule: ScanRule, text: string): CheckError[] {
   const found: CheckError[] = [];
   for (const match of matches(rule.pattern, text)) {
@@ -430,29 +426,33 @@ const UNMATCHED = { id: "quotes-unmatched", confidence: "medium" as const };
 const NEVER_CLOSED = "Quotation is never closed in this paragraph";
 const NEVER_OPENED = "Closing quotation mark without an opening one";
 
+/** Whether the first line after `lineEnd` that is not blank opens with a curly quote. */
+function nextLineOpensQuote(text: string, lineEnd: number): boolean {
+  const next = /\S/g;
+  next.lastIndex = lineEnd;
+  return next.exec(text)?.[0] === "\u201c";
+}
+
 /** Curly closing quotes without an opening one, and openings never closed in their line unless the next
  *  non-blank line opens a quotation too (a quotation running on over several paragraphs). */
 function unmatchedQuoteFindings(text: string): CheckError[] {
   const found: CheckError[] = [];
-  const lines = [...text.matchAll(/[^\n]+/g)].filter((line) => line[0].trim() !== "");
-  lines.forEach((line, index) => {
-    let open = 0;
-    let lastOpening = -1;
-    for (let offset = 0; offset < line[0].length; offset += 1) {
-      const at = line.index + offset;
-      if (text[at] === "\u201c") {
-        open += 1;
-        lastOpening = at;
-      } else if (text[at] === "\u201d") {
-        if (open > 0) open -= 1;
-        else found.push(grammarFinding({ ...UNMATCHED, explanation: NEVER_OPENED }, at, "\u201d", []));
+  let open = 0;
+  let lastOpening = -1;
+  for (const mark of text.matchAll(/[\u201c\u201d\n]|$/g)) {
+    if (mark[0] === "\u201c") {
+      open += 1;
+      lastOpening = mark.index;
+    } else if (mark[0] === "\u201d") {
+      if (open > 0) open -= 1;
+      else found.push(grammarFinding({ ...UNMATCHED, explanation: NEVER_OPENED }, mark.index, "\u201d", []));
+    } else {
+      if (open > 0 && !nextLineOpensQuote(text, mark.index)) {
+        found.push(grammarFinding({ ...UNMATCHED, explanation: NEVER_CLOSED }, lastOpening, "\u201c", []));
       }
+      open = 0;
     }
-    const next = lines[index + 1]?.[0].trimStart() ?? "";
-    if (open > 0 && !next.startsWith("\u201c")) {
-      found.push(grammarFinding({ ...UNMATCHED, explanation: NEVER_CLOSED }, lastOpening, "\u201c", []));
-    }
-  });
+  }
   return found;
 }
 
@@ -534,18 +534,18 @@ export function grammarFindings(
   text: string,
   phraseRules: readonly PhraseRule[] = PHRASE_RULES,
 ): CheckError[] {
-  let kept: CheckError[] = [];
+  const kept = new KeptFindings(text.length);
   try {
-    kept = phraseFindings(text, phraseRules);
+    for (const finding of phraseFindings(text, phraseRules)) kept.keep(finding);
   } catch (error) {
     console.error("NLP grammar check failed:", error);
   }
   for (const rule of [...COMMON_RULES, ...DIALOGUE_RULES]) {
-    for (const finding of scanFindings(rule, text)) keepApart(kept, finding);
+    for (const finding of scanFindings(rule, text)) kept.keepApart(finding);
   }
-  for (const finding of unmatchedQuoteFindings(text)) keepApart(kept, finding);
+  for (const finding of unmatchedQuoteFindings(text)) kept.keepApart(finding);
   for (const rule of CONSISTENCY_RULES) {
-    for (const finding of consistencyFindings(rule, text)) keepApart(kept, finding);
+    for (const finding of consistencyFindings(rule, text)) kept.keepApart(finding);
   }
-  return kept.sort((a, b) => a.start - b.start);
+  return kept.findings.sort((a, b) => a.start - b.start);
 }

@@ -6,8 +6,8 @@ import { CommandApi } from "@/api/commandApi";
 import type { VeskerLint } from "@/api/records";
 
 import { filterFindings } from "./grammarFilter";
-import { overlaps } from "./grammarRules";
 import { isEnglishLocale } from "./grammarWords";
+import { KeptFindings } from "./keptFindings";
 import type { CheckError, CheckOptions, Confidence } from "./types";
 
 const PREFIX = "vesker:";
@@ -73,11 +73,11 @@ export function lintFinding(lint: VeskerLint): CheckError {
 
 /** `findings` with each of `extra` that overlaps none present before it, sorted by start (stable). */
 export function mergeFindings(findings: readonly CheckError[], extra: readonly CheckError[]): CheckError[] {
-  const merged = [...findings];
-  for (const finding of extra) {
-    if (!merged.some((other) => overlaps(other, finding))) merged.push(finding);
-  }
-  return merged.sort((a, b) => a.start - b.start);
+  const length = [...findings, ...extra].reduce((longest, finding) => Math.max(longest, finding.end), 0);
+  const merged = new KeptFindings(length);
+  for (const finding of findings) merged.keep(finding);
+  for (const finding of extra) merged.keepApart(finding);
+  return merged.findings.sort((a, b) => a.start - b.start);
 }
 
 /** The local lints of `text` as findings that pass `options`; none when they do not apply or the call fails. */
