@@ -58,13 +58,18 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
-    // The spelling worker's starter is an entry of its own, so the worker is built even before a screen starts it.
+    // The spelling worker's starter and the local lints are entries of their own at fixed names, so both are
+    // built, and reachable from the browser tests, even before a screen uses them.
     rolldownOptions: {
-      input: { index: "index.html", spellcheck: "src/checking/startWorker.ts" },
+      input: {
+        index: "index.html",
+        spellcheck: "src/checking/startWorker.ts",
+        "local-lints": "src/checking/localLints.ts",
+      },
       preserveEntrySignatures: "exports-only",
       output: {
         entryFileNames: (chunk) =>
-          chunk.name === "spellcheck" ? "assets/spellcheck.js" : "assets/[name]-[hash].js",
+          chunk.name === "index" ? "assets/[name]-[hash].js" : `assets/${chunk.name}.js`,
       },
     },
   },

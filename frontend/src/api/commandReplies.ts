@@ -17,6 +17,7 @@ import type {
   UserPreference,
   Version,
   VersionSummary,
+  VeskerLint,
 } from "./records";
 
 /** The commands that write a whole manuscript and answer the written file's path. */
@@ -93,7 +94,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_autocomplete_suggestions: ChatResponse;
   get_ai_suggestion: ChatResponse;
   grammar_check: ChatResponse;
-  vesker_check: unknown;
+  vesker_check: VeskerLint[];
 
   // Querying assistance
   ai_generate_query_letter: ChatResponse;

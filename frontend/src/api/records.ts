@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Records as they cross the bridge, keys exactly as on the wire: the stored records (projects, chapters,
-// scenes, versions, revisions, recent projects, preferences) and AI answers in snake_case, search hits, manuscript texts and crash
-// reports in camelCase.
+// scenes, versions, revisions, recent projects, preferences) and AI answers in snake_case, search hits, manuscript texts,
+// offline grammar lints and crash reports in camelCase.
 
 export interface Project {
   id: string;
@@ -119,6 +119,17 @@ export interface ManuscriptText {
   sceneId: string | null;
   title: string;
   text: string;
+}
+
+/** One finding of the offline grammar check (`vesker_check`); offsets in UTF-16 units, end exclusive. */
+export interface VeskerLint {
+  start: number;
+  end: number;
+  text: string;
+  message: string;
+  suggestions: string[];
+  ruleId: string;
+  kind: string;
 }
 
 /** The answer of the AI text commands. */

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // @vitest-environment node
 // The engine with the real dictionaries and checker, as the worker runs it.
-import { beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it, vi } from "vitest";
 
+import { ProviderRegistry } from "./providerRegistry";
 import { SpellCheckEngine } from "./spellCheckEngine";
 import type { CheckOptions } from "./types";
 
@@ -94,7 +95,7 @@ describe("a check", () => {
     ];
 
   it.each(cases)("$name", async ({ text, locale, options, flagged }) => {
-    const errors = await engine.check(text, locale, options);
+    const errors = (await engine.check(text, locale, options)).filter(({ type }) => type === "spelling");
     expect(errors).toHaveLength(flagged.length);
     flagged.forEach((expected, index) => {
       expect(errors[index]).toMatchObject({
@@ -103,6 +104,39 @@ describe("a check", () => {
         end: expected.start + expected.word.length,
       });
     });
+  });
+});
+
+describe("grammar in a check", () => {
+  const findings = (errors: { type: string; start: number; ruleId?: string }[]) =>
+    errors.map(({ type, start, ruleId }) => `${type}:${start}:${ruleId ?? ""}`);
+
+  it("follows the spelling findings, filtered by the check's options", async () => {
+    const text = "The end. then teh man could of left.";
+    expect(findings(await engine.check(text, "en-US"))).toEqual([
+      "spelling:14:",
+      "grammar:7:capitalize-sentence",
+      "grammar:22:modal-of",
+    ]);
+    expect(findings(await engine.check(text, "en-US", { minConfidence: "high" }))).toEqual([
+      "spelling:14:",
+      "grammar:22:modal-of",
+    ]);
+    expect(await engine.check(text, "fr-FR")).toEqual([]);
+  });
+
+  it("still runs when the dictionary cannot be loaded", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const failing = new ProviderRegistry({
+      "en-US": {
+        dictionary: () => Promise.reject(new Error("missing")),
+        checker: () => Promise.reject(new Error("missing")),
+      },
+    });
+    const text = "He could of gone, wrold.";
+    expect(findings(await new SpellCheckEngine(failing).check(text, "en-US"))).toEqual([
+      "grammar:3:modal-of",
+    ]);
   });
 });
 

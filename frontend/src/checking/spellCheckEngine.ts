@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The spelling worker's engine: the current locale and its provider, checks and suggestions.
+import { filterFindings } from "./grammarFilter";
+import { grammarFindings } from "./grammarRules";
 import type { LanguageProvider } from "./languageProvider";
 import { ProviderRegistry } from "./providerRegistry";
 import { spellingFindings, withNameHints } from "./spelling";
@@ -35,7 +37,8 @@ export class SpellCheckEngine {
     this.#locale = locale;
   }
 
-  /** The spelling findings of `text` in text order; none at all in an unsupported locale. */
+  /** The spelling findings of `text` in text order, then the grammar findings that pass the options' filter;
+   *  none at all in an unsupported locale. */
   async check(
     text: string,
     locale: string = DEFAULT_LOCALE,
@@ -46,8 +49,9 @@ export class SpellCheckEngine {
     if (provider === null) return [];
     const known = lowerCaseSet(options.extraWords, options.names);
     const findings = spellingFindings(text, known, provider);
+    const grammar = filterFindings(grammarFindings(text), text, options);
     const names = options.names ?? [];
-    return names.length > 0 ? withNameHints(findings, names) : findings;
+    return [...(names.length > 0 ? withNameHints(findings, names) : findings), ...grammar];
   }
 
   /** Ranked corrections for `word`, switching first when `locale` is given; none in an unsupported locale. */

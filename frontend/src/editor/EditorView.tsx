@@ -30,6 +30,7 @@ import "./editor.css";
 import { $saveNoteAtCaret, hasNotes } from "./notes/notes";
 import { NotesColumn } from "./notes/NotesColumn";
 import { PastePlugin } from "./paste/PastePlugin";
+import { AutocorrectPlugin } from "./plugins/AutocorrectPlugin";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
 import { EditableModePlugin } from "./plugins/EditableModePlugin";
 import { EditorCommandPlugin } from "./plugins/EditorCommandPlugin";
@@ -199,6 +200,7 @@ function DocumentEditor(props: DocumentEditorProps) {
       </div>
       <EditableModePlugin editable={editable} />
       <HistoryPlugin />
+      <AutocorrectPlugin />
       <ListPlugin />
       <ShortcutsPlugin />
       <PastePlugin />
