@@ -93,6 +93,16 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "update_scene_card", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["summary", "OptionalText"], ["purpose", "OptionalText"], ["conflict", "OptionalText"], ["outcome", "OptionalText"], ["mood", "OptionalText"], ["timeOfDay", "OptionalText"], ["notes", "OptionalText"], ["status", "OptionalText"], ["color", "OptionalText"]] },
   { name: "update_scene_card_order", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"], ["newOrderIndex", "Int32"]] },
   { name: "delete_scene_card", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"]] },
+  { name: "extract_document_text", mode: "sync", args: [["filePath", "Text"]] },
+  { name: "create_version", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["description", "Text"], ["author", "Text"]] },
+  { name: "get_versions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_version_by_id", mode: "async", args: [["versionId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_latest_version", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "delete_version", mode: "async", args: [["versionId", "Text"], ["projectPath", "Text"]] },
+  { name: "restore_version", mode: "async", args: [["versionId", "Text"], ["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_revisions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "OptionalText"], ["limit", "OptionalInt32"]] },
+  { name: "get_revision_content", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
+  { name: "restore_revision", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -179,6 +189,16 @@ export interface NativeCommandArgs {
   update_scene_card: { cardId: string; projectPath: string; title?: string | null; summary?: string | null; purpose?: string | null; conflict?: string | null; outcome?: string | null; mood?: string | null; timeOfDay?: string | null; notes?: string | null; status?: string | null; color?: string | null };
   update_scene_card_order: { cardId: string; projectPath: string; newOrderIndex: number };
   delete_scene_card: { cardId: string; projectPath: string };
+  extract_document_text: { filePath: string };
+  create_version: { projectId: string; projectPath: string; description: string; author: string };
+  get_versions: { projectId: string; projectPath: string };
+  get_version_by_id: { versionId: string; projectPath: string };
+  get_latest_version: { projectId: string; projectPath: string };
+  delete_version: { versionId: string; projectPath: string };
+  restore_version: { versionId: string; projectId: string; projectPath: string };
+  get_revisions: { projectId: string; projectPath: string; chapterId?: string | null; limit?: number | null };
+  get_revision_content: { revisionId: string; projectPath: string };
+  restore_revision: { revisionId: string; projectPath: string };
 }
 
 /** The name of a command the native command table answers. */
