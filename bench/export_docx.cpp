@@ -6,7 +6,6 @@
 #include "commands/export/export.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
-#include "utils/fs_atomic.hpp"
 
 #include "support/book.hpp"
 #include "support/process.hpp"
@@ -30,20 +29,13 @@ constexpr double target_ratio = 1.0 / 20.0;
 int main() {
     const std::filesystem::path folder = bench::make_temp_folder();
     const bench::BookProject book = bench::make_book_project(folder / "book");
-    std::string book_markdown;
-    for (const std::string& chapter : book.chapter_texts) {
-        book_markdown.append(chapter).append("\n");
-    }
     const std::string source = (folder / "book.md").string();
-    if (!write_file_in_place(source, book_markdown)) {
-        return 1;
-    }
+    const std::size_t markdown_bytes = bench::write_book_markdown(book, source);
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {export_command_rows()};
     Dispatcher dispatcher(families, runtime);
-    fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(),
-               book_markdown.size());
+    fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(), markdown_bytes);
     const std::vector<std::string> pandoc = {
         "pandoc", "-f", "markdown", "-o", (folder / "book.docx").string(), source};
     const double reference =

@@ -5,7 +5,6 @@
 #include "commands/export/export.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
-#include "utils/fs_atomic.hpp"
 
 #include "support/book.hpp"
 #include "support/process.hpp"
@@ -37,21 +36,14 @@ struct Format {
 int main() {
     const std::filesystem::path folder = bench::make_temp_folder();
     const bench::BookProject book = bench::make_book_project(folder / "book");
-    std::string book_markdown;
-    for (const std::string& chapter : book.chapter_texts) {
-        book_markdown.append(chapter).append("\n");
-    }
     const std::string source = (folder / "book.md").string();
-    if (!write_file_in_place(source, book_markdown)) {
-        return 1;
-    }
+    const std::size_t markdown_bytes = bench::write_book_markdown(book, source);
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {export_command_rows()};
     Dispatcher dispatcher(families, runtime);
     const json args = {{"projectId", book.id}, {"projectPath", book.path}, {"projectName", "Book"}};
-    fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(),
-               book_markdown.size());
+    fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(), markdown_bytes);
     for (const Format format : {Format{"export_markdown", "markdown", false},
                                 Format{"export_text", "plain", false}, Format{"export_rtf", "rtf", true}}) {
         std::vector<std::string> pandoc = {

@@ -118,4 +118,18 @@ inline BookProject make_book_project(const std::filesystem::path& path,
     return book;
 }
 
+/// The whole book as one Markdown file at `path` (pandoc's input), chapters one after another; the
+/// benchmark ends when it cannot be written. Answers the file's size in bytes.
+inline std::size_t write_book_markdown(const BookProject& book, const std::filesystem::path& path) {
+    std::string markdown;
+    for (const std::string& chapter : book.chapter_texts) {
+        markdown.append(chapter).append("\n");
+    }
+    if (!write_file_in_place(path, markdown)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    return markdown.size();
+}
+
 } // namespace vorlith::bench
