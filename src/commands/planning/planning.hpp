@@ -16,7 +16,8 @@ std::span<const Command> commands();
 } // namespace planning
 
 /// The story-planning rows: characters, locations, world items, timelines and their events, acts, story
-/// beats and scene cards.
+/// beats, scene cards, mind maps and their nodes, plot forks and their paths, brainstorming sessions with
+/// their messages, and story paths.
 std::span<const CommandRow> planning_command_rows();
 
 } // namespace vorlith

@@ -15,8 +15,14 @@ namespace vorlith::planning {
 
 namespace {
 
-/// A decoded argument: absent, a text or a 32-bit integer.
-using Value = std::variant<std::monostate, std::string, std::int32_t>;
+/// A decoded argument: absent, a text, a 32-bit integer or a float.
+using Value = std::variant<std::monostate, std::string, std::int32_t, double>;
+
+/// The statements of one command: the one it runs first and the one that follows a create, if any.
+struct Statements {
+    std::string main;
+    std::string then_also;
+};
 
 bool names_column(const Binding& binding) {
     return !binding.column.empty();
@@ -39,6 +45,20 @@ std::vector<const Binding*> column_bindings(const Command& command) {
     return bindings;
 }
 
+bool has_field(const RecordKind& kind, std::string_view column) {
+    return std::any_of(kind.fields.begin(), kind.fields.end(),
+                       [column](const Field& field) { return field.column == column; });
+}
+
+/// The stamp columns a create writes: `created_at`, and `updated_at` where the kind has it.
+std::vector<std::string_view> stamp_columns(const RecordKind& kind) {
+    std::vector<std::string_view> columns{"created_at"};
+    if (has_field(kind, "updated_at")) {
+        columns.emplace_back("updated_at");
+    }
+    return columns;
+}
+
 std::string column_list(const RecordKind& kind) {
     std::string columns;
     for (const Field& field : kind.fields) {
@@ -51,8 +71,8 @@ std::string column_list(const RecordKind& kind) {
 std::string list_statement(const Command& command) {
     std::string sql = fmt::format("SELECT {} FROM {} WHERE {} = ?", column_list(*command.kind),
                                   command.kind->table, column_bindings(command).front()->column);
-    if (!command.order_by.empty()) {
-        sql += fmt::format(" ORDER BY {}", command.order_by);
+    if (!command.order.column.empty()) {
+        sql += fmt::format(" ORDER BY {}{}", command.order.column, command.order.descending ? " DESC" : "");
     }
     return sql;
 }
@@ -65,7 +85,8 @@ std::string create_statement(const Command& command) {
     for (const FixedValue& fixed : command.fixed) {
         columns.push_back(fixed.column);
     }
-    columns.insert(columns.end(), {"created_at", "updated_at"});
+    const std::vector<std::string_view> stamps = stamp_columns(*command.kind);
+    columns.insert(columns.end(), stamps.begin(), stamps.end());
     std::vector<std::string_view> marks(columns.size(), "?");
     return fmt::format("INSERT INTO {} ({}) VALUES ({})", command.kind->table, fmt::join(columns, ", "),
                        fmt::join(marks, ", "));
@@ -77,6 +98,9 @@ std::string update_statement(const Command& command) {
         assignments.push_back(binding->absent == WhenAbsent::Keep
                                   ? fmt::format("{0} = COALESCE(?, {0})", binding->column)
                                   : fmt::format("{} = ?", binding->column));
+    }
+    for (const FixedValue& fixed : command.fixed) {
+        assignments.push_back(fmt::format("{} = ?", fixed.column));
     }
     assignments.emplace_back("updated_at = ?");
     return fmt::format("UPDATE {} SET {} WHERE id = ?", command.kind->table, fmt::join(assignments, ", "));
@@ -93,6 +117,13 @@ Value argument_value(const Args& args, std::size_t index, ArgKind kind) {
         return std::monostate{};
     case ArgKind::Int32:
         return args.int32(index);
+    case ArgKind::OptionalInt32:
+        if (std::optional<std::int32_t> number = args.optional_int32(index)) {
+            return *number;
+        }
+        return std::monostate{};
+    case ArgKind::Real:
+        return args.number(index);
     }
     return std::monostate{};
 }
@@ -191,9 +222,9 @@ Result<json> read_records(db::Statement& statement, const RecordKind& kind) {
     }
 }
 
-/// Prepares `sql`, binds `params` and runs it: the records it yields for a list, otherwise null.
-Result<json> run_statement(db::Connection& connection, const Command& command, const std::string& sql,
-                           std::span<const db::Param> params) {
+/// Prepares `sql`, binds `params` and runs it: the records of `listed` it yields, or null without a kind.
+Result<json> run_statement(db::Connection& connection, const std::string& sql,
+                           std::span<const db::Param> params, const RecordKind* listed) {
     Result<db::Statement> statement = connection.prepare_locating(sql);
     if (!statement) {
         return statement.error();
@@ -201,8 +232,8 @@ Result<json> run_statement(db::Connection& connection, const Command& command, c
     if (Result<void> bound = statement->bind(params); !bound) {
         return bound.error();
     }
-    if (command.shape == Shape::List) {
-        return read_records(*statement, *command.kind);
+    if (listed != nullptr) {
+        return read_records(*statement, *listed);
     }
     while (true) {
         Result<bool> has_row = statement->step();
@@ -218,6 +249,9 @@ Result<json> run_statement(db::Connection& connection, const Command& command, c
 json fixed_json(const FixedValue& fixed, FieldKind kind) {
     if (const auto* number = std::get_if<std::int32_t>(&fixed.value)) {
         return kind == FieldKind::Boolean ? json(*number != 0) : json(*number);
+    }
+    if (const auto* number = std::get_if<double>(&fixed.value)) {
+        return *number;
     }
     return std::string(std::get<std::string_view>(fixed.value));
 }
@@ -249,11 +283,17 @@ json created_record(const Command& command, const std::vector<Value>& values, co
     return record;
 }
 
-Result<json> run_on(db::Connection& connection, const Command& command, const std::string& sql,
-                    const std::vector<Value>& values) {
+/// The value of the argument bound to `column`.
+const Value& value_for(const Command& command, const std::vector<Value>& values, std::string_view column) {
+    const auto found = std::find_if(command.bindings.begin(), command.bindings.end(),
+                                    [column](const Binding& binding) { return binding.column == column; });
+    return value_of(command, values, &*found);
+}
+
+/// The parameters of a command's first statement, in the order its text names them.
+std::vector<db::Param> main_params(const Command& command, const std::vector<Value>& values,
+                                   const std::string& id, const std::string& stamp) {
     std::vector<db::Param> params;
-    const std::string id = command.shape == Shape::Create ? new_uuid_v4() : std::string();
-    const std::string stamp = now_rfc3339();
     if (command.shape == Shape::Create) {
         params.emplace_back(id);
     }
@@ -264,21 +304,53 @@ Result<json> run_on(db::Connection& connection, const Command& command, const st
         std::visit([&](const auto& held) { params.emplace_back(held); }, fixed.value);
     }
     if (command.shape == Shape::Create) {
-        params.insert(params.end(), {db::Param(stamp), db::Param(stamp)});
+        params.insert(params.end(), stamp_columns(*command.kind).size(), db::Param(stamp));
     } else if (command.shape == Shape::Update) {
-        const auto row_id = std::find_if(command.bindings.begin(), command.bindings.end(),
-                                         [](const Binding& binding) { return binding.column == "id"; });
         params.emplace_back(stamp);
-        params.push_back(to_param(value_of(command, values, &*row_id)));
+        params.push_back(to_param(value_for(command, values, "id")));
     }
-    Result<json> answer = run_statement(connection, command, sql, params);
+    return params;
+}
+
+/// Runs the insert and the statement that follows it in one transaction: both land or neither does.
+Result<json> run_with_then_also(db::Connection& connection, const Statements& sql,
+                                std::span<const db::Param> params, const db::Param& owner,
+                                const std::string& stamp) {
+    Result<db::Transaction> transaction = db::Transaction::begin(connection);
+    if (!transaction) {
+        return transaction.error();
+    }
+    if (Result<json> inserted = run_statement(connection, sql.main, params, nullptr); !inserted) {
+        return inserted;
+    }
+    const db::Param follow_up[] = {stamp, owner};
+    if (Result<json> stamped = run_statement(connection, sql.then_also, follow_up, nullptr); !stamped) {
+        return stamped;
+    }
+    if (Result<void> committed = transaction->commit(); !committed) {
+        return committed.error();
+    }
+    return json(nullptr);
+}
+
+Result<json> run_on(db::Connection& connection, const Command& command, const Statements& sql,
+                    const std::vector<Value>& values) {
+    const std::string id = command.shape == Shape::Create ? new_uuid_v4() : std::string();
+    const std::string stamp = now_rfc3339();
+    const std::vector<db::Param> params = main_params(command, values, id, stamp);
+    const RecordKind* listed = command.shape == Shape::List ? command.kind : nullptr;
+    Result<json> answer =
+        command.then_also == nullptr
+            ? run_statement(connection, sql.main, params, listed)
+            : run_with_then_also(connection, sql, params,
+                                 to_param(value_for(command, values, command.then_also->by_column)), stamp);
     if (answer && command.shape == Shape::Create) {
         return created_record(command, values, id, stamp);
     }
     return answer;
 }
 
-Result<json> run_command(const Command& command, const std::string& sql, const Args& args) {
+Result<json> run_command(const Command& command, const Statements& sql, const Args& args) {
     const std::vector<Value> values = argument_values(command, args);
     const std::string& project_path = std::get<std::string>(values[path_index(command)]);
     if (const std::size_t nul = project_path.find('\0'); nul != std::string::npos) {
@@ -303,6 +375,10 @@ ArgType arg_type(ArgKind kind) {
         return ArgType::OptionalText;
     case ArgKind::Int32:
         return ArgType::Int32;
+    case ArgKind::OptionalInt32:
+        return ArgType::OptionalInt32;
+    case ArgKind::Real:
+        return ArgType::Number;
     }
     return ArgType::Text;
 }
@@ -328,7 +404,11 @@ CommandRow command_row(const Command& command) {
     for (const Binding& binding : command.bindings) {
         row.args.push_back(ArgSpec{.key = binding.key, .type = arg_type(binding.kind)});
     }
-    row.run = [&command, sql = statement_text(command)](const Args& args, const CommandContext&) {
+    Statements sql{.main = statement_text(command)};
+    if (command.then_also != nullptr) {
+        sql.then_also = fmt::format("UPDATE {} SET updated_at = ? WHERE id = ?", command.then_also->table);
+    }
+    row.run = [&command, sql = std::move(sql)](const Args& args, const CommandContext&) {
         return run_command(command, sql, args);
     };
     return row;

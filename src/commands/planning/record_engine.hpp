@@ -26,7 +26,8 @@ struct Field {
     FieldKind kind;
 };
 
-/// A table and its columns in record order. Every kind has `id`, `created_at` and `updated_at`.
+/// A table and its columns in record order. Every kind has `id` and `created_at`; kinds whose rows change
+/// also have `updated_at`.
 struct RecordKind {
     std::string_view table;
     std::span<const Field> fields;
@@ -39,7 +40,7 @@ enum class Shape { List, Create, Update, Delete };
 enum class WhenAbsent { Clear, Keep };
 
 /// The arguments a planning command reads.
-enum class ArgKind { Text, OptionalText, Int32 };
+enum class ArgKind { Text, OptionalText, Int32, OptionalInt32, Real };
 
 /// One argument in read order and the column it stands for. The project path stands for none; in a list
 /// the first column argument is the owner, in an update or delete the `id` argument finds the row.
@@ -53,10 +54,23 @@ struct Binding {
 /// The `projectPath` argument, whose database the command opens.
 constexpr Binding project_path_binding{"projectPath", ArgKind::Text, {}};
 
-/// A value a create writes itself: a text, or an integer (false for a boolean field when 0).
+/// A value a command writes itself: a text, an integer (false for a boolean field when 0) or a float.
 struct FixedValue {
     std::string_view column;
-    std::variant<std::string_view, std::int32_t> value;
+    std::variant<std::string_view, std::int32_t, double> value;
+};
+
+/// The order of a list: a column, ascending unless `descending`; no column for the database's own order.
+struct Order {
+    std::string_view column;
+    bool descending = false;
+};
+
+/// A second statement of a create, run in one transaction with its insert: it stamps `updated_at` of the
+/// row of `table` whose id the new record holds in `by_column`, with the new record's own stamp.
+struct ThenAlso {
+    std::string_view table;
+    std::string_view by_column;
 };
 
 /// One planning command.
@@ -65,13 +79,15 @@ struct Command {
     Shape shape;
     const RecordKind* kind;
     std::span<const Binding> bindings;
-    /// Lists: the column the rows are ordered by; empty for the database's own order.
-    std::string_view order_by = {};
-    /// Creates: the columns written with fixed values.
+    /// Lists: how the rows are ordered.
+    Order order = {};
+    /// Creates and updates: the columns written with fixed values.
     std::span<const FixedValue> fixed = {};
+    /// Creates: the statement that follows the insert, if any.
+    const ThenAlso* then_also = nullptr;
 };
 
-/// The statement a command runs, written from its declaration.
+/// The statement a command runs first, written from its declaration.
 std::string statement_text(const Command& command);
 
 /// The asynchronous row of a command: its keys decoded in read order, its statement run on the project

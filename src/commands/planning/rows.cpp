@@ -25,6 +25,13 @@ constexpr Binding kept(std::string_view key, std::string_view column) {
 constexpr Binding int32(std::string_view key, std::string_view column) {
     return {key, ArgKind::Int32, column};
 }
+constexpr Binding optional_int32(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalInt32, column};
+}
+/// A float argument: any JSON number.
+constexpr Binding real(std::string_view key, std::string_view column) {
+    return {key, ArgKind::Real, column};
+}
 constexpr Binding path = project_path_binding;
 
 using enum FieldKind;
@@ -310,6 +317,153 @@ constexpr Binding update_scene_card[] = {
 constexpr Binding move_scene_card[] = {text("cardId", "id"), path, int32("newOrderIndex", "order_index")};
 constexpr Binding delete_scene_card[] = {text("cardId", "id"), path};
 
+// mind maps and their nodes; connections have no commands and leave only with the cascades
+
+constexpr Field mind_map_fields[] = {
+    {"id", Text},         {"project_id", Text}, {"name", Text}, {"description", OptionalText},
+    {"created_at", Text}, {"updated_at", Text},
+};
+constexpr RecordKind mind_maps{"mind_maps", mind_map_fields};
+
+constexpr Binding list_mind_maps[] = {text("projectId", "project_id"), path};
+constexpr Binding create_mind_map[] = {text("projectId", "project_id"), path, text("name", "name"),
+                                       optional("description", "description")};
+constexpr Binding delete_mind_map[] = {text("mapId", "id"), path};
+
+constexpr Field mind_map_node_fields[] = {
+    {"id", Text},
+    {"project_id", Text},
+    {"mind_map_id", OptionalText},
+    {"title", Text},
+    {"content", OptionalText},
+    {"node_type", OptionalText},
+    {"x_position", Real},
+    {"y_position", Real},
+    {"width", OptionalReal},
+    {"height", OptionalReal},
+    {"color", OptionalText},
+    {"parent_node_id", OptionalText},
+    {"created_at", Text},
+    {"updated_at", Text},
+};
+constexpr RecordKind mind_map_nodes{"mind_map_nodes", mind_map_node_fields};
+
+constexpr Binding list_mind_map_nodes[] = {text("mindMapId", "mind_map_id"), path};
+constexpr Binding create_mind_map_node[] = {
+    text("projectId", "project_id"),  path,
+    text("mindMapId", "mind_map_id"), text("title", "title"),
+    real("xPosition", "x_position"),  real("yPosition", "y_position")};
+constexpr FixedValue new_mind_map_node[] = {{"width", 200.0}, {"height", 100.0}};
+constexpr Binding move_mind_map_node[] = {text("nodeId", "id"), path, real("xPosition", "x_position"),
+                                          real("yPosition", "y_position")};
+constexpr Binding delete_mind_map_node[] = {text("nodeId", "id"), path};
+
+// plot forks and their paths
+
+constexpr Field plot_fork_fields[] = {
+    {"id", Text},
+    {"project_id", Text},
+    {"name", Text},
+    {"description", OptionalText},
+    {"fork_point_chapter_id", OptionalText},
+    {"fork_point_scene_id", OptionalText},
+    {"decision_description", OptionalText},
+    {"is_active", Boolean},
+    {"parent_fork_id", OptionalText},
+    {"color", OptionalText},
+    {"created_at", Text},
+    {"updated_at", Text},
+};
+constexpr RecordKind plot_forks{"plot_forks", plot_fork_fields};
+
+constexpr Binding list_plot_forks[] = {text("projectId", "project_id"), path};
+constexpr Binding create_plot_fork[] = {text("projectId", "project_id"), path, text("name", "name"),
+                                        optional("description", "description")};
+constexpr FixedValue new_plot_fork[] = {{"is_active", 0}};
+constexpr Binding delete_plot_fork[] = {text("forkId", "id"), path};
+
+constexpr Field plot_path_fields[] = {
+    {"id", Text},
+    {"fork_id", Text},
+    {"project_id", Text},
+    {"name", Text},
+    {"description", OptionalText},
+    {"consequences", OptionalText},
+    {"leads_to_fork_id", OptionalText},
+    {"outcome", OptionalText},
+    {"notes", OptionalText},
+    {"is_chosen", Boolean},
+    {"created_at", Text},
+    {"updated_at", Text},
+};
+constexpr RecordKind plot_paths{"plot_paths", plot_path_fields};
+
+constexpr Binding list_plot_paths[] = {text("forkId", "fork_id"), path};
+constexpr Binding create_plot_path[] = {text("forkId", "fork_id"), text("projectId", "project_id"), path,
+                                        text("name", "name"), optional("description", "description")};
+constexpr FixedValue new_plot_path[] = {{"is_chosen", 0}};
+constexpr Binding delete_plot_path[] = {text("pathId", "id"), path};
+
+// brainstorming sessions and their messages
+
+constexpr Field vibe_session_fields[] = {
+    {"id", Text},         {"project_id", Text}, {"title", Text}, {"context", OptionalText},
+    {"created_at", Text}, {"updated_at", Text},
+};
+constexpr RecordKind vibe_sessions{"vibe_mode_sessions", vibe_session_fields};
+
+constexpr Binding list_vibe_sessions[] = {text("projectId", "project_id"), path};
+constexpr Binding create_vibe_session[] = {text("projectId", "project_id"), path, text("title", "title"),
+                                           optional("context", "context")};
+
+constexpr Field vibe_message_fields[] = {
+    {"id", Text}, {"session_id", Text}, {"role", Text}, {"content", Text}, {"created_at", Text},
+};
+constexpr RecordKind vibe_messages{"vibe_mode_messages", vibe_message_fields};
+
+constexpr Binding list_vibe_messages[] = {text("sessionId", "session_id"), path};
+constexpr Binding add_vibe_message[] = {text("sessionId", "session_id"), path, text("role", "role"),
+                                        text("content", "content")};
+/// A new message is its session's latest activity.
+constexpr ThenAlso stamp_session{"vibe_mode_sessions", "session_id"};
+
+// story paths; the three notes are JSON texts kept as they come
+
+constexpr Field story_path_fields[] = {
+    {"id", Text},
+    {"session_id", Text},
+    {"project_id", Text},
+    {"path_number", Int32},
+    {"title", Text},
+    {"summary", Text},
+    {"genre_elements", OptionalText},
+    {"key_scenes", OptionalText},
+    {"character_arcs", OptionalText},
+    {"estimated_chapters", OptionalInt32},
+    {"is_locked", Boolean},
+    {"created_at", Text},
+    {"updated_at", Text},
+};
+constexpr RecordKind story_paths{"story_paths", story_path_fields};
+
+constexpr Binding list_story_paths[] = {text("sessionId", "session_id"), path};
+constexpr Binding save_story_path[] = {
+    text("sessionId", "session_id"),
+    text("projectId", "project_id"),
+    path,
+    int32("pathNumber", "path_number"),
+    text("title", "title"),
+    text("summary", "summary"),
+    optional("genreElements", "genre_elements"),
+    optional("keyScenes", "key_scenes"),
+    optional("characterArcs", "character_arcs"),
+    optional_int32("estimatedChapters", "estimated_chapters"),
+};
+constexpr FixedValue new_story_path[] = {{"is_locked", 0}};
+constexpr Binding lock_story_path[] = {text("pathId", "id"), path};
+constexpr FixedValue locked_story_path[] = {{"is_locked", 1}};
+constexpr Binding delete_story_path[] = {text("pathId", "id"), path};
+
 constexpr Command declared[] = {
     {"get_characters", Shape::List, &characters, list_characters, "name"},
     {"create_character", Shape::Create, &characters, create_character},
@@ -346,6 +500,31 @@ constexpr Command declared[] = {
     {"update_scene_card", Shape::Update, &scene_cards, update_scene_card},
     {"update_scene_card_order", Shape::Update, &scene_cards, move_scene_card},
     {"delete_scene_card", Shape::Delete, &scene_cards, delete_scene_card},
+
+    {"get_mind_maps", Shape::List, &mind_maps, list_mind_maps, {"created_at", true}},
+    {"create_mind_map", Shape::Create, &mind_maps, create_mind_map},
+    {"delete_mind_map", Shape::Delete, &mind_maps, delete_mind_map},
+    {"get_mind_map_nodes", Shape::List, &mind_map_nodes, list_mind_map_nodes},
+    {"create_mind_map_node", Shape::Create, &mind_map_nodes, create_mind_map_node, {}, new_mind_map_node},
+    {"update_mind_map_node_position", Shape::Update, &mind_map_nodes, move_mind_map_node},
+    {"delete_mind_map_node", Shape::Delete, &mind_map_nodes, delete_mind_map_node},
+
+    {"get_plot_forks", Shape::List, &plot_forks, list_plot_forks, "created_at"},
+    {"create_plot_fork", Shape::Create, &plot_forks, create_plot_fork, {}, new_plot_fork},
+    {"delete_plot_fork", Shape::Delete, &plot_forks, delete_plot_fork},
+    {"get_plot_paths", Shape::List, &plot_paths, list_plot_paths},
+    {"create_plot_path", Shape::Create, &plot_paths, create_plot_path, {}, new_plot_path},
+    {"delete_plot_path", Shape::Delete, &plot_paths, delete_plot_path},
+
+    {"get_vibe_sessions", Shape::List, &vibe_sessions, list_vibe_sessions, {"updated_at", true}},
+    {"create_vibe_session", Shape::Create, &vibe_sessions, create_vibe_session},
+    {"get_vibe_messages", Shape::List, &vibe_messages, list_vibe_messages, "created_at"},
+    {"add_vibe_message", Shape::Create, &vibe_messages, add_vibe_message, {}, {}, &stamp_session},
+
+    {"get_story_paths", Shape::List, &story_paths, list_story_paths, "path_number"},
+    {"save_story_path", Shape::Create, &story_paths, save_story_path, {}, new_story_path},
+    {"lock_story_path", Shape::Update, &story_paths, lock_story_path, {}, locked_story_path},
+    {"delete_story_path", Shape::Delete, &story_paths, delete_story_path},
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Every declared record kind through its own commands: create, list, update, delete.
+// Every declared record kind through its own commands: create, list, update, delete where it has them.
 #include "planning_fixture.hpp"
 
 #include "support/schema.hpp"
@@ -57,6 +57,20 @@ std::vector<KindCommands> commands_by_kind() {
     return kinds;
 }
 
+bool is_optional(ArgKind kind) {
+    return kind == ArgKind::OptionalText || kind == ArgKind::OptionalInt32;
+}
+
+/// The JSON of a value a command writes itself into `field` of `kind`.
+json fixed_json(const planning::FixedValue& fixed, const planning::RecordKind& kind) {
+    const auto field = std::find_if(kind.fields.begin(), kind.fields.end(),
+                                    [&](const planning::Field& each) { return each.column == fixed.column; });
+    if (field->kind == planning::FieldKind::Boolean) {
+        return std::get<std::int32_t>(fixed.value) != 0;
+    }
+    return std::visit([](const auto& held) { return json(held); }, fixed.value);
+}
+
 std::optional<json> find_record(const json& records, const json& id) {
     for (const json& record : records) {
         if (record.at("id") == id) {
@@ -70,21 +84,20 @@ class RoundTrip : public PlanningFixture {
 protected:
     /// An id of a row the column may name, made through the commands once per test.
     std::string reference(std::string_view column) {
-        static const std::map<std::string_view, std::string_view> kinds = {
-            {"timeline_id", "timeline"},
-            {"chapter_id", "chapter"},
-            {"first_appearance_chapter_id", "chapter"},
-            {"location_id", "location"},
-            {"parent_location_id", "location"},
-            {"owner_character_id", "character"},
+        static const std::map<std::string_view, std::string_view> creates = {
+            {"timeline_id", "create_timeline"},         {"chapter_id", "chapter"},
+            {"first_appearance_chapter_id", "chapter"}, {"location_id", "create_location"},
+            {"parent_location_id", "create_location"},  {"owner_character_id", "create_character"},
+            {"mind_map_id", "create_mind_map"},         {"fork_id", "create_plot_fork"},
+            {"session_id", "create_vibe_session"},
         };
-        const std::string_view kind = kinds.at(column);
-        auto& id = m_references[kind];
+        const std::string_view create_name = creates.at(column);
+        auto& id = m_references[create_name];
         if (id.empty()) {
-            if (kind == "chapter") {
+            if (create_name == "chapter") {
                 id = new_chapter("One")["id"];
             } else {
-                id = create(fmt::format("create_{}", kind), {{"name", "Referenced"}})["id"];
+                id = ok(create_name, arguments(command(create_name), nullptr, 0))["id"];
             }
         }
         return id;
@@ -96,8 +109,11 @@ protected:
 
     /// The value a call of round `round` gives the argument of `binding`.
     json value(const Binding& binding, int round) {
-        if (binding.kind == ArgKind::Int32) {
+        if (binding.kind == ArgKind::Int32 || binding.kind == ArgKind::OptionalInt32) {
             return 3 + round;
+        }
+        if (binding.kind == ArgKind::Real) {
+            return round - 2.5;
         }
         if (is_reference(binding.column)) {
             return reference(binding.column);
@@ -114,7 +130,7 @@ protected:
                 args[binding.key] = id;
             } else if (binding.column == "project_id") {
                 args[binding.key] = project_id;
-            } else if (!binding.column.empty() && (round > 0 || binding.kind != ArgKind::OptionalText)) {
+            } else if (!binding.column.empty() && (round > 0 || !is_optional(binding.kind))) {
                 args[binding.key] = value(binding, std::max(round, 1));
             }
         }
@@ -132,7 +148,7 @@ protected:
 
 TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
     for (const KindCommands& kind : commands_by_kind()) {
-        ASSERT_TRUE(kind.list && kind.create && kind.remove);
+        ASSERT_TRUE(kind.list && kind.create);
         const planning::RecordKind& record_kind = *kind.create->kind;
         SCOPED_TRACE(std::string(record_kind.table));
 
@@ -155,7 +171,9 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
         }
         EXPECT_EQ(keys, fields);
         EXPECT_EQ(created["created_at"], now_rfc3339());
-        EXPECT_EQ(created["updated_at"], created["created_at"]);
+        if (created.contains("updated_at")) {
+            EXPECT_EQ(created["updated_at"], created["created_at"]);
+        }
         const std::optional<json> listed = find_record(list_of(kind, created), created["id"]);
         ASSERT_TRUE(listed);
         EXPECT_EQ(*listed, created);
@@ -171,12 +189,15 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
                     if (binding.column.empty() || binding.column == "id") {
                         continue;
                     }
-                    const bool given = round > 0 || binding.kind != ArgKind::OptionalText;
+                    const bool given = round > 0 || !is_optional(binding.kind);
                     if (given) {
                         expected[binding.column] = value(binding, std::max(round, 1));
                     } else if (binding.absent == WhenAbsent::Clear) {
                         expected[binding.column] = nullptr;
                     }
+                }
+                for (const planning::FixedValue& fixed : update->fixed) {
+                    expected[fixed.column] = fixed_json(fixed, record_kind);
                 }
                 expected["updated_at"] = now_rfc3339();
                 const std::optional<json> updated = find_record(list_of(kind, created), created["id"]);
@@ -189,6 +210,9 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
             EXPECT_EQ(list_of(kind, created), before);
         }
 
+        if (!kind.remove) {
+            continue;
+        }
         const json before = list_of(kind, created);
         EXPECT_EQ(ok(kind.remove->name, arguments(*kind.remove, "no-such-id", 0)), nullptr);
         EXPECT_EQ(list_of(kind, created), before);
@@ -215,7 +239,13 @@ TEST_F(RoundTrip, DeclarationsNameOnlyColumnsOfTheirTables) {
         for (const planning::FixedValue& fixed : command.fixed) {
             EXPECT_TRUE(columns.contains(fixed.column)) << fixed.column;
         }
-        EXPECT_TRUE(command.order_by.empty() || columns.contains(command.order_by));
+        EXPECT_TRUE(command.order.column.empty() || columns.contains(command.order.column));
+        if (command.then_also) {
+            EXPECT_TRUE(
+                std::any_of(command.bindings.begin(), command.bindings.end(), [&](const Binding& binding) {
+                    return binding.column == command.then_also->by_column;
+                }));
+        }
     }
 }
 
