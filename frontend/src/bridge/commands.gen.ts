@@ -93,6 +93,27 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "update_scene_card", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["summary", "OptionalText"], ["purpose", "OptionalText"], ["conflict", "OptionalText"], ["outcome", "OptionalText"], ["mood", "OptionalText"], ["timeOfDay", "OptionalText"], ["notes", "OptionalText"], ["status", "OptionalText"], ["color", "OptionalText"]] },
   { name: "update_scene_card_order", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"], ["newOrderIndex", "Int32"]] },
   { name: "delete_scene_card", mode: "async", args: [["cardId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_mind_maps", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_mind_map", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["description", "OptionalText"]] },
+  { name: "delete_mind_map", mode: "async", args: [["mapId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_mind_map_nodes", mode: "async", args: [["mindMapId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_mind_map_node", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["mindMapId", "Text"], ["title", "Text"], ["xPosition", "Number"], ["yPosition", "Number"]] },
+  { name: "update_mind_map_node_position", mode: "async", args: [["nodeId", "Text"], ["projectPath", "Text"], ["xPosition", "Number"], ["yPosition", "Number"]] },
+  { name: "delete_mind_map_node", mode: "async", args: [["nodeId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_plot_forks", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_plot_fork", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["description", "OptionalText"]] },
+  { name: "delete_plot_fork", mode: "async", args: [["forkId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_plot_paths", mode: "async", args: [["forkId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_plot_path", mode: "async", args: [["forkId", "Text"], ["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["description", "OptionalText"]] },
+  { name: "delete_plot_path", mode: "async", args: [["pathId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_vibe_sessions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_vibe_session", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["context", "OptionalText"]] },
+  { name: "get_vibe_messages", mode: "async", args: [["sessionId", "Text"], ["projectPath", "Text"]] },
+  { name: "add_vibe_message", mode: "async", args: [["sessionId", "Text"], ["projectPath", "Text"], ["role", "Text"], ["content", "Text"]] },
+  { name: "get_story_paths", mode: "async", args: [["sessionId", "Text"], ["projectPath", "Text"]] },
+  { name: "save_story_path", mode: "async", args: [["sessionId", "Text"], ["projectId", "Text"], ["projectPath", "Text"], ["pathNumber", "Int32"], ["title", "Text"], ["summary", "Text"], ["genreElements", "OptionalText"], ["keyScenes", "OptionalText"], ["characterArcs", "OptionalText"], ["estimatedChapters", "OptionalInt32"]] },
+  { name: "lock_story_path", mode: "async", args: [["pathId", "Text"], ["projectPath", "Text"]] },
+  { name: "delete_story_path", mode: "async", args: [["pathId", "Text"], ["projectPath", "Text"]] },
   { name: "extract_document_text", mode: "sync", args: [["filePath", "Text"]] },
   { name: "create_version", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["description", "Text"], ["author", "Text"]] },
   { name: "get_versions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
@@ -189,6 +210,27 @@ export interface NativeCommandArgs {
   update_scene_card: { cardId: string; projectPath: string; title?: string | null; summary?: string | null; purpose?: string | null; conflict?: string | null; outcome?: string | null; mood?: string | null; timeOfDay?: string | null; notes?: string | null; status?: string | null; color?: string | null };
   update_scene_card_order: { cardId: string; projectPath: string; newOrderIndex: number };
   delete_scene_card: { cardId: string; projectPath: string };
+  get_mind_maps: { projectId: string; projectPath: string };
+  create_mind_map: { projectId: string; projectPath: string; name: string; description?: string | null };
+  delete_mind_map: { mapId: string; projectPath: string };
+  get_mind_map_nodes: { mindMapId: string; projectPath: string };
+  create_mind_map_node: { projectId: string; projectPath: string; mindMapId: string; title: string; xPosition: number; yPosition: number };
+  update_mind_map_node_position: { nodeId: string; projectPath: string; xPosition: number; yPosition: number };
+  delete_mind_map_node: { nodeId: string; projectPath: string };
+  get_plot_forks: { projectId: string; projectPath: string };
+  create_plot_fork: { projectId: string; projectPath: string; name: string; description?: string | null };
+  delete_plot_fork: { forkId: string; projectPath: string };
+  get_plot_paths: { forkId: string; projectPath: string };
+  create_plot_path: { forkId: string; projectId: string; projectPath: string; name: string; description?: string | null };
+  delete_plot_path: { pathId: string; projectPath: string };
+  get_vibe_sessions: { projectId: string; projectPath: string };
+  create_vibe_session: { projectId: string; projectPath: string; title: string; context?: string | null };
+  get_vibe_messages: { sessionId: string; projectPath: string };
+  add_vibe_message: { sessionId: string; projectPath: string; role: string; content: string };
+  get_story_paths: { sessionId: string; projectPath: string };
+  save_story_path: { sessionId: string; projectId: string; projectPath: string; pathNumber: number; title: string; summary: string; genreElements?: string | null; keyScenes?: string | null; characterArcs?: string | null; estimatedChapters?: number | null };
+  lock_story_path: { pathId: string; projectPath: string };
+  delete_story_path: { pathId: string; projectPath: string };
   extract_document_text: { filePath: string };
   create_version: { projectId: string; projectPath: string; description: string; author: string };
   get_versions: { projectId: string; projectPath: string };
