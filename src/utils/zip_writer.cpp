@@ -16,7 +16,7 @@ namespace vorlith {
 
 namespace {
 
-/// Unix as the host system, ZIP specification 2.0.
+/// Made on Unix (host 3), by a writer of ZIP format version 2.0.
 constexpr uLong version_made_by = (3U << 8) | 20U;
 /// General purpose flag bit 11: the name is UTF-8.
 constexpr uLong utf8_name_flag = 0x800;
