@@ -16,9 +16,7 @@ let browser;
 let context;
 let page;
 
-function row(title) {
-  return page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
-}
+const row = (title) => workspace.chapterRow(page, title);
 
 before(async () => {
   devhost = await startDevhost();
@@ -28,10 +26,7 @@ before(async () => {
   page = await context.newPage();
   await workspace.openAsGuest(page, devhost);
   await workspace.createProject(page, "Saltmarsh");
-  await page.getByRole("button", { name: "New Chapter" }).click();
-  await page.getByPlaceholder("Chapter title...").fill("Ebb");
-  await page.keyboard.press("Enter");
-  await row("Ebb").waitFor();
+  await workspace.addChapter(page, "Ebb");
 });
 
 after(async () => {

@@ -20,19 +20,12 @@ let context;
 let page;
 let project;
 
-const row = (title) =>
-  page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
+const row = (title) => workspace.chapterRow(page, title);
 const panel = () => page.locator("[data-testid=comments-panel]");
 const modeButton = (label) => page.locator("[data-tour=mode-selector]").getByRole("button", { name: label });
 const commentsFile = (chapterId) => join(project.path, ".manuscript", "comments", `${chapterId}.json`);
 
-async function addChapter(title) {
-  await page.getByRole("button", { name: "New Chapter" }).click();
-  await page.getByPlaceholder("Chapter title...").fill(title);
-  await page.keyboard.press("Enter");
-  await row(title).waitFor();
-  return row(title).getAttribute("data-chapter-id");
-}
+const addChapter = (title) => workspace.addChapter(page, title);
 
 async function openChapter(title) {
   await row(title).locator("[data-chapter-title]").click();

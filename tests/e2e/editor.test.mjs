@@ -18,9 +18,7 @@ let browser;
 let context;
 let page;
 
-function row(title) {
-  return page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
-}
+const row = (title) => workspace.chapterRow(page, title);
 
 async function chapterFile(title) {
   const project = await workspace.currentProject(page);
@@ -48,10 +46,7 @@ before(async () => {
   await workspace.openAsGuest(page, devhost);
   await workspace.createProject(page, "Lamplight");
   for (const title of ["Dusk", "Dawn"]) {
-    await page.getByRole("button", { name: "New Chapter" }).click();
-    await page.getByPlaceholder("Chapter title...").fill(title);
-    await page.keyboard.press("Enter");
-    await row(title).waitFor();
+    await workspace.addChapter(page, title);
   }
 });
 

@@ -36,9 +36,7 @@ async function addChapter(title) {
   await waitUntil(async () => (await chapterTitles()).length === count + 1);
 }
 
-function row(title) {
-  return page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
-}
+const row = (title) => workspace.chapterRow(page, title);
 
 /** Drags a chapter by its handle onto the row of another, with the pointer, in small steps. */
 async function dragChapter(title, ontoTitle) {

@@ -22,14 +22,9 @@ const tool = (title) => toolbar().locator(`[title="${title}"]`);
 
 /** Creates a chapter, opens it and makes its file the one `savedAs` reads. */
 async function openNewChapter(title) {
-  await page.getByRole("button", { name: "New Chapter" }).click();
-  await page.getByPlaceholder("Chapter title...").fill(title);
-  await page.keyboard.press("Enter");
-  const row = page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
-  await row.waitFor();
-  const chapterId = await row.getAttribute("data-chapter-id");
+  const chapterId = await workspace.addChapter(page, title);
   chapterFile = join(project.path, "chapters", `${chapterId}.md`);
-  await row.locator("[data-chapter-title]").click();
+  await workspace.chapterRow(page, title).locator("[data-chapter-title]").click();
   await page.waitForSelector(`.editor-input h1:has-text("${title}")`);
 }
 

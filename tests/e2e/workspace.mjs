@@ -66,6 +66,21 @@ export async function createProject(page, name) {
   await page.waitForSelector("[data-screen=workspace]");
 }
 
+/** The chapter tree's row of the chapter titled `title`. */
+export function chapterRow(page, title) {
+  return page.locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) });
+}
+
+/** Adds a chapter from the chapter tree, waits for its row and answers the chapter's id. */
+export async function addChapter(page, title) {
+  await page.getByRole("button", { name: "New Chapter" }).click();
+  await page.getByPlaceholder("Chapter title...").fill(title);
+  await page.keyboard.press("Enter");
+  const row = chapterRow(page, title);
+  await row.waitFor();
+  return row.getAttribute("data-chapter-id");
+}
+
 /** The project the page opened last, as it keeps it in local storage. */
 export function currentProject(page) {
   return page.evaluate(() => JSON.parse(window.localStorage.getItem("last_project")));
