@@ -108,7 +108,7 @@ std::string read_all_lines(int fd) {
 int run_everything(const std::string& self) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        std::cerr << "bench_startup: no X display (run it under xvfb-run)\n";
+        std::cerr << "bench_startup: no X display (run it under scripts/with-xvfb)\n";
         return 1;
     }
     const testing::TempFolder home;

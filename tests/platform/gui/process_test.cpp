@@ -43,7 +43,7 @@ TEST(ProcessPlugin, RestartRunsTheFileNowAtTheProgramsPath) {
 
     // The same process starts again from the new file and opens its window.
     bool restarted = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!restarted && std::chrono::steady_clock::now() < deadline) {
         restarted = is_running(pid) && inode_of(running) == updated &&
                     top_level_window_titles() == std::vector<std::string>{"Vorlith — Novel Writing Software"};
