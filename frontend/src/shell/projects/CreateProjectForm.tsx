@@ -9,10 +9,7 @@ import { errorText } from "@/api/errors";
 import { dialog, path } from "@/bridge";
 import { useProjectStore } from "@/stores/projectStore";
 
-/** The folder of a new project: the parent folder, "/", the name as typed and ".manuscript". */
-export function projectFolderPath(parent: string, name: string): string {
-  return `${parent.replace(/\/+$/, "")}/${name}.manuscript`;
-}
+import { isUsableProjectName, projectFolderPath } from "./projectFolder";
 
 /** The folder picker of the form; null when cancelled. */
 async function pickFolder(title: string): Promise<string | null> {
@@ -51,6 +48,12 @@ export function CreateProjectForm({ onClose }: { onClose: () => void }) {
 
   const create = async () => {
     if (name.trim() === "") return;
+    if (!isUsableProjectName(name)) {
+      await dialog.message(t("projectView.failedToCreate", { error: t("projectView.unusableName") }), {
+        kind: "error",
+      });
+      return;
+    }
     try {
       const parent =
         folder ?? (await documentsFolder()) ?? (await pickFolder(t("projectView.selectLocation")));

@@ -172,12 +172,203 @@ describe("the create form", () => {
     expect(screen.getByTestId("create-project-form")).toBeTruthy();
   });
 
+  it.each(["Sea/Storm", ".hidden"])("refuses the name %s, which would misplace the folder", async (name) => {
+    await renderScreen([]);
+    const field = await openForm();
+    fireEvent.change(field, { target: { value: name } });
+    await act(async () => fireEvent.submit(field));
+    await vi.waitFor(() => expect(calls("plugin:dialog|message")).toHaveLength(1));
+    expect(calls("plugin:dialog|message")[0]?.args.message).toBe(
+      'Failed to create project: A project name cannot contain "/" or begin with "."',
+    );
+    expect(calls("create_project")).toEqual([]);
+  });
+
   it("opens on the menu's window event and Escape cancels it", async () => {
     await renderScreen([]);
     await act(async () => windowEvents.emit("show-new-project"));
     const field = screen.getByPlaceholderText("My Novel");
     fireEvent.keyDown(field, { key: "Escape" });
     expect(screen.queryByTestId("create-project-form")).toBeNull();
+  });
+});
+
+describe("importing documents", () => {
+  const messages = () => calls("plugin:dialog|message").map((call) => call.args.message);
+
+  /** The screen over a native side whose pickers answer `picks` in turn. */
+  async function renderImport(picks: unknown[], extra: Answer = () => undefined) {
+    const answers = [...picks];
+    await renderScreen([], (cmd, args) => {
+      if (cmd === "plugin:dialog|open") {
+        const next = answers.shift();
+        if (next instanceof Error) throw next;
+        return next;
+      }
+      return extra(cmd, args);
+    });
+    await act(async () => screen.getByText("Import / Open").click());
+  }
+
+  it("turns each document into chapters in order and reports the files it could not read", async () => {
+    let finishExtraction: () => void = () => undefined;
+    const rtfRead = new Promise<string>((resolve) => {
+      finishExtraction = () => resolve("Plain words\nfrom RTF");
+    });
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await renderImport(
+      [["/in/Book One.md", "/in/cover.png", "/in/b.ODT", "/in/c.rtf", "/in/d.txt", "/in/e.tex"], "/out"],
+      (cmd, args) => {
+        if (cmd === "plugin:fs|read_text_file") {
+          if (args.path === "/in/Book One.md") return "Chapter One\nA\n\nChapter Two\n  B  ";
+          if (args.path === "/in/e.tex") return "\\section{Notes}";
+          throw new Error("stream did not contain valid UTF-8");
+        }
+        if (cmd === "extract_document_text") {
+          if (args.filePath === "/in/b.ODT") throw new Error("Unsupported file format: odt");
+          return rtfRead;
+        }
+        if (cmd === "create_chapter_with_content") return { id: `ch-${String(args.title)}` };
+        return undefined;
+      },
+    );
+    expect(calls("plugin:dialog|open")[0]?.args).toEqual({
+      options: {
+        title: "Import Documents / Open Project",
+        multiple: true,
+        filters: [
+          {
+            name: "All Documents",
+            extensions: "manuscript txt md doc docx pdf pages rtf odt fdx fountain epub html htm tex".split(
+              " ",
+            ),
+          },
+        ],
+      },
+    });
+    const dialog = screen.getByRole("dialog", { name: "Import Project" });
+    expect(dialog.textContent).toContain("Files: Book One.md, b.ODT, c.rtf, d.txt, e.tex");
+    const field = screen.getByPlaceholderText("My Novel");
+    expect(field).toHaveProperty("value", "Book One");
+    expect(document.activeElement).toBe(field);
+    fireEvent.change(field, { target: { value: "  Harbour  " } });
+    await act(async () => fireEvent.keyDown(field, { key: "Enter" }));
+
+    await vi.waitFor(() => expect(screen.getByText("Importing...")).toBeTruthy());
+    expect(screen.getByText("Importing...").closest("button")?.disabled).toBe(true);
+    expect(calls("plugin:dialog|open")[1]?.args).toEqual({
+      options: { directory: true, multiple: false, title: "Select location for new project" },
+    });
+    expect(calls("create_project")[0]?.args).toEqual({ name: "Harbour", path: "/out/Harbour.manuscript" });
+    await act(async () => finishExtraction());
+    await vi.waitFor(() => expect(messages()).toHaveLength(1));
+
+    expect(calls("extract_document_text").map((call) => call.args.filePath)).toEqual([
+      "/in/b.ODT",
+      "/in/c.rtf",
+    ]);
+    expect(calls("create_chapter_with_content").map((call) => call.args)).toEqual(
+      [
+        ["Chapter One", "A\n"],
+        ["Chapter Two", "B\n"],
+        ["b", "[Content from b.ODT needs to be manually pasted here]\n\n"],
+        ["c", "Plain words\nfrom RTF"],
+        ["e", "\\section{Notes}"],
+      ].map(([title, content]) => ({
+        projectId: "id-Harbour",
+        projectPath: "/out/Harbour.manuscript",
+        title,
+        content,
+        parentId: null,
+      })),
+    );
+    expect(messages()[0]).toBe(
+      [
+        'Project "Harbour" created!',
+        "",
+        "Imported 5 document(s) as chapters",
+        "",
+        "2 file(s) could not be fully extracted:",
+        "  • b.ODT",
+        "  • d.txt",
+        "",
+        "Please manually paste content into these chapters.",
+      ].join("\n"),
+    );
+    expect(screen.getByText("Import / Open").closest("button")?.disabled).toBe(false);
+    expect(calls("get_chapters")).toHaveLength(1);
+  });
+
+  it("reports success when every document was read", async () => {
+    await renderImport([["/in/one.txt"], "/out"], (cmd) => {
+      if (cmd === "plugin:fs|read_text_file") return "One chapter only.";
+      if (cmd === "create_chapter_with_content") return { id: "ch" };
+      return undefined;
+    });
+    await act(async () => screen.getByText("Continue").click());
+    await vi.waitFor(() => expect(messages()).toHaveLength(1));
+    expect(messages()[0]).toBe(
+      'Project "one" created!\n\nImported 1 document(s) as chapters\n\nAll documents successfully imported!',
+    );
+  });
+
+  it("a project among the chosen files is opened and nothing imported", async () => {
+    await renderImport([["/in/a.txt", "/in/Sea.manuscript", "/in/Bay.manuscript"]]);
+    await vi.waitFor(() =>
+      expect(useProjectStore.getState().currentProject?.path).toBe("/in/Sea.manuscript"),
+    );
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(calls("create_project")).toEqual([]);
+  });
+
+  it.each<[string, unknown, string[]]>([
+    ["nothing chosen", null, []],
+    [
+      "no document chosen",
+      ["/in/cover.png", "/in/Old.MANUSCRIPT"],
+      [
+        "Please select supported document files (.txt, .md, .pdf, .docx, .pages, etc.) or a .manuscript project file to open.",
+      ],
+    ],
+    ["a failing picker", new Error("no display"), ["Failed to open project: no display"]],
+  ])("%s opens no dialog", async (_, pick, shown) => {
+    await renderImport([pick]);
+    await vi.waitFor(() => expect(calls("plugin:dialog|open")).toHaveLength(1));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(messages()).toEqual(shown);
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("a blank name closes the dialog, a misplacing one is refused, Escape cancels", async () => {
+    await renderImport([["/in/a.txt"], ["/in/a.txt"]]);
+    const field = screen.getByPlaceholderText("My Novel");
+    fireEvent.change(field, { target: { value: "../a" } });
+    expect(screen.getByText("Continue").closest("button")?.disabled).toBe(false);
+    await act(async () => fireEvent.keyDown(field, { key: "Enter" }));
+    expect(messages()).toEqual([
+      'Failed to import documents: A project name cannot contain "/" or begin with "."',
+    ]);
+    fireEvent.change(field, { target: { value: "   " } });
+    expect(screen.getByText("Continue").closest("button")?.disabled).toBe(true);
+    await act(async () => fireEvent.keyDown(field, { key: "Enter" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    await act(async () => screen.getByText("Import / Open").click());
+    await act(async () => fireEvent.keyDown(screen.getByPlaceholderText("My Novel"), { key: "Escape" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(calls("plugin:dialog|open")).toHaveLength(2);
+  });
+
+  it("a failed project creation clears the importing state and says why", async () => {
+    await renderImport([["/in/a.txt"], "/out"], (cmd) => {
+      if (cmd === "create_project") throw new Error("Project folder already exists");
+      return undefined;
+    });
+    await act(async () => screen.getByText("Continue").click());
+    await vi.waitFor(() =>
+      expect(messages()).toEqual(["Failed to import documents: Project folder already exists"]),
+    );
+    expect(screen.getByText("Import / Open").closest("button")?.disabled).toBe(false);
   });
 });
 

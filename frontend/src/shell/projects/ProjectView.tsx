@@ -21,6 +21,9 @@ import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
 import { windowEvents } from "../windowEvents";
 import { CreateProjectForm } from "./CreateProjectForm";
+import { chooseDocuments, fileStem, importIntoNewProject } from "./documentImport";
+import { ImportDialog } from "./ImportDialog";
+import { isUsableProjectName } from "./projectFolder";
 import { ageOf } from "./projectAge";
 
 /** More cards than this bring the scroll arrows. */
@@ -166,16 +169,21 @@ export function ProjectView() {
   const [creating, setCreating] = useState(false);
   const lastPath = lastProject?.path;
 
-  /** The list without the last project, which has its own card; a failure gives an empty list. */
+  /** The list without the last project, which has its own card. */
+  const readRecent = useCallback(
+    async () => (await getRecentProjects(userId)).filter((entry) => entry.path !== lastPath),
+    [userId, lastPath],
+  );
+
+  /** The list as `readRecent` gives it; a failure gives an empty list. */
   const fetchRecent = useCallback(async (): Promise<RecentProject[]> => {
     try {
-      const list = await getRecentProjects(userId);
-      return list.filter((entry) => entry.path !== lastPath);
+      return await readRecent();
     } catch (error) {
       console.error("Failed to load recent projects:", error);
       return [];
     }
-  }, [userId, lastPath]);
+  }, [readRecent]);
 
   useEffect(() => {
     void fetchRecent().then(setRecent);
@@ -184,6 +192,37 @@ export function ProjectView() {
   const reloadRecent = async () => setRecent(await fetchRecent());
 
   useEffect(() => windowEvents.listen("show-new-project", () => setCreating(true)), []);
+
+  const [importing, setImporting] = useState(false);
+  const [toImport, setToImport] = useState<string[] | null>(null);
+
+  const chooseImport = async () => {
+    const documents = await chooseDocuments();
+    if (documents) setToImport(documents);
+  };
+
+  const continueImport = async (typed: string) => {
+    const name = typed.trim();
+    if (name !== "" && !isUsableProjectName(name)) {
+      await dialog.message(t("projectView.failedToImport", { error: t("projectView.unusableName") }), {
+        kind: "error",
+      });
+      return;
+    }
+    const documents = toImport ?? [];
+    setToImport(null);
+    if (name === "") return;
+    await importIntoNewProject(name, documents, {
+      setImporting,
+      refreshRecent: async () => {
+        try {
+          setRecent(await readRecent());
+        } catch (error) {
+          console.error("Failed to refresh recent projects:", error);
+        }
+      },
+    });
+  };
 
   /** Opens a recent entry; one that can no longer be opened leaves the list without a message. */
   const openRecent = async (entry: RecentProject) => {
@@ -243,6 +282,14 @@ export function ProjectView() {
                 >
                   {t("projectView.createNewProject")}
                 </button>
+                <button
+                  type="button"
+                  className="rounded-md border border-white/30 bg-white/10 px-5 py-2.5 font-medium text-white hover:bg-white/20 disabled:opacity-50"
+                  disabled={importing}
+                  onClick={() => void chooseImport()}
+                >
+                  {importing ? t("projectView.importing") : t("projectView.importOpen")}
+                </button>
               </div>
               <ul className="grid w-full max-w-2xl grid-cols-3 gap-4">
                 {featureNotes.map((note) => (
@@ -259,6 +306,15 @@ export function ProjectView() {
           )}
         </div>
       </div>
+      {toImport && (
+        <ImportDialog
+          paths={toImport}
+          proposedName={fileStem(toImport[0] ?? "")}
+          importing={importing}
+          onContinue={(name) => void continueImport(name)}
+          onCancel={() => setToImport(null)}
+        />
+      )}
     </div>
   );
 }
