@@ -10,24 +10,20 @@ export interface ChapterPiece {
 const CHAPTER_WORDS =
   "one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|sixteen|seventeen|eighteen|nineteen|twenty";
 const PART_WORDS = "one|two|three|four|five";
-const HEADING_START = String.raw`^#*\s*`;
-
-/** Heading forms, tried in order; none is anchored at the line's end. */
-const HEADINGS = [
-  new RegExp(String.raw`${HEADING_START}chapter\s+(?:${CHAPTER_WORDS}|\d+|[ivx]+)`, "i"),
-  new RegExp(String.raw`${HEADING_START}part\s+(?:${PART_WORDS}|\d+|[ivx]+)`, "i"),
-  new RegExp(String.raw`${HEADING_START}chapter\s+\d+[\s:—–-]`, "i"),
-  new RegExp(String.raw`${HEADING_START}chapter\s+\S`, "i"),
+/** Heading forms after optional "#" signs and white space, tried in order; none is anchored at the end. */
+const HEADING_FORMS = [
+  String.raw`chapter\s+(?:${CHAPTER_WORDS}|\d+|[ivx]+)`,
+  String.raw`part\s+(?:${PART_WORDS}|\d+|[ivx]+)`,
+  String.raw`chapter\s+\d+[\s:—–-]`,
+  String.raw`chapter\s+\S`,
 ];
+const HEADING = new RegExp(String.raw`^#*\s*(?:${HEADING_FORMS.join("|")})`, "i");
 
 const PROLOGUE = "Prologue";
 
-function isHeading(line: string): boolean {
-  return HEADINGS.some((pattern) => pattern.test(line));
-}
-
+/** Content is made of trimmed lines that are not blank, so any content holds text. */
 function holdsText(piece: ChapterPiece): boolean {
-  return piece.content.trim() !== "";
+  return piece.content !== "";
 }
 
 /**
@@ -40,7 +36,7 @@ export function splitIntoChapters(text: string): ChapterPiece[] {
   for (const raw of text.split("\n")) {
     const line = raw.trim();
     if (line === "") continue;
-    if (isHeading(line)) {
+    if (HEADING.test(line)) {
       if (current && holdsText(current)) pieces.push(current);
       current = { title: line.replace(/^#*\s*/, ""), content: "" };
     } else {
