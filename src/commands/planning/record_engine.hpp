@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The planning records as data. A record kind names its table and its columns in record order; a command
-// names its shape and maps each argument, in read order, to a column. The engine writes every statement
-// from these declarations alone, so column and table names in SQL never come from a call; values are
-// always bound.
+// Records as data, for planning and querying alike. A record kind names its table and its columns in record
+// order; a command names its shape and maps each argument, in read order, to a column. The engine writes
+// every statement from these declarations alone, so column and table names in SQL never come from a call;
+// values are always bound.
 
 #include "core/command_table.hpp"
 
@@ -40,7 +40,7 @@ enum class Shape { List, Create, Update, Delete };
 /// `KeepEmptyClears` also keeps the stored value when absent, and writes NULL for the empty text.
 enum class WhenAbsent { Clear, Keep, KeepEmptyClears };
 
-/// The arguments a planning command reads; a boolean is bound as the integer 1 or 0.
+/// The arguments a command reads; a boolean is bound as the integer 1 or 0.
 enum class ArgKind { Text, OptionalText, Int32, OptionalInt32, Real, OptionalBoolean };
 
 /// One argument in read order and the column it stands for. The project path stands for none; in a list
