@@ -124,6 +124,22 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "get_revisions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "OptionalText"], ["limit", "OptionalInt32"]] },
   { name: "get_revision_content", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
   { name: "restore_revision", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_query_letters", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_query_letter", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["content", "Text"], ["hook", "OptionalText"], ["bio", "OptionalText"]] },
+  { name: "update_query_letter", mode: "async", args: [["letterId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["content", "OptionalText"], ["hook", "OptionalText"], ["bio", "OptionalText"], ["comps", "OptionalText"], ["genre", "OptionalText"], ["notes", "OptionalText"]] },
+  { name: "delete_query_letter", mode: "async", args: [["letterId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_synopses", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_synopsis", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["synopsisType", "Text"], ["content", "Text"]] },
+  { name: "update_synopsis", mode: "async", args: [["synopsisId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["content", "OptionalText"], ["notes", "OptionalText"]] },
+  { name: "delete_synopsis", mode: "async", args: [["synopsisId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_pitches", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_pitch", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["pitchType", "Text"], ["content", "Text"]] },
+  { name: "update_pitch", mode: "async", args: [["pitchId", "Text"], ["projectPath", "Text"], ["content", "OptionalText"], ["isFavorite", "OptionalBoolean"], ["notes", "OptionalText"]] },
+  { name: "delete_pitch", mode: "async", args: [["pitchId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_comp_titles", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_comp_title", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["author", "Text"], ["publicationYear", "OptionalInt32"], ["similarityReason", "OptionalText"]] },
+  { name: "update_comp_title", mode: "async", args: [["compId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["author", "OptionalText"], ["publicationYear", "OptionalInt32"], ["genre", "OptionalText"], ["similarityReason", "OptionalText"], ["marketPerformance", "OptionalText"], ["notes", "OptionalText"], ["isPrimary", "OptionalBoolean"]] },
+  { name: "delete_comp_title", mode: "async", args: [["compId", "Text"], ["projectPath", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -241,6 +257,22 @@ export interface NativeCommandArgs {
   get_revisions: { projectId: string; projectPath: string; chapterId?: string | null; limit?: number | null };
   get_revision_content: { revisionId: string; projectPath: string };
   restore_revision: { revisionId: string; projectPath: string };
+  get_query_letters: { projectId: string; projectPath: string };
+  create_query_letter: { projectId: string; projectPath: string; title: string; content: string; hook?: string | null; bio?: string | null };
+  update_query_letter: { letterId: string; projectPath: string; title?: string | null; content?: string | null; hook?: string | null; bio?: string | null; comps?: string | null; genre?: string | null; notes?: string | null };
+  delete_query_letter: { letterId: string; projectPath: string };
+  get_synopses: { projectId: string; projectPath: string };
+  create_synopsis: { projectId: string; projectPath: string; title: string; synopsisType: string; content: string };
+  update_synopsis: { synopsisId: string; projectPath: string; title?: string | null; content?: string | null; notes?: string | null };
+  delete_synopsis: { synopsisId: string; projectPath: string };
+  get_pitches: { projectId: string; projectPath: string };
+  create_pitch: { projectId: string; projectPath: string; pitchType: string; content: string };
+  update_pitch: { pitchId: string; projectPath: string; content?: string | null; isFavorite?: boolean | null; notes?: string | null };
+  delete_pitch: { pitchId: string; projectPath: string };
+  get_comp_titles: { projectId: string; projectPath: string };
+  create_comp_title: { projectId: string; projectPath: string; title: string; author: string; publicationYear?: number | null; similarityReason?: string | null };
+  update_comp_title: { compId: string; projectPath: string; title?: string | null; author?: string | null; publicationYear?: number | null; genre?: string | null; similarityReason?: string | null; marketPerformance?: string | null; notes?: string | null; isPrimary?: boolean | null };
+  delete_comp_title: { compId: string; projectPath: string };
 }
 
 /** The name of a command the native command table answers. */

@@ -2,6 +2,8 @@
 #include "commands/planning/record_engine.hpp"
 
 #include "db/sqlite.hpp"
+#include "manuscript_text/manuscript_text.hpp"
+#include "manuscript_text/text_scan.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
 #include "utils/uuid.hpp"
@@ -68,11 +70,18 @@ std::string column_list(const RecordKind& kind) {
     return columns;
 }
 
+std::string order_term(const Order& order) {
+    return fmt::format("{}{}", order.column, order.descending ? " DESC" : "");
+}
+
 std::string list_statement(const Command& command) {
     std::string sql = fmt::format("SELECT {} FROM {} WHERE {} = ?", column_list(*command.kind),
                                   command.kind->table, column_bindings(command).front()->column);
     if (!command.order.column.empty()) {
-        sql += fmt::format(" ORDER BY {}{}", command.order.column, command.order.descending ? " DESC" : "");
+        sql += " ORDER BY " + order_term(command.order);
+        for (const Order& order : command.then_by) {
+            sql += ", " + order_term(order);
+        }
     }
     return sql;
 }
@@ -81,6 +90,9 @@ std::string create_statement(const Command& command) {
     std::vector<std::string_view> columns{"id"};
     for (const Binding* binding : column_bindings(command)) {
         columns.push_back(binding->column);
+    }
+    for (const Derived& derived : command.derived) {
+        columns.push_back(derived.column);
     }
     for (const FixedValue& fixed : command.fixed) {
         columns.push_back(fixed.column);
@@ -92,18 +104,36 @@ std::string create_statement(const Command& command) {
                        fmt::join(marks, ", "));
 }
 
+/// The assignment of `column` from parameter `number` under the policy for an absent argument.
+std::string assignment(std::string_view column, WhenAbsent absent, int number) {
+    switch (absent) {
+    case WhenAbsent::Clear:
+        break;
+    case WhenAbsent::Keep:
+        return fmt::format("{0} = COALESCE(?{1}, {0})", column, number);
+    case WhenAbsent::KeepEmptyClears:
+        return fmt::format("{0} = CASE WHEN ?{1} IS NULL THEN {0} ELSE NULLIF(?{1}, '') END", column, number);
+    }
+    return fmt::format("{} = ?{}", column, number);
+}
+
+/// An update with numbered parameters: the column arguments in read order, the counts, the fixed values,
+/// the stamp and last the id.
 std::string update_statement(const Command& command) {
     std::vector<std::string> assignments;
+    int number = 0;
     for (const Binding* binding : column_bindings(command)) {
-        assignments.push_back(binding->absent == WhenAbsent::Keep
-                                  ? fmt::format("{0} = COALESCE(?, {0})", binding->column)
-                                  : fmt::format("{} = ?", binding->column));
+        assignments.push_back(assignment(binding->column, binding->absent, ++number));
+    }
+    for (const Derived& derived : command.derived) {
+        assignments.push_back(assignment(derived.column, WhenAbsent::Keep, ++number));
     }
     for (const FixedValue& fixed : command.fixed) {
-        assignments.push_back(fmt::format("{} = ?", fixed.column));
+        assignments.push_back(assignment(fixed.column, WhenAbsent::Clear, ++number));
     }
-    assignments.emplace_back("updated_at = ?");
-    return fmt::format("UPDATE {} SET {} WHERE id = ?", command.kind->table, fmt::join(assignments, ", "));
+    assignments.push_back(assignment("updated_at", WhenAbsent::Clear, ++number));
+    return fmt::format("UPDATE {} SET {} WHERE id = ?{}", command.kind->table, fmt::join(assignments, ", "),
+                       number + 1);
 }
 
 Value argument_value(const Args& args, std::size_t index, ArgKind kind) {
@@ -124,6 +154,11 @@ Value argument_value(const Args& args, std::size_t index, ArgKind kind) {
         return std::monostate{};
     case ArgKind::Real:
         return args.number(index);
+    case ArgKind::OptionalBoolean:
+        if (std::optional<bool> flag = args.optional_boolean(index)) {
+            return std::int32_t{*flag ? 1 : 0};
+        }
+        return std::monostate{};
     }
     return std::monostate{};
 }
@@ -164,6 +199,23 @@ std::vector<Value> argument_values(const Command& command, const Args& args) {
 /// The value of the argument bound to `binding`.
 const Value& value_of(const Command& command, const std::vector<Value>& values, const Binding* binding) {
     return values[static_cast<std::size_t>(binding - command.bindings.data())];
+}
+
+/// The value of the argument bound to `column`.
+const Value& value_for(const Command& command, const std::vector<Value>& values, std::string_view column) {
+    const auto found = std::find_if(command.bindings.begin(), command.bindings.end(),
+                                    [column](const Binding& binding) { return binding.column == column; });
+    return value_of(command, values, &*found);
+}
+
+/// The counts of a call, in the order the command declares them; absent where their text is absent.
+std::vector<Value> derived_values(const Command& command, const std::vector<Value>& values) {
+    std::vector<Value> counts;
+    for (const Derived& derived : command.derived) {
+        const auto* text = std::get_if<std::string>(&value_for(command, values, derived.from));
+        counts.push_back(text == nullptr ? Value() : Value(count_of(derived.count, *text)));
+    }
+    return counts;
 }
 
 json field_value(db::Row& row, int column, FieldKind kind) {
@@ -246,59 +298,57 @@ Result<json> run_statement(db::Connection& connection, const std::string& sql,
     }
 }
 
-json fixed_json(const FixedValue& fixed, FieldKind kind) {
-    if (const auto* number = std::get_if<std::int32_t>(&fixed.value)) {
-        return kind == FieldKind::Boolean ? json(*number != 0) : json(*number);
+/// A value as a field of `kind` holds it: an integer in a boolean field is true unless 0.
+json as_field(json value, FieldKind kind) {
+    if (kind == FieldKind::Boolean && value.is_number_integer()) {
+        return value.get<std::int32_t>() != 0;
     }
-    if (const auto* number = std::get_if<double>(&fixed.value)) {
-        return *number;
-    }
-    return std::string(std::get<std::string_view>(fixed.value));
+    return value;
+}
+
+json fixed_json(const FixedValue& fixed) {
+    return std::visit([](const auto& held) { return json(held); }, fixed.value);
 }
 
 /// The record a create answers: the values it inserted, null in every other field.
-json created_record(const Command& command, const std::vector<Value>& values, const std::string& id,
-                    const std::string& stamp) {
+json created_record(const Command& command, const std::vector<Value>& values,
+                    const std::vector<Value>& counts, const std::string& id, const std::string& stamp) {
     json record = json::object();
-    const std::vector<const Binding*> bindings = column_bindings(command);
     for (const Field& field : command.kind->fields) {
-        json value = nullptr;
-        if (field.column == "id") {
-            value = id;
-        } else if (field.column == "created_at" || field.column == "updated_at") {
-            value = stamp;
-        }
-        for (const Binding* binding : bindings) {
-            if (binding->column == field.column) {
-                value = to_json(value_of(command, values, binding));
-            }
-        }
-        for (const FixedValue& fixed : command.fixed) {
-            if (fixed.column == field.column) {
-                value = fixed_json(fixed, field.kind);
-            }
-        }
-        record[field.column] = std::move(value);
+        record[field.column] = nullptr;
+    }
+    record["id"] = id;
+    for (const std::string_view column : stamp_columns(*command.kind)) {
+        record[column] = stamp;
+    }
+    for (const Binding* binding : column_bindings(command)) {
+        record[binding->column] = to_json(value_of(command, values, binding));
+    }
+    for (std::size_t index = 0; index < command.derived.size(); ++index) {
+        record[command.derived[index].column] = to_json(counts[index]);
+    }
+    for (const FixedValue& fixed : command.fixed) {
+        record[fixed.column] = fixed_json(fixed);
+    }
+    for (const Field& field : command.kind->fields) {
+        record[field.column] = as_field(std::move(record[field.column]), field.kind);
     }
     return record;
 }
 
-/// The value of the argument bound to `column`.
-const Value& value_for(const Command& command, const std::vector<Value>& values, std::string_view column) {
-    const auto found = std::find_if(command.bindings.begin(), command.bindings.end(),
-                                    [column](const Binding& binding) { return binding.column == column; });
-    return value_of(command, values, &*found);
-}
-
 /// The parameters of a command's first statement, in the order its text names them.
 std::vector<db::Param> main_params(const Command& command, const std::vector<Value>& values,
-                                   const std::string& id, const std::string& stamp) {
+                                   const std::vector<Value>& counts, const std::string& id,
+                                   const std::string& stamp) {
     std::vector<db::Param> params;
     if (command.shape == Shape::Create) {
         params.emplace_back(id);
     }
     for (const Binding* binding : column_bindings(command)) {
         params.push_back(to_param(value_of(command, values, binding)));
+    }
+    for (const Value& count : counts) {
+        params.push_back(to_param(count));
     }
     for (const FixedValue& fixed : command.fixed) {
         std::visit([&](const auto& held) { params.emplace_back(held); }, fixed.value);
@@ -337,7 +387,8 @@ Result<json> run_on(db::Connection& connection, const Command& command, const St
                     const std::vector<Value>& values) {
     const std::string id = command.shape == Shape::Create ? new_uuid_v4() : std::string();
     const std::string stamp = now_rfc3339();
-    const std::vector<db::Param> params = main_params(command, values, id, stamp);
+    const std::vector<Value> counts = derived_values(command, values);
+    const std::vector<db::Param> params = main_params(command, values, counts, id, stamp);
     const RecordKind* listed = command.shape == Shape::List ? command.kind : nullptr;
     Result<json> answer =
         command.then_also == nullptr
@@ -345,7 +396,7 @@ Result<json> run_on(db::Connection& connection, const Command& command, const St
             : run_with_then_also(connection, sql, params,
                                  to_param(value_for(command, values, command.then_also->by_column)), stamp);
     if (answer && command.shape == Shape::Create) {
-        return created_record(command, values, id, stamp);
+        return created_record(command, values, counts, id, stamp);
     }
     return answer;
 }
@@ -379,11 +430,23 @@ ArgType arg_type(ArgKind kind) {
         return ArgType::OptionalInt32;
     case ArgKind::Real:
         return ArgType::Number;
+    case ArgKind::OptionalBoolean:
+        return ArgType::OptionalBoolean;
     }
     return ArgType::Text;
 }
 
 } // namespace
+
+std::int32_t count_of(Count count, std::string_view text) {
+    switch (count) {
+    case Count::Words:
+        return count_tokens(text);
+    case Count::CodePoints:
+        return static_cast<std::int32_t>(text_scan::count_code_points(text));
+    }
+    return 0;
+}
 
 std::string statement_text(const Command& command) {
     switch (command.shape) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The planning records as data. A record kind names its table and its columns in record order; a command
-// names its shape and maps each argument, in read order, to a column. The engine writes every statement
-// from these declarations alone, so column and table names in SQL never come from a call; values are
-// always bound.
+// Records as data, for planning and querying alike. A record kind names its table and its columns in record
+// order; a command names its shape and maps each argument, in read order, to a column. The engine writes
+// every statement from these declarations alone, so column and table names in SQL never come from a call;
+// values are always bound.
 
 #include "core/command_table.hpp"
 
@@ -37,10 +37,11 @@ struct RecordKind {
 enum class Shape { List, Create, Update, Delete };
 
 /// What an update writes for an argument without value: NULL, or the stored value (COALESCE).
-enum class WhenAbsent { Clear, Keep };
+/// `KeepEmptyClears` also keeps the stored value when absent, and writes NULL for the empty text.
+enum class WhenAbsent { Clear, Keep, KeepEmptyClears };
 
-/// The arguments a planning command reads.
-enum class ArgKind { Text, OptionalText, Int32, OptionalInt32, Real };
+/// The arguments a command reads; a boolean is bound as the integer 1 or 0.
+enum class ArgKind { Text, OptionalText, Int32, OptionalInt32, Real, OptionalBoolean };
 
 /// One argument in read order and the column it stands for. The project path stands for none; in a list
 /// the first column argument is the owner, in an update or delete the `id` argument finds the row.
@@ -54,6 +55,39 @@ struct Binding {
 /// The `projectPath` argument, whose database the command opens.
 constexpr Binding project_path_binding{"projectPath", ArgKind::Text, {}};
 
+/// A required text argument.
+constexpr Binding text(std::string_view key, std::string_view column) {
+    return {key, ArgKind::Text, column};
+}
+/// An optional text argument; absent, it writes NULL.
+constexpr Binding optional(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalText, column};
+}
+/// An update's optional text that keeps the stored value when absent; any text, also empty, replaces it.
+constexpr Binding kept(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalText, column, WhenAbsent::Keep};
+}
+/// An update's optional text that keeps the stored value when absent and clears it for the empty text.
+constexpr Binding kept_unless_empty(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalText, column, WhenAbsent::KeepEmptyClears};
+}
+/// A required 32-bit integer argument.
+constexpr Binding int32(std::string_view key, std::string_view column) {
+    return {key, ArgKind::Int32, column};
+}
+/// An optional 32-bit integer argument; absent, it writes NULL.
+constexpr Binding optional_int32(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalInt32, column};
+}
+/// A float argument: any JSON number.
+constexpr Binding real(std::string_view key, std::string_view column) {
+    return {key, ArgKind::Real, column};
+}
+/// An update's optional boolean, written as 1 or 0; absent, the stored flag stays.
+constexpr Binding kept_flag(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalBoolean, column, WhenAbsent::Keep};
+}
+
 /// A value a command writes itself: a text, an integer (false for a boolean field when 0) or a float.
 struct FixedValue {
     std::string_view column;
@@ -64,6 +98,22 @@ struct FixedValue {
 struct Order {
     std::string_view column;
     bool descending = false;
+};
+
+/// A count the engine takes of an argument's text, exactly as received.
+enum class Count {
+    /// Maximal runs of code points without the Unicode White_Space property.
+    Words,
+    /// Unicode scalar values.
+    CodePoints,
+};
+
+/// A column written with a count of the text bound to `from`, worked out before the statement runs. An
+/// update whose `from` argument is absent keeps the stored count.
+struct Derived {
+    std::string_view column;
+    Count count;
+    std::string_view from;
 };
 
 /// A second statement of a create, run in one transaction with its insert: it stamps `updated_at` of the
@@ -85,7 +135,14 @@ struct Command {
     std::span<const FixedValue> fixed = {};
     /// Creates: the statement that follows the insert, if any.
     const ThenAlso* then_also = nullptr;
+    /// Lists: the orders of rows that tie on `order`, in turn.
+    std::span<const Order> then_by = {};
+    /// Creates and updates: the columns written with counts of other arguments.
+    std::span<const Derived> derived = {};
 };
+
+/// The count `count` of a text.
+std::int32_t count_of(Count count, std::string_view text);
 
 /// The statement a command runs first, written from its declaration.
 std::string statement_text(const Command& command);

@@ -11,27 +11,6 @@ namespace planning {
 
 namespace {
 
-constexpr Binding text(std::string_view key, std::string_view column) {
-    return {key, ArgKind::Text, column};
-}
-/// An optional text argument; absent, it writes NULL.
-constexpr Binding optional(std::string_view key, std::string_view column) {
-    return {key, ArgKind::OptionalText, column};
-}
-/// An update's name or title: absent, the stored value stays.
-constexpr Binding kept(std::string_view key, std::string_view column) {
-    return {key, ArgKind::OptionalText, column, WhenAbsent::Keep};
-}
-constexpr Binding int32(std::string_view key, std::string_view column) {
-    return {key, ArgKind::Int32, column};
-}
-constexpr Binding optional_int32(std::string_view key, std::string_view column) {
-    return {key, ArgKind::OptionalInt32, column};
-}
-/// A float argument: any JSON number.
-constexpr Binding real(std::string_view key, std::string_view column) {
-    return {key, ArgKind::Real, column};
-}
 constexpr Binding path = project_path_binding;
 
 using enum FieldKind;

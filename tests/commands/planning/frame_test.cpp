@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What every planning command shares: the database it opens, its failure texts, the reading of rows.
+// What every command of the record engine shares: the database it opens, its failure texts, the reading of
+// rows.
 #include "planning_fixture.hpp"
 
 #include "core/runtime.hpp"
@@ -82,6 +83,8 @@ TEST_F(PlanningFrame, DatabasesThatCannotServeGiveTheEngineText) {
         SCOPED_TRACE(text);
         EXPECT_EQ(error("get_locations", {{"projectId", project_id}, {"projectPath", path}}), text);
         EXPECT_EQ(error("delete_story_beat", {{"beatId", "b"}, {"projectPath", path}}), text);
+        EXPECT_EQ(error("get_query_letters", {{"projectId", project_id}, {"projectPath", path}}), text);
+        EXPECT_EQ(error("update_pitch", {{"pitchId", "p"}, {"projectPath", path}}), text);
     }
 }
 

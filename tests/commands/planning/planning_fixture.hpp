@@ -2,6 +2,7 @@
 #pragma once
 
 #include "commands/planning/planning.hpp"
+#include "commands/querying/querying.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/project_fixture.hpp"
 
@@ -12,14 +13,25 @@
 
 namespace vorlith {
 
+/// Every command the record engine runs: the planning ones, then the querying ones.
+inline std::vector<const planning::Command*> engine_commands() {
+    std::vector<const planning::Command*> all;
+    for (std::span<const planning::Command> family : {planning::commands(), querying::commands()}) {
+        for (const planning::Command& declared : family) {
+            all.push_back(&declared);
+        }
+    }
+    return all;
+}
+
 /// A project with the commands' clock fixed, and short ways to make and list planning records.
 class PlanningFixture : public ProjectFixture {
 protected:
     /// The declared command named `name`.
     static const planning::Command& command(std::string_view name) {
-        for (const planning::Command& declared : planning::commands()) {
-            if (declared.name == name) {
-                return declared;
+        for (const planning::Command* declared : engine_commands()) {
+            if (declared->name == name) {
+                return *declared;
             }
         }
         throw std::out_of_range(std::string(name));

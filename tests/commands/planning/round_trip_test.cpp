@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Every declared record kind through its own commands: create, list, update, delete where it has them.
+// Every record kind the engine runs through its own commands: create, list, update, delete where it has them.
 #include "planning_fixture.hpp"
 
 #include "support/schema.hpp"
@@ -31,7 +31,8 @@ struct KindCommands {
 std::vector<KindCommands> commands_by_kind() {
     std::vector<KindCommands> kinds;
     std::vector<const planning::RecordKind*> seen;
-    for (const Command& command : planning::commands()) {
+    for (const Command* declared : engine_commands()) {
+        const Command& command = *declared;
         auto found = std::find(seen.begin(), seen.end(), command.kind);
         if (found == seen.end()) {
             seen.push_back(command.kind);
@@ -58,7 +59,8 @@ std::vector<KindCommands> commands_by_kind() {
 }
 
 bool is_optional(ArgKind kind) {
-    return kind == ArgKind::OptionalText || kind == ArgKind::OptionalInt32;
+    return kind == ArgKind::OptionalText || kind == ArgKind::OptionalInt32 ||
+           kind == ArgKind::OptionalBoolean;
 }
 
 /// The JSON of a value a command writes itself into `field` of `kind`.
@@ -109,6 +111,9 @@ protected:
 
     /// The value a call of round `round` gives the argument of `binding`.
     json value(const Binding& binding, int round) {
+        if (binding.kind == ArgKind::OptionalBoolean) {
+            return round % 2 == 0;
+        }
         if (binding.kind == ArgKind::Int32 || binding.kind == ArgKind::OptionalInt32) {
             return 3 + round;
         }
@@ -143,6 +148,19 @@ protected:
         return ok(kind.list->name, {{owner.key, record.at(owner.column)}, {"projectPath", project_path}});
     }
 
+    /// `expected` with the counts `command` takes of the texts in `args`; a count whose text is absent stays.
+    static void recount(json& expected, const Command& command, const json& args) {
+        for (const planning::Derived& derived : command.derived) {
+            const auto from =
+                std::find_if(command.bindings.begin(), command.bindings.end(),
+                             [&](const Binding& binding) { return binding.column == derived.from; });
+            if (args.contains(from->key)) {
+                expected[derived.column] =
+                    planning::count_of(derived.count, args[from->key].get<std::string>());
+            }
+        }
+    }
+
     std::map<std::string_view, std::string> m_references;
 };
 
@@ -164,7 +182,8 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
         }
 
         tick();
-        const json created = ok(kind.create->name, arguments(*kind.create, nullptr, 1));
+        const json create_args = arguments(*kind.create, nullptr, 1);
+        const json created = ok(kind.create->name, create_args);
         std::vector<std::string> keys;
         for (const auto& [key, ignored] : created.items()) {
             keys.push_back(key);
@@ -173,6 +192,12 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
         EXPECT_EQ(created["created_at"], now_rfc3339());
         if (created.contains("updated_at")) {
             EXPECT_EQ(created["updated_at"], created["created_at"]);
+        }
+        json counted = created;
+        recount(counted, *kind.create, create_args);
+        EXPECT_EQ(counted, created);
+        for (const planning::Derived& derived : kind.create->derived) {
+            EXPECT_TRUE(created[derived.column].is_number_integer()) << derived.column;
         }
         const std::optional<json> listed = find_record(list_of(kind, created), created["id"]);
         ASSERT_TRUE(listed);
@@ -183,7 +208,8 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
             SCOPED_TRACE(std::string(update->name));
             for (const int round : {0, 2}) {
                 tick();
-                EXPECT_EQ(ok(update->name, arguments(*update, created["id"], round)), nullptr);
+                const json update_args = arguments(*update, created["id"], round);
+                EXPECT_EQ(ok(update->name, update_args), nullptr);
                 json expected = current;
                 for (const Binding& binding : update->bindings) {
                     if (binding.column.empty() || binding.column == "id") {
@@ -199,6 +225,7 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
                 for (const planning::FixedValue& fixed : update->fixed) {
                     expected[fixed.column] = fixed_json(fixed, record_kind);
                 }
+                recount(expected, *update, update_args);
                 expected["updated_at"] = now_rfc3339();
                 const std::optional<json> updated = find_record(list_of(kind, created), created["id"]);
                 ASSERT_TRUE(updated);
@@ -223,7 +250,8 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
 
 TEST_F(RoundTrip, DeclarationsNameOnlyColumnsOfTheirTables) {
     std::set<std::string_view> names;
-    for (const Command& command : planning::commands()) {
+    for (const Command* declared : engine_commands()) {
+        const Command& command = *declared;
         SCOPED_TRACE(std::string(command.name));
         EXPECT_TRUE(names.insert(command.name).second);
         std::set<std::string_view> columns;
@@ -240,6 +268,20 @@ TEST_F(RoundTrip, DeclarationsNameOnlyColumnsOfTheirTables) {
             EXPECT_TRUE(columns.contains(fixed.column)) << fixed.column;
         }
         EXPECT_TRUE(command.order.column.empty() || columns.contains(command.order.column));
+        EXPECT_TRUE(command.then_by.empty() || !command.order.column.empty());
+        for (const planning::Order& order : command.then_by) {
+            EXPECT_TRUE(columns.contains(order.column)) << order.column;
+        }
+        for (const planning::Derived& derived : command.derived) {
+            EXPECT_TRUE(columns.contains(derived.column)) << derived.column;
+            EXPECT_TRUE(std::any_of(command.bindings.begin(), command.bindings.end(),
+                                    [&](const Binding& binding) {
+                                        return binding.column == derived.from &&
+                                               (binding.kind == ArgKind::Text ||
+                                                binding.kind == ArgKind::OptionalText);
+                                    }))
+                << derived.from;
+        }
         if (command.then_also) {
             EXPECT_TRUE(
                 std::any_of(command.bindings.begin(), command.bindings.end(), [&](const Binding& binding) {
