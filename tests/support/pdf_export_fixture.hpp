@@ -5,11 +5,41 @@
 #include "support/pdf_readback.hpp"
 #include "support/project_fixture.hpp"
 
+#include <fmt/format.h>
+
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace vorlith {
+
+/// Where a word should be read back.
+struct PlacedWord {
+    const char* text;
+    double x;
+    double y;
+};
+
+/// Expects each word on page 1 at its place, to 0.001 mm.
+inline void expect_placed(const std::vector<testing::PdfWord>& words, std::span<const PlacedWord> expected) {
+    for (const PlacedWord& row : expected) {
+        SCOPED_TRACE(row.text);
+        const testing::PdfWord word = testing::pdf_word(words, row.text);
+        EXPECT_EQ(word.page, 1);
+        EXPECT_NEAR(word.x, row.x, 0.001);
+        EXPECT_NEAR(word.y, row.y, 0.001);
+    }
+}
+
+/// "q01 q02 …" up to `count` words of three characters.
+inline std::string short_words(int count) {
+    std::string text;
+    for (int word = 1; word <= count; ++word) {
+        text.append(fmt::format("{}q{:02}", word == 1 ? "" : " ", word));
+    }
+    return text;
+}
 
 /// A project whose PDF exports are read back, the clock fixed at 11:10:00 UTC on 24 November 2026.
 class PdfExportFixture : public ProjectFixture {

@@ -12,37 +12,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PdfWord;
 
-/// Where a word should be read back.
-struct Placed {
-    const char* text;
-    double x;
-    double y;
-};
-
-void expect_placed(const std::vector<PdfWord>& words, std::span<const Placed> expected) {
-    for (const Placed& row : expected) {
-        SCOPED_TRACE(row.text);
-        const PdfWord word = testing::pdf_word(words, row.text);
-        EXPECT_EQ(word.page, 1);
-        EXPECT_NEAR(word.x, row.x, 0.001);
-        EXPECT_NEAR(word.y, row.y, 0.001);
-    }
-}
-
 /// "{prefix}01" to "{prefix}{count}", each alone on its line through line breaks.
 std::string broken_lines(int count) {
     std::string text;
     for (int line = 1; line <= count; ++line) {
         text.append(fmt::format("l{:02}", line)).append(line < count ? "  \n" : "");
-    }
-    return text;
-}
-
-/// "q01 q02 …" up to `count` words of three characters.
-std::string short_words(int count) {
-    std::string text;
-    for (int word = 1; word <= count; ++word) {
-        text.append(fmt::format("{}q{:02}", word == 1 ? "" : " ", word));
     }
     return text;
 }
@@ -107,7 +81,7 @@ TEST_F(PdfExport, A4LinesSitAtTheirPositions) {
                                "- item\n\n"
                                "7. seventh");
     const std::vector<PdfWord> words = testing::pdf_words(exported("export_pdf"));
-    const Placed expected[] = {
+    const PlacedWord expected[] = {
         {"Layout", 20, 270},
         {"abcdefghij", 94.416, 258},
         {"*", 95.4744, 249},
