@@ -132,6 +132,7 @@ Result<std::string> export_docx(std::string_view project_id, std::string_view pr
 struct PdfPageFormat {
     /// The page size in points, as the document states it.
     PdfPageSize size;
+    /// The page width, which centred lines are placed across.
     double width = 0;
     /// The baseline of the first line of a page.
     double top = 0;
