@@ -119,10 +119,12 @@ std::string deflate(std::string_view bytes) {
     return out;
 }
 
+} // namespace
+
 /// Builds the file's bytes object by object, keeping each object's offset for the cross-reference table.
-class ObjectWriter {
+class PdfObjectWriter {
 public:
-    explicit ObjectWriter(std::size_t object_count) : m_offsets(object_count + 1, 0) {
+    explicit PdfObjectWriter(std::size_t object_count) : m_offsets(object_count + 1, 0) {
         m_out.append("%PDF-1.3\n%\xE2\xE3\xCF\xD3\n");
     }
 
@@ -156,8 +158,6 @@ private:
     std::string m_out;
     std::vector<std::size_t> m_offsets;
 };
-
-} // namespace
 
 std::optional<std::uint8_t> win_ansi_byte(char32_t code_point) {
     if ((code_point >= ' ' && code_point <= last_ascii) ||
@@ -210,7 +210,17 @@ void PdfDocument::draw_text(std::size_t page, PdfFont font, double size, double 
 
 std::string PdfDocument::to_bytes(std::chrono::system_clock::time_point created) const {
     const std::size_t first_page_object = first_font_object + m_fonts.size();
-    ObjectWriter writer(first_page_object - 1 + m_pages.size() * objects_per_page);
+    PdfObjectWriter writer(first_page_object - 1 + m_pages.size() * objects_per_page);
+    write_catalog(writer, first_page_object, created);
+    const std::string fonts = write_fonts(writer);
+    for (std::size_t index = 0; index < m_pages.size(); ++index) {
+        write_page(writer, m_pages[index], first_page_object + index * objects_per_page, fonts);
+    }
+    return std::move(writer).finish();
+}
+
+void PdfDocument::write_catalog(PdfObjectWriter& writer, std::size_t first_page_object,
+                                std::chrono::system_clock::time_point created) const {
     std::string kids;
     std::string layers;
     for (std::size_t index = 0; index < m_pages.size(); ++index) {
@@ -227,26 +237,29 @@ std::string PdfDocument::to_bytes(std::chrono::system_clock::time_point created)
                                            "/Keywords () /Identifier () /CreationDate {} /ModDate {} "
                                            "/Trapped /False >>",
                                            info_text(m_title), date, date));
-    std::string fonts;
+}
+
+std::string PdfDocument::write_fonts(PdfObjectWriter& writer) const {
+    std::string resources;
     for (std::size_t index = 0; index < m_fonts.size(); ++index) {
         writer.object(
             first_font_object + index,
             fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /{} /Encoding /WinAnsiEncoding >>",
                         font_name(m_fonts[index])));
-        fmt::format_to(std::back_inserter(fonts), " /F{} {} 0 R", index + 1, first_font_object + index);
+        fmt::format_to(std::back_inserter(resources), " /F{} {} 0 R", index + 1, first_font_object + index);
     }
-    for (std::size_t index = 0; index < m_pages.size(); ++index) {
-        const Page& page = m_pages[index];
-        const std::size_t page_object = first_page_object + index * objects_per_page;
-        writer.object(page_object,
-                      fmt::format("<< /Type /Page /Parent {} 0 R /MediaBox [0 0 {} {}] /Resources "
-                                  "<< /Font <<{} >> /Properties << /OC1 {} 0 R >> >> /Contents {} 0 R >>",
-                                  pages_object, pdf_number(page.size.width), pdf_number(page.size.height),
-                                  fonts, page_object + 2, page_object + 1));
-        writer.stream(page_object + 1, fmt::format("/OC /OC1 BDC\n{}EMC\n", page.content));
-        writer.object(page_object + 2, fmt::format("<< /Type /OCG /Name {} >>", info_text(page.layer)));
-    }
-    return std::move(writer).finish();
+    return resources;
+}
+
+void PdfDocument::write_page(PdfObjectWriter& writer, const Page& page, std::size_t page_object,
+                             std::string_view fonts) {
+    writer.object(page_object,
+                  fmt::format("<< /Type /Page /Parent {} 0 R /MediaBox [0 0 {} {}] /Resources "
+                              "<< /Font <<{} >> /Properties << /OC1 {} 0 R >> >> /Contents {} 0 R >>",
+                              pages_object, pdf_number(page.size.width), pdf_number(page.size.height), fonts,
+                              page_object + 2, page_object + 1));
+    writer.stream(page_object + 1, fmt::format("/OC /OC1 BDC\n{}EMC\n", page.content));
+    writer.object(page_object + 2, fmt::format("<< /Type /OCG /Name {} >>", info_text(page.layer)));
 }
 
 Result<void> PdfDocument::save(int descriptor, std::chrono::system_clock::time_point created) const {

@@ -38,6 +38,9 @@ std::optional<std::uint8_t> win_ansi_byte(char32_t code_point);
 /// (and so is left out too).
 std::string to_win_ansi(std::string_view utf8);
 
+/// Builds a file's bytes object by object (defined beside the document).
+class PdfObjectWriter;
+
 /// A document being built in memory. Not thread-safe.
 class PdfDocument {
 public:
@@ -69,6 +72,17 @@ private:
         std::string layer;
         std::string content;
     };
+
+    /// Writes the catalog with the layers, the page tree and the document information.
+    void write_catalog(PdfObjectWriter& writer, std::size_t first_page_object,
+                       std::chrono::system_clock::time_point created) const;
+
+    /// Writes the font objects; answers the resource entries naming them.
+    std::string write_fonts(PdfObjectWriter& writer) const;
+
+    /// Writes one page, its content stream and its layer from object `page_object` on.
+    static void write_page(PdfObjectWriter& writer, const Page& page, std::size_t page_object,
+                           std::string_view fonts);
 
     std::string m_title;
     std::vector<PdfStandardFont> m_fonts;
