@@ -49,21 +49,6 @@ int create_temporary(const std::filesystem::path& target, std::filesystem::path&
     return -1;
 }
 
-/// Writes every byte, resuming after partial writes and interruptions; 0 or the errno of the failure.
-int write_all(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(descriptor, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 /// Writes, syncs and closes the temporary file; 0 or the errno of the failed step.
 int fill_and_sync(int descriptor, std::string_view text) {
     int error_number = write_all(descriptor, text);
@@ -97,6 +82,20 @@ Result<void> atomic_write(const std::filesystem::path& target, std::string_view 
         return fail(fmt::format("cannot replace \"{}\": {}", target.string(), os_reason(error_number)));
     }
     return {};
+}
+
+int write_all(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(descriptor, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
 }
 
 Result<void> create_folders(const std::filesystem::path& folder) {

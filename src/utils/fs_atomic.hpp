@@ -28,4 +28,8 @@ Result<void> write_file_in_place(const std::filesystem::path& target, std::strin
 /// its descriptor, which the caller closes. Fails with `cannot write "{target}": {reason}`.
 Result<int> create_file_in_place(const std::filesystem::path& target);
 
+/// Writes every byte to `descriptor`, resuming after partial writes and interruptions; 0 or the errno of
+/// the failure.
+int write_all(int descriptor, std::string_view bytes);
+
 } // namespace vorlith

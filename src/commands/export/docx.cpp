@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::string_view manuscript_preset = "manuscript";
 constexpr std::string_view write_failure = "Failed to write DOCX: {}";
-constexpr std::string_view plain_scene_break = "*   *   *";
 constexpr int plain_block_indent = 720;
 
 struct HeadingLook {
@@ -59,7 +58,7 @@ DocxParagraph plain_paragraph(const Block& block) {
         return docx_runs(std::move(paragraph), item->spans, std::nullopt, false);
     }
     paragraph.align = DocxAlign::Center;
-    paragraph.runs.push_back(docx_text_run(std::string(plain_scene_break)));
+    paragraph.runs.push_back(docx_text_run(std::string(spaced_scene_break)));
     return paragraph;
 }
 

@@ -5,6 +5,7 @@
 #include "core/result.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 #include "utils/docx_writer.hpp"
+#include "utils/pdf_writer.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +41,12 @@ using ExportRenderer = std::string (*)(std::span<const ExportChapter> chapters);
 Result<std::string> export_manuscript(std::string_view project_id, std::string_view project_path,
                                       std::string_view project_name, std::string_view extension,
                                       ExportRenderer render);
+
+/// The one line a scene break draws in the DOCX and PDF exports.
+inline constexpr std::string_view spaced_scene_break = "*   *   *";
+
+/// The point size of a heading in the RTF and PDF exports: 18, 16, or 14 from level 3 on.
+int heading_point_size(std::uint8_t level);
 
 // Markdown and plain text.
 
@@ -118,5 +125,64 @@ DocxDocument manuscript_docx_layout(std::span<const ExportChapter> chapters, std
 Result<std::string> export_docx(std::string_view project_id, std::string_view project_path,
                                 std::string_view project_name, const std::optional<std::string>& preset,
                                 const std::optional<std::string>& author_name);
+
+// PDF.
+
+/// The page of a PDF export. Lengths in millimetres, y measured up from the bottom edge.
+struct PdfPageFormat {
+    /// The page size in points, as the document states it.
+    PdfPageSize size;
+    /// The page width, which centred lines are placed across.
+    double width = 0;
+    /// The baseline of the first line of a page.
+    double top = 0;
+    /// A line that would sit below this baseline goes to a new page.
+    double bottom = 0;
+    /// The least x of a centred line.
+    double min_centred_x = 0;
+};
+
+/// How one block is set: its lines, font and size, the x of every line (none: each line centred) and
+/// the space after the block in millimetres.
+struct PdfBlockSetting {
+    std::vector<std::string> lines;
+    PdfFont font;
+    double size = 0;
+    std::optional<double> x;
+    double space_after = 0;
+};
+
+/// A PDF export's layout: its page, the fonts added in order, and the setting of a block given those
+/// fonts.
+struct PdfLayout {
+    PdfPageFormat page;
+    std::span<const PdfStandardFont> fonts;
+    PdfBlockSetting (*set_block)(const Block& block, std::span<const PdfFont> fonts);
+};
+
+/// The x of a centred line of `characters` characters at `size` points, each estimated half an em wide,
+/// on `page`; never below its least centred x.
+double centred_line_x(const PdfPageFormat& page, std::size_t characters, double size);
+
+/// The whole document in memory: titled `title`, the layout's fonts added, every chapter from a new
+/// page, each line drawn with its baseline at or above the page's bottom. Fails with "Failed to add
+/// font: {reason}".
+Result<PdfDocument> lay_out_pdf(std::span<const ExportChapter> chapters, std::string_view title,
+                                const PdfLayout& layout);
+
+/// The flow of a PDF export: reads the manuscript, names the file with `export_target` for `file_name`,
+/// lays it out titled `project_name`, writes it and answers its path. Writing fails with "Failed to save
+/// PDF: {reason}", leaving the file.
+Result<std::string> export_pdf_file(std::string_view project_id, std::string_view project_path,
+                                    std::string_view project_name, std::string_view file_name,
+                                    const PdfLayout& layout);
+
+/// The A4 reading copy: Times-Roman and bold headings, 6 mm lines from a fixed character-count wrap.
+const PdfLayout& a4_pdf_layout();
+
+/// Writes the manuscript as the A4 reading copy "{name}_{time}.pdf" in the exports folder and answers
+/// the path.
+Result<std::string> export_pdf(std::string_view project_id, std::string_view project_path,
+                               std::string_view project_name);
 
 } // namespace vorlith

@@ -11,6 +11,7 @@ std::span<const CommandRow> export_command_rows() {
         bind("export_markdown", export_markdown, key("projectId"), key("projectPath"), key("projectName")),
         bind("export_text", export_text, key("projectId"), key("projectPath"), key("projectName")),
         bind("export_rtf", export_rtf, key("projectId"), key("projectPath"), key("projectName")),
+        bind("export_pdf", export_pdf, key("projectId"), key("projectPath"), key("projectName")),
         bind("export_docx", export_docx, key("projectId"), key("projectPath"), key("projectName"),
              key("preset"), key("authorName")),
     };

@@ -16,17 +16,6 @@ constexpr std::string_view rtf_header = "{\\rtf1\\ansi\\deff0\\uc1\n"
 constexpr std::string_view rtf_page_break = "\\page\n";
 constexpr std::string_view rtf_closing = "}\n";
 
-constexpr int heading_size(std::uint8_t level) {
-    switch (level) {
-    case 1:
-        return 36;
-    case 2:
-        return 32;
-    default:
-        return 28;
-    }
-}
-
 constexpr std::string_view alignment_word(TextAlign align) {
     switch (align) {
     case TextAlign::Center:
@@ -45,7 +34,7 @@ constexpr std::string_view alignment_word(TextAlign align) {
 void append_rtf_block(std::string& out, const Block& block) {
     auto line = std::back_inserter(out);
     if (const auto* heading = std::get_if<Block::Heading>(&block.value)) {
-        fmt::format_to(line, "\\pard\\sa240{{\\fs{}\\b {}}}\\par\n", heading_size(heading->level),
+        fmt::format_to(line, "\\pard\\sa240{{\\fs{}\\b {}}}\\par\n", 2 * heading_point_size(heading->level),
                        rtf_spans(heading->spans));
     } else if (const auto* paragraph = std::get_if<Block::Paragraph>(&block.value)) {
         fmt::format_to(line, "\\pard{}\\sa240 {}\\par\n", alignment_word(paragraph->align),
@@ -61,6 +50,17 @@ void append_rtf_block(std::string& out, const Block& block) {
 }
 
 } // namespace
+
+int heading_point_size(std::uint8_t level) {
+    switch (level) {
+    case 1:
+        return 18;
+    case 2:
+        return 16;
+    default:
+        return 14;
+    }
+}
 
 std::string rtf_spans(std::span<const TextSpan> spans) {
     std::string out;
