@@ -10,7 +10,9 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace vorlith::testing {
 namespace {
@@ -152,6 +154,90 @@ TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
     EXPECT_EQ(thread["messages"][1]["role"], "assistant");
     EXPECT_EQ(thread["messages"][1]["content"], "Hello");
     EXPECT_EQ(thread["messages"][1]["tokens_used"], 42);
+    terminate(host.pid);
+}
+
+TEST(DevhostProcess, RunsTheEditingPassesAndPrintsTheirBlocks) {
+    using nlohmann::json;
+    TempFolder home;
+    FakeService service;
+    service.script("/api/ai/copy-edit",
+                   Script{.body = R"({"message":"Copy.","tokensUsed":12,"cost":0.0031})"});
+    service.script("/api/ai/line-edit", Script{.body = R"({"message":"{\"edits\":[]}","tokensUsed":7})"});
+    service.script("/api/ai/ai-suggestion", Script{.body = R"({"message":" Rewritten. "})"});
+    const ChildProcess host =
+        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
+    std::smatch parts;
+    const std::string line = read_line(host.stdout_fd, 30'000);
+    ASSERT_TRUE(
+        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
+        << line;
+    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
+    const std::string token = parts[2];
+    const auto call = [&](const std::string& command, const json& args) {
+        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
+                                                  args.dump(), "application/json");
+        EXPECT_TRUE(reply && reply->status == 200) << command << ": " << (reply ? reply->body : "no answer");
+        return reply ? json::parse(reply->body) : json();
+    };
+    const std::string project_path = (home.path() / "book").string();
+    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chapter = call("create_chapter", {{"projectId", project["id"]},
+                                                 {"projectPath", project_path},
+                                                 {"title", "One"},
+                                                 {"parentId", nullptr}});
+
+    EXPECT_EQ(call("copy_edit", {{"projectId", project["id"]},
+                                 {"projectPath", project_path},
+                                 {"chapterId", chapter["id"]},
+                                 {"chapterContent", "Draft."},
+                                 {"apiKey", "session-token"},
+                                 {"model", "model-x"}}),
+              (json{{"chat_id", ""},
+                    {"cost_usd", 0.0031},
+                    {"message", "Copy."},
+                    {"model", "model-x"},
+                    {"tokens_used", 12}}));
+    EXPECT_EQ(call("line_edit", {{"projectId", project["id"]},
+                                 {"projectPath", project_path},
+                                 {"text", "She walked."},
+                                 {"includeAuthorBlueprint", true},
+                                 {"apiKey", "session-token"},
+                                 {"model", "model-x"}})["message"],
+              R"({"edits":[]})");
+    EXPECT_EQ(call("get_ai_suggestion", {{"chapterId", chapter["id"]},
+                                         {"projectPath", project_path},
+                                         {"selection", "walked"},
+                                         {"prompt", "Tighten"},
+                                         {"apiKey", "session-token"},
+                                         {"model", "model-x"},
+                                         {"chapterContent", "She walked."}}),
+              " Rewritten. ");
+
+    const std::string rule(47, '=');
+    std::vector<std::string> expected = {"📝 ===== COPY EDIT COMPLETE (via backend) =====",
+                                         "📊 Model: model-x",
+                                         "📥 Total tokens: 12",
+                                         "💵 Total cost: $0.003100 ($0.3100¢)",
+                                         "📖 Chapter ID: " + chapter["id"].get<std::string>(),
+                                         rule,
+                                         "",
+                                         "",
+                                         "✨ ===== LINE EDIT COMPLETE (via backend) =====",
+                                         "📊 Model: model-x",
+                                         "📥 Total tokens: 7",
+                                         "💵 Total cost: $0.000000 ($0.0000¢)",
+                                         "📝 Note: Author Blueprint included in context",
+                                         rule};
+    std::vector<std::string> printed;
+    // Lines the host printed before the first block are skipped.
+    for (int count = 0; count < 50 && printed.size() < expected.size(); ++count) {
+        const std::string next = read_line(host.stdout_fd, 2'000);
+        if (!printed.empty() || next == expected.front()) {
+            printed.push_back(next);
+        }
+    }
+    EXPECT_EQ(printed, expected);
     terminate(host.pid);
 }
 

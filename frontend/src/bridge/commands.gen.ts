@@ -60,6 +60,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "get_chat_history", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["chatId", "OptionalText"]] },
   { name: "ai_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["contextScope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"], ["chatId", "OptionalText"], ["includeStoryBible", "OptionalBoolean"], ["includeAuthorBlueprint", "OptionalBoolean"]] },
   { name: "ai_chat_stream", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["contextScope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"], ["chatId", "OptionalText"], ["includeStoryBible", "OptionalBoolean"], ["includeAuthorBlueprint", "OptionalBoolean"]] },
+  { name: "copy_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "Text"], ["chapterContent", "OptionalText"], ["apiKey", "Text"], ["model", "Text"]] },
+  { name: "line_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["text", "Text"], ["includeAuthorBlueprint", "Boolean"], ["apiKey", "Text"], ["model", "Text"], ["contextParagraph", "OptionalText"], ["storyBible", "OptionalText"], ["userInstruction", "OptionalText"], ["jsonFormat", "OptionalBoolean"]] },
+  { name: "get_ai_suggestion", mode: "async", args: [["chapterId", "Text"], ["projectPath", "Text"], ["selection", "Text"], ["prompt", "Text"], ["apiKey", "Text"], ["model", "Text"], ["chapterContent", "OptionalText"]] },
   { name: "get_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
@@ -193,6 +196,9 @@ export interface NativeCommandArgs {
   get_chat_history: { projectId: string; projectPath: string; chatId?: string | null };
   ai_chat: { projectId: string; projectPath: string; message: string; contextScope: string; chapterId?: string | null; apiKey: string; model: string; chatId?: string | null; includeStoryBible?: boolean | null; includeAuthorBlueprint?: boolean | null };
   ai_chat_stream: { projectId: string; projectPath: string; message: string; contextScope: string; chapterId?: string | null; apiKey: string; model: string; chatId?: string | null; includeStoryBible?: boolean | null; includeAuthorBlueprint?: boolean | null };
+  copy_edit: { projectId: string; projectPath: string; chapterId: string; chapterContent?: string | null; apiKey: string; model: string };
+  line_edit: { projectId: string; projectPath: string; text: string; includeAuthorBlueprint: boolean; apiKey: string; model: string; contextParagraph?: string | null; storyBible?: string | null; userInstruction?: string | null; jsonFormat?: boolean | null };
+  get_ai_suggestion: { chapterId: string; projectPath: string; selection: string; prompt: string; apiKey: string; model: string; chapterContent?: string | null };
   get_story_bible: { projectId: string; projectPath: string };
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };

@@ -13,7 +13,8 @@
 
 namespace vorlith {
 
-/// The command rows of the AI family: the chat turn, the story bible and author blueprint texts.
+/// The command rows of the AI family: the chat turn, the editing passes, the story bible and author
+/// blueprint texts.
 std::span<const CommandRow> ai_command_rows();
 
 // The story bible and the author blueprint: one free text per project each, in `story_bible` and
@@ -52,6 +53,18 @@ Result<void> save_story_bible(std::string_view project_id, std::string_view proj
 /// `store_author_blueprint`, then its progress line on `out`.
 Result<void> save_author_blueprint(std::string_view project_id, std::string_view project_path,
                                    std::string_view content, std::ostream& out);
+
+// The chapter text the AI commands send.
+
+/// The `file_path` of the chapter `chapter_id`, whichever project its row belongs to; "Query returned no
+/// rows" when no chapter has this id.
+Result<std::string> chapter_file_path(db::Connection& connection, std::string_view chapter_id);
+
+/// The text a command sends for a chapter: the chapter's file is looked up first, always; then `given`
+/// exactly as received when it holds a character that is not White_Space, else the file's text. The
+/// project database is let go before the file is read.
+Result<std::string> chapter_text_to_send(std::string_view project_path, std::string_view chapter_id,
+                                         const std::optional<std::string>& given);
 
 /// The book context the AI commands send: the story bible's sections and the project's characters
 /// (when `include_story_bible`) and the author blueprint (when `include_author_blueprint`), joined by a

@@ -48,9 +48,7 @@ Result<void> add_book_context(const db::Database& database, const ChatTurn& turn
 /// The text of the chapter file of `chapter_id`, whichever project its row belongs to.
 Result<std::string> chapter_text(const db::Database& database, std::string_view project_path,
                                  const std::string& chapter_id) {
-    Result<std::string> file_path =
-        database.lock()->query_row("SELECT file_path FROM chapters WHERE id = ?1", {chapter_id},
-                                   [](db::Row& row) { return row.text(0); });
+    Result<std::string> file_path = chapter_file_path(*database.lock(), chapter_id);
     if (!file_path) {
         return file_path.error();
     }

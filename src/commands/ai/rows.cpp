@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/ai/ai.hpp"
 #include "commands/ai/chat.hpp"
+#include "commands/ai/editing.hpp"
 
 #include "core/bind.hpp"
 
@@ -33,6 +34,14 @@ std::span<const CommandRow> ai_command_rows() {
         bind_transfer("ai_chat_stream", ai::ai_chat, key("projectId"), key("projectPath"), key("message"),
                       key("contextScope"), key("chapterId"), key("apiKey"), key("model"), key("chatId"),
                       key("includeStoryBible"), key("includeAuthorBlueprint")),
+        // the editing passes
+        bind_transfer("copy_edit", ai::copy_edit, key("projectId"), key("projectPath"), key("chapterId"),
+                      key("chapterContent"), key("apiKey"), key("model")),
+        bind_transfer("line_edit", ai::line_edit, key("projectId"), key("projectPath"), key("text"),
+                      key("includeAuthorBlueprint"), key("apiKey"), key("model"), key("contextParagraph"),
+                      key("storyBible"), key("userInstruction"), key("jsonFormat")),
+        bind_transfer("get_ai_suggestion", ai::get_ai_suggestion, key("chapterId"), key("projectPath"),
+                      key("selection"), key("prompt"), key("apiKey"), key("model"), key("chapterContent")),
         // story bible and author blueprint texts
         bind("get_story_bible", read_story_bible, key("projectId"), key("projectPath")),
         bind("save_story_bible", save_story_bible_row, key("projectId"), key("projectPath"), key("content")),

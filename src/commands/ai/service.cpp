@@ -177,6 +177,18 @@ ChatResponse chat_response(const sorted_json& answer, std::string message, std::
     };
 }
 
+Result<ChatResponse> edit_response(const HttpResponse& answer, std::string model) {
+    Result<sorted_json> value = parse_answer(answer);
+    if (!value) {
+        return value.error();
+    }
+    const std::string* message = message_of(*value);
+    if (message == nullptr) {
+        return fail("Invalid response format");
+    }
+    return chat_response(*value, *message, std::move(model), "");
+}
+
 std::string extract_json_text(std::string_view text) {
     constexpr std::string_view fence = "```";
     constexpr std::string_view json_fence = "```json";

@@ -125,6 +125,11 @@ double cost_of(const sorted_json& answer);
 ChatResponse chat_response(const sorted_json& answer, std::string message, std::string model,
                            std::string chat_id);
 
+/// The `ChatResponse` of an editing pass's 2xx answer: its `message` as it is, the command's model and no
+/// chat id; "Failed to parse response: {}" for a body that is not JSON, "Invalid response format" when
+/// `message` is not a string.
+Result<ChatResponse> edit_response(const HttpResponse& answer, std::string model);
+
 /// The JSON written inside an answer text: after the first "```json" up to the next "```", else between
 /// the first two "```", else the whole text (each to the end when no closing fence); then White_Space
 /// trimmed from both ends.
