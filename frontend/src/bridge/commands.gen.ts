@@ -50,6 +50,7 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "export_markdown", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_text", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_rtf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_pdf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_docx", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"], ["preset", "OptionalText"], ["authorName", "OptionalText"]] },
   { name: "create_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["sessionId", "Text"], ["title", "OptionalText"]] },
   { name: "get_chats_by_session", mode: "async", args: [["projectPath", "Text"], ["sessionId", "Text"]] },
@@ -127,6 +128,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "get_revisions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "OptionalText"], ["limit", "OptionalInt32"]] },
   { name: "get_revision_content", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
   { name: "restore_revision", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
+  { name: "export_print_pdf", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_kdp_paperback", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "export_kdp_hardcover", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "get_query_letters", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "create_query_letter", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["content", "Text"], ["hook", "OptionalText"], ["bio", "OptionalText"]] },
   { name: "update_query_letter", mode: "async", args: [["letterId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["content", "OptionalText"], ["hook", "OptionalText"], ["bio", "OptionalText"], ["comps", "OptionalText"], ["genre", "OptionalText"], ["notes", "OptionalText"]] },
@@ -186,6 +190,7 @@ export interface NativeCommandArgs {
   export_markdown: { projectId: string; projectPath: string; projectName: string };
   export_text: { projectId: string; projectPath: string; projectName: string };
   export_rtf: { projectId: string; projectPath: string; projectName: string };
+  export_pdf: { projectId: string; projectPath: string; projectName: string };
   export_docx: { projectId: string; projectPath: string; projectName: string; preset?: string | null; authorName?: string | null };
   create_chat: { projectId: string; projectPath: string; sessionId: string; title?: string | null };
   get_chats_by_session: { projectPath: string; sessionId: string };
@@ -263,6 +268,9 @@ export interface NativeCommandArgs {
   get_revisions: { projectId: string; projectPath: string; chapterId?: string | null; limit?: number | null };
   get_revision_content: { revisionId: string; projectPath: string };
   restore_revision: { revisionId: string; projectPath: string };
+  export_print_pdf: { projectId: string; projectPath: string; projectName: string };
+  export_kdp_paperback: { projectId: string; projectPath: string; projectName: string };
+  export_kdp_hardcover: { projectId: string; projectPath: string; projectName: string };
   get_query_letters: { projectId: string; projectPath: string };
   create_query_letter: { projectId: string; projectPath: string; title: string; content: string; hook?: string | null; bio?: string | null };
   update_query_letter: { letterId: string; projectPath: string; title?: string | null; content?: string | null; hook?: string | null; bio?: string | null; comps?: string | null; genre?: string | null; notes?: string | null };
