@@ -112,9 +112,9 @@ protected:
     /// End, then Enter: a new paragraph after the heading.
     static constexpr const char* end_of_text = "\uE010\uE007";
     static constexpr const char* stored_heading = "# Arrival\n\n";
-    static constexpr const char* typed = "The tide *rose*, then fell.";
-    /// The typed line as the file keeps it: the asterisks typed around "rose" made it italic.
-    static constexpr const char* stored = "# Arrival\n\nThe tide *rose*, then fell.\n\n";
+    /// Plain words: keys sent this fast can race the editor's Markdown shortcuts, which are not at stake here.
+    static constexpr const char* typed = "The tide rose, then fell.";
+    static constexpr const char* stored = "# Arrival\n\nThe tide rose, then fell.\n\n";
 
     WebDriverSession driver{VORLITH_BINARY};
     pid_t program = -1;
