@@ -1,20 +1,27 @@
 // SPDX-License-Identifier: MIT
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { Chat, ChatMessage } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import { startFakeService, type FakeService } from "../../tests/helpers/fakeService";
 import { STOPPED_SUFFIX, STREAMING_BACKUP_KEY, useChatStore } from "./chatStore";
 import { isRecommendedModel, visibleModels } from "./modelChoice";
-import { BUILT_IN_MODEL_POLICY, type ModelPolicy } from "./modelPolicy";
+import { BUILT_IN_MODEL_POLICY } from "./modelPolicy";
 import { SELECTED_MODEL_KEY } from "./workspaceStorage";
 
-let policy: ModelPolicy = BUILT_IN_MODEL_POLICY;
-vi.mock("./modelPolicy", async (original) => ({
-  ...(await original<typeof import("./modelPolicy")>()),
-  fetchModelPolicy: () => Promise.resolve(policy),
-}));
+const servicePolicy = {
+  ...BUILT_IN_MODEL_POLICY,
+  defaults: { ...BUILT_IN_MODEL_POLICY.defaults, text: "vorlith-house" },
+};
+let service: FakeService;
+
+beforeAll(async () => {
+  service = await startFakeService(() => ({ status: 200, body: servicePolicy }));
+});
+
+afterAll(() => service.close());
 
 const P = { id: "p1", path: "/books/novel.manuscript" };
 
@@ -110,7 +117,9 @@ async function startTurn(message: string) {
   const waiting = native.pendingTurns.length;
   const sending = chat().sendMessage(P.id, P.path, message, "chapter", "c1");
   await vi.waitFor(() => expect(native.pendingTurns.length).toBe(waiting + 1));
-  return { sending, turn: native.pendingTurns[waiting]! };
+  const turn = native.pendingTurns[waiting];
+  if (!turn) throw new Error("no pending turn");
+  return { sending, turn };
 }
 
 beforeEach(() => {
@@ -178,7 +187,8 @@ describe("a chat turn", () => {
     const sending = chat().sendMessage(P.id, P.path, "Go", "chapter", "c1");
     // vi.waitFor would advance the faked interval; timeouts stay real.
     while (native.pendingTurns.length === 0) await new Promise((resolve) => setTimeout(resolve, 1));
-    const turn = native.pendingTurns[0]!;
+    const [turn] = native.pendingTurns;
+    if (!turn) throw new Error("no pending turn");
     vi.advanceTimersByTime(5000);
     expect(window.localStorage.getItem(STREAMING_BACKUP_KEY)).toBeNull();
     bridge.emit("ai-stream-chunk", "Half");
@@ -289,13 +299,8 @@ describe("threads", () => {
 });
 
 describe("the model choice", () => {
-  const serviceDefault: ModelPolicy = {
-    ...BUILT_IN_MODEL_POLICY,
-    defaults: { ...BUILT_IN_MODEL_POLICY.defaults, text: "vorlith-house" },
-  };
-
   it("holds a non-administrator to the policy default and keeps an administrator's choice", async () => {
-    policy = serviceDefault;
+    vi.stubEnv("VITE_SERVICE_URL", service.url);
     chat().setModel("gpt-5.2");
     await chat().loadModelPolicy(false);
     expect(chat()).toMatchObject({ selectedModel: "vorlith-house", serverDefaultModel: "vorlith-house" });
@@ -332,7 +337,11 @@ describe("the model choice", () => {
     ];
     const ids = (list: { id: string }[]) => list.map((model) => model.id);
     expect(ids(visibleModels(models, ["vorlith-fast"], "", false))).toEqual(["deepseek-v4-flash"]);
-    expect(ids(visibleModels(models, [], "", true))).toEqual(["deepseek-v4-flash", "vorlith-fast", "gpt-5.2"]);
+    expect(ids(visibleModels(models, [], "", true))).toEqual([
+      "deepseek-v4-flash",
+      "vorlith-fast",
+      "gpt-5.2",
+    ]);
     expect(ids(visibleModels(models, [], "five", false))).toEqual(["gpt-5.2"]);
     expect(ids(visibleModels(models, [], "VORLITH", false))).toEqual(["vorlith-fast"]);
   });

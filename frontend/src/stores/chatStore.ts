@@ -122,7 +122,12 @@ export const useChatStore = create<ChatState>((set, get) => {
     const { streamingContent, chatMessages } = get();
     if (!streamingContent) return;
     try {
-      const snapshot = { chatId, partialContent: streamingContent, messages: chatMessages, timestamp: Date.now() };
+      const snapshot = {
+        chatId,
+        partialContent: streamingContent,
+        messages: chatMessages,
+        timestamp: Date.now(),
+      };
       window.localStorage.setItem(STREAMING_BACKUP_KEY, JSON.stringify(snapshot));
     } catch {
       // The snapshot is a convenience only.
@@ -258,7 +263,8 @@ export const useChatStore = create<ChatState>((set, get) => {
 
     deleteAllChats: async (projectPath) => {
       try {
-        if (!(await dialog.ask("Are you sure you want to delete all chat history?", { kind: "warning" }))) return;
+        if (!(await dialog.ask("Are you sure you want to delete all chat history?", { kind: "warning" })))
+          return;
         await CommandApi.deleteAllChatsForSession(projectPath, chatSessionId());
         set({ chatHistory: [], chatMessages: [], currentChatId: null });
       } catch (error) {

@@ -14,7 +14,11 @@ export interface ModelInfo {
 export const DISABLED_MODELS_KEY = "vorlith_disabled_models";
 
 /** The model families the short list keeps. */
-export const RECOMMENDED_FAMILIES: readonly string[] = [DEFAULT_TEXT_MODEL, "vorlith-standard", "vorlith-fast"];
+export const RECOMMENDED_FAMILIES: readonly string[] = [
+  DEFAULT_TEXT_MODEL,
+  "vorlith-standard",
+  "vorlith-fast",
+];
 
 /** The id less its last hyphen-separated part ("deepseek-v4-flash" → "deepseek-v4"). */
 function familyStem(family: string): string {
