@@ -29,6 +29,8 @@ function answerChunks(): string[] {
 
 const chunks = answerChunks();
 const finalText = chunks.join("");
+/** Each run takes seconds under jsdom; a few runs give the figures. */
+const RUNS = { iterations: 5, time: 0, warmupIterations: 1, warmupTime: 0 };
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
 async function mounted(render: (root: ReturnType<typeof createRoot>) => Promise<void>) {
@@ -41,26 +43,32 @@ async function mounted(render: (root: ReturnType<typeof createRoot>) => Promise<
 }
 
 describe(`a ${finalText.length}-character answer in ${CHUNKS} chunks`, () => {
-  bench("reference: the final text rendered once", async () => {
-    await mounted(async (root) => {
-      await act(async () => {
-        root.render(createElement(StreamingBubble, { text: finalText, onStop: () => undefined }));
-        await nextFrame();
-      });
-    });
-  });
-
-  bench("streamed into the bubble", async () => {
-    await mounted(async (root) => {
-      let text = "";
-      for (let at = 0; at < CHUNKS; at += 1) {
-        text += chunks[at];
-        const shown = text;
+  bench(
+    "reference: the final text rendered once",
+    async () => {
+      await mounted(async (root) => {
         await act(async () => {
-          root.render(createElement(StreamingBubble, { text: shown, onStop: () => undefined }));
-          if ((at + 1) % CHUNKS_PER_FRAME === 0) await nextFrame();
+          root.render(createElement(StreamingBubble, { text: finalText, onStop: () => undefined }));
+          await nextFrame();
         });
-      }
-    });
-  });
+      });
+    },
+    RUNS,
+  );
+
+  bench(
+    "streamed into the bubble",
+    async () => {
+      await mounted(async (root) => {
+        let text = "";
+        for (let at = 0; at < CHUNKS; at += 1) {
+          text += chunks[at];
+          const shown = text;
+          act(() => root.render(createElement(StreamingBubble, { text: shown, onStop: () => undefined })));
+          if ((at + 1) % CHUNKS_PER_FRAME === 0) await act(nextFrame);
+        }
+      });
+    },
+    RUNS,
+  );
 });

@@ -452,7 +452,8 @@ export const en = {
     resourceMissing: "Not generated yet",
     highCostTitle: "High Cost Warning",
     highCostAdmin: "Last request cost ${{cost}}. Consider starting a new chat if costs are high.",
-    highCostUser: "The last request was expensive. Consider starting a new chat if costs are becoming too high.",
+    highCostUser:
+      "The last request was expensive. Consider starting a new chat if costs are becoming too high.",
     emptyChat: "Start a conversation with your AI writing assistant",
     you: "You",
     assistant: "Vorlith",
