@@ -17,7 +17,7 @@ TEST(ChatPanel, StandsBesideTheChapterAndFoldsToItsStrip) {
     EXPECT_TRUE(driver.is_displayed(driver.find_element("[data-tour='right-sidebar']")));
     EXPECT_TRUE(driver.is_displayed(
         driver.find_element_by_xpath("//*[.='Start a conversation with your AI writing assistant']")));
-    driver.click(driver.find_element("button[aria-label='Collapse sidebar']"));
+    driver.click(driver.find_element("[data-tour='right-sidebar'] button[aria-label='Collapse sidebar']"));
     ASSERT_TRUE(driver.wait_until("document.querySelector('[data-right-sidebar=collapsed]') !== null"));
     driver.click(driver.find_element("button[aria-label='Expand Vorlith']"));
     EXPECT_TRUE(driver.wait_until("document.querySelector('[data-right-sidebar=open]') !== null"));
