@@ -18,10 +18,9 @@ import { useFrameText } from "./useFrameText";
 export const HIGH_COST_USD = 0.15;
 const COPIED_MS = 2000;
 
-/** The cost of the newest assistant message that has a non-zero one, else null. */
+/** The cost of the newest assistant message whose cost is not zero; a free answer keeps the one before. */
 export function lastCost(messages: ChatMessage[]): number | null {
-  const newest = messages.findLast((message) => message.role === "assistant" && message.cost !== null);
-  return newest?.cost ? newest.cost : null;
+  return messages.findLast((message) => message.role === "assistant" && Boolean(message.cost))?.cost ?? null;
 }
 
 export function CostWarning({ messages, showFigure }: { messages: ChatMessage[]; showFigure: boolean }) {

@@ -11,6 +11,7 @@ import { useProjectStore } from "@/stores/projectStore";
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { aProject } from "../../tests/helpers/records";
 import { AssistantMarkdown } from "./AssistantMarkdown";
+import { CostWarning } from "./ChatMessages";
 import { RightSidebar } from "./RightSidebar";
 
 const project = aProject();
@@ -87,6 +88,33 @@ describe("sending from the panel", () => {
     expect(document.querySelector("[data-right-sidebar=collapsed]")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Expand Vorlith" }));
     expect(document.querySelector("[data-right-sidebar=open]")).toBeTruthy();
+  });
+});
+
+describe("the cost warning", () => {
+  const answer = (cost: number | null) => ({
+    id: `a${cost}`,
+    chat_id: "t1",
+    project_id: project.id,
+    role: "assistant",
+    content: "x",
+    context_scope: "chapter",
+    model: "m",
+    tokens_used: 1,
+    cost,
+    created_at: "2026-01-01T00:00:00Z",
+  });
+
+  it.each([
+    [[0.2, 0.14], false, null],
+    [[0.15], false, "The last request was expensive."],
+    [[0.2, 0], false, "The last request was expensive."],
+    [[0.156], true, "Last request cost $0.16."],
+    [[0.3, null], true, "Last request cost $0.30."],
+  ])("costs %j (figure shown: %s) warn with %s", (costs, showFigure, text) => {
+    const { container } = render(<CostWarning messages={costs.map(answer)} showFigure={showFigure} />);
+    if (text === null) expect(container.textContent).toBe("");
+    else expect(container.textContent).toContain(text);
   });
 });
 
