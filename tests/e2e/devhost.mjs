@@ -27,11 +27,11 @@ const chromiumArgs = [
   "--disable-sync",
 ];
 
-/** Runs the devhost until `stop`; resolves once it printed its address and token. */
-export async function startDevhost() {
+/** Runs the devhost until `stop`, with `env` added to its environment; resolves once it printed its address and token. */
+export async function startDevhost(env = {}) {
   const home = mkdtempSync(join(tmpdir(), "vorlith-e2e-home-"));
   const child = spawn(devhostPath, ["--port", "0"], {
-    env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, ".local", "share") },
+    env: { ...process.env, ...env, HOME: home, XDG_DATA_HOME: join(home, ".local", "share") },
     stdio: ["ignore", "pipe", "inherit"],
   });
   const lines = createInterface({ input: child.stdout });

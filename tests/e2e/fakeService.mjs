@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The maker's service as the sign-in screens reach it, on 127.0.0.1: one account, the tokens it issued,
-// CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
+// The maker's service on 127.0.0.1 as the sign-in screens and the chat reach it: one account, the tokens it
+// issued, the model policy and list, a chat answer streamed in pieces with pauses, CORS headers for the
+// page's origin. `routeServiceTo` sends a page's service requests here.
 
 import { createServer } from "node:http";
 
@@ -9,6 +10,17 @@ export const account = {
   password: "correct horse",
   user: { id: "u-writer", email: "writer@example.com", name: "Wren", isAdmin: false },
 };
+
+/** The service's text default and list, as the chat panel shows them. */
+export const modelPolicy = {
+  defaults: { text: "vorlith-house", image: "img-1", video: "vid-1" },
+  nonAdminLocked: true,
+  recommended: ["vorlith-house"],
+};
+export const textModels = [
+  { id: "vorlith-house", name: "Vorlith House", description: "" },
+  { id: "deepseek-v4-flash", name: "DeepSeek Flash", description: "" },
+];
 
 const cors = {
   "Access-Control-Allow-Origin": "*",
@@ -32,16 +44,31 @@ function answer(request, body, tokens, user) {
     return [200, { user }];
   }
   if (path === "/api/auth/signup-config") return [200, { required: false, siteKey: "" }];
+  if (path === "/api/ai/model-policy") return [200, modelPolicy];
+  if (path === "/api/ai/models") return [200, { models: textModels }];
   return [404, { error: `no route ${path}` }];
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Streams `chat.pieces` as Server-Sent Events, `chat.pauseMs` apart, then the closing event with the cost. */
+async function streamChat(response, chat) {
+  response.writeHead(200, { "Content-Type": "text/event-stream", "Cache-Control": "no-cache" });
+  for (const piece of chat.pieces) {
+    await sleep(chat.pauseMs);
+    response.write(`data: ${JSON.stringify({ content: piece })}\n\n`);
+  }
+  response.end(`data: ${JSON.stringify({ done: true, tokensUsed: 42, cost: chat.cost })}\n\n`);
+}
+
 /**
- * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" of every
- * request, `tokens` the issued tokens.
+ * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
+ * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next chat turns.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
   const tokens = new Set();
+  const chat = { pieces: ["Hello."], pauseMs: 50, cost: 0.01 };
   const server = createServer((request, response) => {
     let text = "";
     request.on("data", (chunk) => (text += chunk));
@@ -51,14 +78,19 @@ export async function startFakeService(user = account.user) {
         return;
       }
       const line = `${request.method} ${request.url}`;
-      requests.push({ line, authorization: request.headers.authorization });
-      const [status, body] = answer(request, text ? JSON.parse(text) : {}, tokens, user);
-      response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(body));
+      const body = text ? JSON.parse(text) : {};
+      requests.push({ line, authorization: request.headers.authorization, body });
+      if (request.method === "POST" && request.url === "/api/ai/chat") {
+        void streamChat(response, { ...chat });
+        return;
+      }
+      const [status, reply] = answer(request, body, tokens, user);
+      response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(reply));
     });
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
-  return { url, requests, tokens, close: () => new Promise((resolve) => server.close(resolve)) };
+  return { url, requests, tokens, chat, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
 /**

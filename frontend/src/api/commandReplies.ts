@@ -6,7 +6,10 @@ import { invoke, type CommandArgs, type CommandName } from "@/bridge";
 
 import type {
   Chapter,
+  Chat,
+  ChatMessage,
   ChatResponse,
+  ChatWithMessages,
   ManuscriptText,
   Project,
   RecentProject,
@@ -70,10 +73,10 @@ export interface CommandReplies extends Record<ExportCommand, string> {
 
   // AI chat, story bible and author blueprint
   ai_chat: ChatResponse;
-  get_chat_history: unknown[];
-  create_chat: unknown;
-  get_chat_by_id: unknown;
-  get_chats_by_session: unknown[];
+  get_chat_history: ChatMessage[];
+  create_chat: Chat;
+  get_chat_by_id: ChatWithMessages;
+  get_chats_by_session: Chat[];
   update_chat_title: null;
   delete_chat: null;
   delete_all_chats_for_session: number;

@@ -132,6 +132,40 @@ export interface VeskerLint {
   kind: string;
 }
 
+/** One message of a chat thread; `role` is "user" or "assistant". */
+export interface ChatMessage {
+  id: string;
+  chat_id: string;
+  project_id: string;
+  chapter_id?: string | null;
+  role: string;
+  content: string;
+  context_scope: string | null;
+  model: string | null;
+  tokens_used: number | null;
+  cost: number | null;
+  created_at: string;
+}
+
+/** A chat thread with its running totals. */
+export interface Chat {
+  id: string;
+  project_id: string;
+  session_id: string;
+  title: string;
+  message_count: number;
+  total_tokens: number;
+  total_cost: number;
+  created_at: string;
+  updated_at: string;
+  last_message_at: string;
+}
+
+/** A chat thread with its messages, oldest first. */
+export interface ChatWithMessages extends Chat {
+  messages: ChatMessage[];
+}
+
 /** The answer of the AI text commands. */
 export interface ChatResponse {
   message: string;

@@ -20,9 +20,12 @@ const user = aUser();
 
 let bridge: FakeBridge;
 
+/** The chat panel's lists, empty as a new project's. */
+const LIST_COMMANDS = ["get_chat_history", "get_chats_by_session"];
+
 /** Renders the shell and waits until its listeners are registered (one macrotask). */
 async function renderShell(answer: Answer = () => null) {
-  bridge = installFakeBridge(answer);
+  bridge = installFakeBridge((cmd, args) => (LIST_COMMANDS.includes(cmd) ? [] : answer(cmd, args)));
   const view = render(
     <TourProvider>
       <AppShell />

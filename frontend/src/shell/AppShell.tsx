@@ -19,6 +19,7 @@ import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
+import { RightSidebar } from "@/chat/RightSidebar";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -205,6 +206,7 @@ export function AppShell() {
   const projectOpen = useProjectStore((state) => state.currentProject !== null);
   const editorDocument = useOpenDocument();
   const workspace = useWorkspaceStore();
+  const suggesting = useEditorStore((state) => state.editorMode === "suggesting");
 
   const screen = chooseScreen({
     showWelcome: workspace.showWelcome,
@@ -326,6 +328,13 @@ export function AppShell() {
             />
           )}
         </main>
+        {!focusMode && (
+          <RightSidebar
+            forceCollapsed={
+              suggesting || (activeTab === "planning" && workspace.activePlanningView === "world")
+            }
+          />
+        )}
       </div>
       {accountDialogs}
       <RecentProjectsDialog />

@@ -95,8 +95,13 @@ export function chatSessionId(now: () => number = Date.now): string {
   return created;
 }
 
+/** The stored model choice as it was written, or null. */
+export function storedSelectedModel(): string | null {
+  return readItem(SELECTED_MODEL_KEY);
+}
+
 /** The model the chat starts with: the stored choice, unless it is missing or retired. */
 export function initialSelectedModel(): string {
-  const stored = readItem(SELECTED_MODEL_KEY);
+  const stored = storedSelectedModel();
   return stored && !RETIRED_MODEL_IDS.includes(stored) ? stored : DEFAULT_TEXT_MODEL;
 }
