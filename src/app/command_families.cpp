@@ -13,17 +13,18 @@
 #include "commands/planning/planning.hpp"
 #include "commands/preferences.hpp"
 #include "commands/project.hpp"
+#include "commands/publishing/publishing.hpp"
 #include "commands/version/version.hpp"
 
 namespace vorlith {
 
 const std::vector<std::span<const CommandRow>>& command_families() {
     static const std::vector<std::span<const CommandRow>> families = {
-        preferences_command_rows(), project_command_rows(),  manuscript_command_rows(),
-        crash_command_rows(),       audio_command_rows(),    close_guard_command_rows(),
-        grammar_command_rows(),     export_command_rows(),   chat_history_command_rows(),
-        ai_command_rows(),          planning_command_rows(), import_command_rows(),
-        version_command_rows(),
+        preferences_command_rows(), project_command_rows(),    manuscript_command_rows(),
+        crash_command_rows(),       audio_command_rows(),      close_guard_command_rows(),
+        grammar_command_rows(),     export_command_rows(),     chat_history_command_rows(),
+        ai_command_rows(),          planning_command_rows(),   import_command_rows(),
+        version_command_rows(),     publishing_command_rows(),
     };
     return families;
 }
