@@ -69,6 +69,7 @@ Result<ArgValue> decode_text_list(const json& value) {
     return ArgValue(std::move(texts));
 }
 
+/// A record argument through its row's decoder.
 Result<ArgValue> decode_record(const ArgSpec& spec, const RecordSource& source) {
     Result<std::any> record = spec.decode_record(source);
     if (!record) {
