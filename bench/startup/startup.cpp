@@ -167,8 +167,8 @@ int run_reference() {
     return 0;
 }
 
-Result<std::any> any_json(const json& value) {
-    return std::any(value);
+Result<std::any> any_json(const RecordSource& source) {
+    return std::any(source.value);
 }
 
 Result<json> bench_ping(const Args&, const CommandContext&) {

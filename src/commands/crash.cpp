@@ -10,7 +10,9 @@ namespace vorlith {
 /// The crash report the interface sends, read by the report's own decoder.
 template <> struct RecordArg<CrashReportPayload> {
     static constexpr std::string_view name = "CrashReportPayload";
-    static Result<CrashReportPayload> decode(const json& value) { return decode_crash_report(value); }
+    static Result<CrashReportPayload> decode(const RecordSource& source) {
+        return decode_crash_report(source.value);
+    }
 };
 
 namespace {

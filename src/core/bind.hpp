@@ -45,15 +45,15 @@ constexpr Key key(std::string_view name) {
 
 /// How a record argument of type `T` is read. Specialise it beside the record with
 /// `static constexpr std::string_view name` (the record's type name in the interface) and
-/// `static Result<T> decode(const json& value)` (the reason as `invalid_type_reason` words it).
+/// `static Result<T> decode(const RecordSource& source)` (the reason as `invalid_type_reason` words it).
 template <class T> struct RecordArg;
 
 namespace bind_detail {
 
 template <class T>
-concept Record = requires(const json& value) {
+concept Record = requires(const RecordSource& source) {
     { RecordArg<T>::name } -> std::convertible_to<std::string_view>;
-    { RecordArg<T>::decode(value) } -> std::same_as<Result<T>>;
+    { RecordArg<T>::decode(source) } -> std::same_as<Result<T>>;
 };
 
 /// The argument type a parameter declares and how its value is read from the decoded arguments.
@@ -119,8 +119,8 @@ template <> struct Arg<json> {
 template <Record T> struct Arg<T> {
     static constexpr ArgType type = ArgType::Record;
     static const T& read(const Args& args, std::size_t index) { return args.record<T>(index); }
-    static Result<std::any> decode(const json& value) {
-        Result<T> record = RecordArg<T>::decode(value);
+    static Result<std::any> decode(const RecordSource& source) {
+        Result<T> record = RecordArg<T>::decode(source);
         if (!record) {
             return record.error();
         }

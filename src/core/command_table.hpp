@@ -45,8 +45,16 @@ enum class ArgType {
 /// Context a row receives besides its keys; never decoded, always available.
 enum class ContextItem { App, Window };
 
-/// Turns a record's JSON into its typed value (held in `std::any`), or gives the reason it does not fit.
-using RecordDecoder = Result<std::any> (*)(const json& value);
+/// A record argument as the call carried it: its JSON value and, when the call came as JSON text, that
+/// text (the whole argument object), in which the record is the last member named `key`.
+struct RecordSource {
+    const json& value;
+    std::string_view arguments_text;
+    std::string_view key;
+};
+
+/// Turns a record argument into its typed value (held in `std::any`), or gives the reason it does not fit.
+using RecordDecoder = Result<std::any> (*)(const RecordSource& source);
 
 /// One declared argument: its key, its type and, for records, the record's decoder and its type name in
 /// the interface.

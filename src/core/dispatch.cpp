@@ -69,8 +69,18 @@ Result<ArgValue> decode_text_list(const json& value) {
     return ArgValue(std::move(texts));
 }
 
-/// Converts a present JSON value by the argument's type.
-Result<ArgValue> convert(const ArgSpec& spec, const json& value) {
+/// A record argument through its row's decoder.
+Result<ArgValue> decode_record(const ArgSpec& spec, const RecordSource& source) {
+    Result<std::any> record = spec.decode_record(source);
+    if (!record) {
+        return record.error();
+    }
+    return ArgValue(std::move(record).value());
+}
+
+/// Converts a present JSON value by the argument's type; a record also sees the call's argument text, when
+/// the call carried it.
+Result<ArgValue> convert(const ArgSpec& spec, const json& value, std::string_view arguments_text) {
     switch (spec.type) {
     case ArgType::Text:
     case ArgType::OptionalText:
@@ -102,13 +112,8 @@ Result<ArgValue> convert(const ArgSpec& spec, const json& value) {
             return type_mismatch(value, "a sequence");
         }
         return ArgValue(value);
-    case ArgType::Record: {
-        Result<std::any> record = spec.decode_record(value);
-        if (!record) {
-            return record.error();
-        }
-        return ArgValue(std::move(record).value());
-    }
+    case ArgType::Record:
+        return decode_record(spec, RecordSource{value, arguments_text, spec.key});
     }
     return fail("unknown argument type");
 }
@@ -128,12 +133,13 @@ bool is_optional(ArgType type) {
 
 /// The reason one key fails, or its value.
 Result<ArgValue> decode_key(std::string_view command, const ArgSpec& spec, const Body& body) {
-    if (std::holds_alternative<RawBytes>(body)) {
+    const json* value = body_value(body);
+    if (value == nullptr) {
         return fail(
             fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
                         command, spec.key));
     }
-    const json& object = std::get<json>(body);
+    const json& object = *value;
     const auto found = object.is_object() ? object.find(spec.key) : object.end();
     const bool present = object.is_object() && found != object.end();
     if (!present) {
@@ -145,10 +151,32 @@ Result<ArgValue> decode_key(std::string_view command, const ArgSpec& spec, const
     if (found->is_null() && is_optional(spec.type)) {
         return ArgValue(std::monostate{});
     }
-    return convert(spec, *found);
+    const JsonText* text = std::get_if<JsonText>(&body);
+    return convert(spec, *found, text != nullptr ? std::string_view(text->text) : std::string_view());
 }
 
 } // namespace
+
+const json* body_value(const Body& body) {
+    if (const json* value = std::get_if<json>(&body)) {
+        return value;
+    }
+    if (const JsonText* text = std::get_if<JsonText>(&body)) {
+        return &text->value;
+    }
+    return nullptr;
+}
+
+Result<JsonText> parse_json_body(std::string text) {
+    if (text.empty()) {
+        return JsonText{json::object(), std::move(text)};
+    }
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        return fail("the request body is not valid JSON");
+    }
+    return JsonText{std::move(value), std::move(text)};
+}
 
 Reply reply_from(Result<json> result) {
     if (!result) {

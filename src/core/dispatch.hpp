@@ -20,8 +20,21 @@ struct RawBytes {
     std::vector<std::uint8_t> bytes;
 };
 
-/// The argument body of a call: a JSON value (normally an object) or raw bytes.
-using Body = std::variant<json, RawBytes>;
+/// A JSON body with the text it was parsed from, so that a record argument is read from its own text: a
+/// repeated key, which the parsed value loses, is still seen there.
+struct JsonText {
+    json value;
+    std::string text;
+};
+
+/// The argument body of a call: a JSON value (normally an object), one with its text, or raw bytes.
+using Body = std::variant<json, JsonText, RawBytes>;
+
+/// The JSON value of a body, or null for raw bytes.
+const json* body_value(const Body& body);
+
+/// The body of JSON `text`; an empty text is the empty object. Fails when the text is no JSON.
+Result<JsonText> parse_json_body(std::string text);
 
 /// The answer to one call: `ok` resolves the page's promise with `value`, otherwise rejects with it.
 struct Reply {

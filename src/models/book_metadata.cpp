@@ -23,13 +23,36 @@ Result<std::vector<std::string>> read_texts(const Value& value) {
 
 } // namespace
 
+void to_json(json& out, const BookMetadata& record) {
+    out = json{{"title", record.title},
+               {"subtitle", record.subtitle},
+               {"author", record.author},
+               {"description", record.description},
+               {"keywords", record.keywords},
+               {"genre", record.genre},
+               {"isbn13", record.isbn13},
+               {"isbn10", record.isbn10},
+               {"publisher", record.publisher},
+               {"publication_date", record.publication_date},
+               {"language", record.language},
+               {"pages", record.pages},
+               {"age_rating", record.age_rating},
+               {"series", record.series},
+               {"series_number", record.series_number},
+               {"categories", record.categories}};
+}
+
 Result<BookMetadata> parse_book_metadata(std::string_view text) {
     Result<Value> parsed = record_reader::parse(text);
     if (!parsed) {
         return parsed.error();
     }
+    return read_book_metadata(*parsed);
+}
+
+Result<BookMetadata> read_book_metadata(const Value& value) {
     Result<std::vector<const Value*>> fields =
-        record_reader::record_fields(*parsed, "struct BookMetadata", metadata_fields);
+        record_reader::record_fields(value, "struct BookMetadata", metadata_fields);
     if (!fields) {
         return fields.error();
     }

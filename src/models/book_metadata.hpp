@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/json.hpp"
 #include "core/result.hpp"
+#include "models/record_reader.hpp"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +33,12 @@ struct BookMetadata {
 
     bool operator==(const BookMetadata&) const = default;
 };
+
+/// The record's sixteen keys in field order.
+void to_json(json& out, const BookMetadata& record);
+
+/// Reads the record from a parsed value under the rules of `parse_book_metadata`.
+Result<BookMetadata> read_book_metadata(const record_reader::Value& value);
 
 /// Reads one JSON object holding all sixteen keys once each (or an array of the sixteen values in field
 /// order), each of its type (`pages` a JSON integer within 32 bits), followed by nothing but white space;

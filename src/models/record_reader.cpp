@@ -15,14 +15,13 @@ namespace {
 
 /// How far the parser has read: each character the parser takes moves it on.
 struct Tracker {
-    std::size_t offset = 0;
     Position current;
     /// Before the last character taken: the parser takes one character past a number before it ends it.
     Position previous;
 
     void step(char taken) {
         previous = current;
-        ++offset;
+        ++current.offset;
         if (taken == '\n') {
             ++current.line;
             current.column = 0;
@@ -126,11 +125,12 @@ private:
 
     bool scalar(json value, bool number) {
         // The parser has taken the character after a number unless the text ended with its last digit.
-        const bool looked_ahead = number && !is_digit(m_text[m_tracker.offset - 1]);
+        const std::size_t taken = m_tracker.current.offset;
+        const bool looked_ahead = number && !is_digit(m_text[taken - 1]);
         Value done;
         done.scalar = std::move(value);
         done.start = done.end = looked_ahead ? m_tracker.previous : m_tracker.current;
-        return add(std::move(done), m_tracker.offset - (looked_ahead ? 1 : 0));
+        return add(std::move(done), taken - (looked_ahead ? 1 : 0));
     }
 
     bool open(Value::Kind kind) {
@@ -145,7 +145,7 @@ private:
         Value done = std::move(m_open.back().value);
         m_open.pop_back();
         done.end = m_tracker.current;
-        return add(std::move(done), m_tracker.offset);
+        return add(std::move(done), m_tracker.current.offset);
     }
 
     bool add(Value&& done, std::size_t end_offset) {
@@ -196,6 +196,44 @@ Result<Value> parse(std::string_view text) {
     return builder.take();
 }
 
+namespace {
+
+/// The last member `key` of an object value, or null.
+Value* last_member(Value& object, std::string_view key) {
+    if (object.kind != Value::Kind::Object) {
+        return nullptr;
+    }
+    const auto found = std::find_if(object.members.rbegin(), object.members.rend(),
+                                    [key](const Member& member) { return member.key == key; });
+    return found == object.members.rend() ? nullptr : &found->value;
+}
+
+} // namespace
+
+std::optional<std::string_view> object_member_text(std::string_view text, std::string_view key) {
+    Result<Value> parsed = parse(text);
+    const Value* member = parsed ? last_member(*parsed, key) : nullptr;
+    if (member == nullptr || member->kind != Value::Kind::Object) {
+        return std::nullopt;
+    }
+    // An object's start lies after its opening brace, its end after its closing one.
+    const std::size_t first = member->start.offset - 1;
+    return text.substr(first, member->end.offset - first);
+}
+
+Result<Value> record_argument(const RecordSource& source) {
+    if (!source.arguments_text.empty()) {
+        Result<Value> arguments = parse(source.arguments_text);
+        if (!arguments) {
+            return arguments.error();
+        }
+        if (Value* member = last_member(*arguments, source.key)) {
+            return std::move(*member);
+        }
+    }
+    return parse(source.value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
 Error error_at(std::string_view reason, Position position) {
     return Error{fmt::format("{} at line {} column {}", reason, position.line, position.column)};
 }
@@ -214,6 +252,12 @@ Error invalid_type(const Value& value, std::string_view expected) {
 
 Result<std::vector<const Value*>> record_fields(const Value& value, std::string_view name,
                                                 std::span<const std::string_view> fields) {
+    return record_fields(value, name, fields, std::span<const bool>());
+}
+
+Result<std::vector<const Value*>> record_fields(const Value& value, std::string_view name,
+                                                std::span<const std::string_view> fields,
+                                                std::span<const bool> optional) {
     if (value.kind == Value::Kind::Array) {
         if (value.items.size() != fields.size()) {
             return error_at(fmt::format("invalid length {}, expected {} with {} elements", value.items.size(),
@@ -242,7 +286,7 @@ Result<std::vector<const Value*>> record_fields(const Value& value, std::string_
         }
     }
     for (std::size_t index = 0; index < fields.size(); ++index) {
-        if (found[index] == nullptr) {
+        if (found[index] == nullptr && (index >= optional.size() || !optional[index])) {
             return error_at(fmt::format("missing field `{}`", fields[index]), value.end);
         }
     }
@@ -254,6 +298,17 @@ Result<std::string> read_string(const Value& value) {
         return invalid_type(value, "a string");
     }
     return value.scalar.get<std::string>();
+}
+
+Result<std::optional<std::string>> read_optional_string(const Value* value) {
+    if (value == nullptr || (value->kind == Value::Kind::Scalar && value->scalar.is_null())) {
+        return std::optional<std::string>();
+    }
+    Result<std::string> text = read_string(*value);
+    if (!text) {
+        return text.error();
+    }
+    return std::optional<std::string>(std::move(text).value());
 }
 
 Result<std::int32_t> read_i32(const Value& value) {

@@ -5,11 +5,13 @@
 // keeps every member of an object (a repeated key included) and where each value ended; records are then
 // read from it field by field. Every failure ends in " at line L column C": where reading stopped.
 
+#include "core/command_table.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,10 +19,11 @@
 
 namespace vorlith::record_reader {
 
-/// A place in the text: the 1-based line and the number of bytes read on it.
+/// A place in the text: the 1-based line and the number of bytes read on it, and the bytes read in all.
 struct Position {
     std::size_t line = 1;
     std::size_t column = 0;
+    std::size_t offset = 0;
 };
 
 struct Member;
@@ -50,6 +53,14 @@ struct Member {
 /// Parses a whole text: one JSON value with nothing but white space around it.
 Result<Value> parse(std::string_view text);
 
+/// The text of the object that is the value of the last member `key` of the object in `text`, from its
+/// opening to its closing brace; none when `text` is no object or that member is absent or no object.
+std::optional<std::string_view> object_member_text(std::string_view text, std::string_view key);
+
+/// The value of a record argument: read from the call's argument text when it carried one, so that a key
+/// the record repeats is seen; otherwise from the text of its JSON value.
+Result<Value> record_argument(const RecordSource& source);
+
 /// The failure `reason` at `position`: "{reason} at line L column C".
 Error error_at(std::string_view reason, Position position);
 
@@ -62,6 +73,15 @@ Error invalid_type(const Value& value, std::string_view expected);
 /// values.
 Result<std::vector<const Value*>> record_fields(const Value& value, std::string_view name,
                                                 std::span<const std::string_view> fields);
+
+/// As `record_fields`, where a field whose flag in `optional` is set may be absent from an object: its
+/// pointer is then null.
+Result<std::vector<const Value*>> record_fields(const Value& value, std::string_view name,
+                                                std::span<const std::string_view> fields,
+                                                std::span<const bool> optional);
+
+/// A string value, or none for an absent (null pointer) or null value.
+Result<std::optional<std::string>> read_optional_string(const Value* value);
 
 /// A string value.
 Result<std::string> read_string(const Value& value);

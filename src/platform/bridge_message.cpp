@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/bridge_message.hpp"
 
+#include "models/record_reader.hpp"
+
 #include <fmt/format.h>
 
 namespace vorlith::platform {
@@ -15,7 +17,11 @@ Result<BridgeCall> parse_bridge_message(std::string_view message_json) {
         return fail("invalid bridge message: `cmd` must be a string");
     }
     const auto args = message.find("args");
-    return BridgeCall{cmd->get<std::string>(), args == message.end() ? json::object() : *args};
+    if (args == message.end()) {
+        return BridgeCall{cmd->get<std::string>(), JsonText{json::object(), ""}};
+    }
+    const std::optional<std::string_view> args_text = record_reader::object_member_text(message_json, "args");
+    return BridgeCall{cmd->get<std::string>(), JsonText{*args, std::string(args_text.value_or(""))}};
 }
 
 std::string event_script(std::string_view name, const json& payload) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/dispatch.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
 
@@ -15,7 +16,8 @@ inline constexpr std::string_view bridge_handler_name = "vorlith";
 /// One call as the page posts it: `{cmd, args}`.
 struct BridgeCall {
     std::string cmd;
-    json args;
+    /// The arguments, with their own text when they are an object.
+    JsonText args;
 };
 
 /// Reads a posted message's JSON text. `args` may be absent (an empty object) or any JSON value, which the

@@ -16,11 +16,11 @@ struct Label {
 
 template <> struct RecordArg<Label> {
     static constexpr std::string_view name = "Label";
-    static Result<Label> decode(const json& value) {
-        if (!value.is_string()) {
-            return fail(invalid_type_reason(value, "a label"));
+    static Result<Label> decode(const RecordSource& source) {
+        if (!source.value.is_string()) {
+            return fail(invalid_type_reason(source.value, "a label"));
         }
-        return Label{value.get<std::string>()};
+        return Label{source.value.get<std::string>()};
     }
 };
 

@@ -11,16 +11,27 @@ TEST(BridgeMessage, ReadsCommandAndArguments) {
         parse_bridge_message(R"({"cmd": "save_chapter_content", "args": {"b": 1, "a": 2}})");
     ASSERT_TRUE(call) << call.error().message;
     EXPECT_EQ(call->cmd, "save_chapter_content");
-    EXPECT_EQ(call->args.dump(), R"({"b":1,"a":2})");
+    EXPECT_EQ(call->args.value.dump(), R"({"b":1,"a":2})");
+    EXPECT_EQ(call->args.text, R"({"b": 1, "a": 2})");
 
     Result<BridgeCall> bare = parse_bridge_message(R"({"cmd": "force_close_window"})");
     ASSERT_TRUE(bare);
-    EXPECT_EQ(bare->args, json::object());
+    EXPECT_EQ(bare->args.value, json::object());
 
     // Arguments that are not an object reach the dispatcher, which names the key it cannot read.
     Result<BridgeCall> listed = parse_bridge_message(R"({"cmd": "x", "args": [1]})");
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->args, json::array({1}));
+    EXPECT_EQ(listed->args.value, json::array({1}));
+    EXPECT_EQ(listed->args.text, "");
+}
+
+TEST(BridgeMessage, KeepsTheArgumentTextWithARepeatedKey) {
+    // The parsed value keeps the last "a" of the record; its text keeps both, and the last "args" wins.
+    Result<BridgeCall> call = parse_bridge_message(
+        "{\"args\": {\"old\": 1},\n \"cmd\": \"save\", \"args\":\n{\"r\": {\"a\": 1, \"a\": [2]}} }");
+    ASSERT_TRUE(call) << call.error().message;
+    EXPECT_EQ(call->args.value.dump(), R"({"r":{"a":[2]}})");
+    EXPECT_EQ(call->args.text, R"({"r": {"a": 1, "a": [2]}})");
 }
 
 TEST(BridgeMessage, RefusesMessagesWithoutACommandName) {

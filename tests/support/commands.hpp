@@ -19,6 +19,15 @@ public:
     /// Answers the call: the result's JSON, or the error string as a JSON string.
     Reply call(std::string_view name, const json& args) { return m_dispatcher.call(name, args); }
 
+    /// Answers a call whose arguments arrive as JSON text, as the bridge and the devhost deliver them.
+    Reply call_text(std::string_view name, std::string args_text) {
+        Result<JsonText> body = parse_json_body(std::move(args_text));
+        if (!body) {
+            return Reply{false, json(body.error().message)};
+        }
+        return m_dispatcher.call(name, std::move(body).value());
+    }
+
     /// The value of a call that must succeed; records a failure (with the error) otherwise.
     json value(std::string_view name, const json& args) {
         Reply reply = call(name, args);

@@ -7,10 +7,32 @@ import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBrid
 import { startFakeService, type FakeService } from "../../tests/helpers/fakeService";
 import { CommandApi } from "./commandApi";
 import { DezariRAError } from "./errors";
+import type { BookMetadata, ISBN } from "./records";
 
 const TOKEN = "session-token";
 const SONNET = "claude-3-5-sonnet-20241022";
 const P = { id: "p1", path: "/books/novel.manuscript" };
+
+const bookMetadata: BookMetadata = {
+  title: "T",
+  subtitle: "",
+  author: "",
+  description: "",
+  keywords: [],
+  genre: "",
+  isbn13: "",
+  isbn10: "",
+  publisher: "",
+  publication_date: "",
+  language: "English",
+  pages: 0,
+  age_rating: "",
+  series: "",
+  series_number: "",
+  categories: [],
+};
+
+const newIsbn: ISBN = { isbn: "978", format: "paperback", status: "available", notes: "" };
 
 /** One method call, the command it must send and the exact argument JSON (key order included). */
 type Row = [name: string, call: () => Promise<unknown>, cmd: string, json: Record<string, unknown>];
@@ -577,9 +599,9 @@ const rows: Row[] = [
   ],
   [
     "saveBookMetadata",
-    () => CommandApi.saveBookMetadata(P.id, P.path, { title: "T" }),
+    () => CommandApi.saveBookMetadata(P.id, P.path, bookMetadata),
     "save_book_metadata",
-    { projectId: P.id, projectPath: P.path, metadata: { title: "T" } },
+    { projectId: P.id, projectPath: P.path, metadata: bookMetadata },
   ],
   [
     "getISBNs",
@@ -589,9 +611,9 @@ const rows: Row[] = [
   ],
   [
     "addISBN",
-    () => CommandApi.addISBN(P.id, P.path, { isbn: "978" }),
+    () => CommandApi.addISBN(P.id, P.path, newIsbn),
     "add_isbn",
-    { projectId: P.id, projectPath: P.path, isbn: { isbn: "978" } },
+    { projectId: P.id, projectPath: P.path, isbn: newIsbn },
   ],
   [
     "deleteISBN",

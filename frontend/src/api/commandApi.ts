@@ -6,6 +6,7 @@ import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
+import type { BookMetadata, ISBN } from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
 
@@ -415,10 +416,10 @@ export const CommandApi = {
   extractDocumentText: (filePath: string) => call("extract_document_text", { filePath }),
   getBookMetadata: (projectId: string, projectPath: string) =>
     call("get_book_metadata", { projectId, projectPath }),
-  saveBookMetadata: (projectId: string, projectPath: string, metadata: unknown) =>
+  saveBookMetadata: (projectId: string, projectPath: string, metadata: BookMetadata) =>
     call("save_book_metadata", { projectId, projectPath, metadata }),
   getISBNs: (projectId: string, projectPath: string) => call("get_isbns", { projectId, projectPath }),
-  addISBN: (projectId: string, projectPath: string, isbn: unknown) =>
+  addISBN: (projectId: string, projectPath: string, isbn: ISBN) =>
     call("add_isbn", { projectId, projectPath, isbn }),
   deleteISBN: (isbnId: string, projectPath: string) => call("delete_isbn", { isbnId, projectPath }),
   assignISBN: (isbnId: string, projectPath: string, projectId: string) =>

@@ -5,11 +5,13 @@
 import { invoke, type CommandArgs, type CommandName } from "@/bridge";
 
 import type {
+  BookMetadata,
   Chapter,
   Chat,
   ChatMessage,
   ChatResponse,
   ChatWithMessages,
+  ISBN,
   ManuscriptText,
   Project,
   RecentProject,
@@ -122,10 +124,10 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   // Export, publishing and import
   export_docx: string;
   extract_document_text: string;
-  get_book_metadata: unknown;
+  get_book_metadata: BookMetadata | null;
   save_book_metadata: null;
-  get_isbns: unknown[];
-  add_isbn: unknown;
+  get_isbns: ISBN[];
+  add_isbn: null;
   delete_isbn: null;
   assign_isbn: null;
   generate_cover_image: unknown;

@@ -186,3 +186,33 @@ export interface CrashReportPayload {
   logs?: string;
   context?: Record<string, unknown>;
 }
+
+/** A project's book record: every key always present, texts empty rather than absent. */
+export interface BookMetadata {
+  title: string;
+  subtitle: string;
+  author: string;
+  description: string;
+  keywords: string[];
+  genre: string;
+  isbn13: string;
+  isbn10: string;
+  publisher: string;
+  publication_date: string;
+  language: string;
+  pages: number;
+  age_rating: string;
+  series: string;
+  series_number: string;
+  categories: string[];
+}
+
+/** One ISBN registry entry; a new entry is sent without `id`, which the native side gives it. */
+export interface ISBN {
+  id?: string;
+  isbn: string;
+  format: string;
+  status: string;
+  assigned_date?: string | null;
+  notes?: string | null;
+}

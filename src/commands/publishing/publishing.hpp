@@ -5,21 +5,45 @@
 #include "core/command_table.hpp"
 #include "core/result.hpp"
 #include "models/book_metadata.hpp"
+#include "models/isbn.hpp"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlith {
 
-/// The command rows of the publishing family.
+/// The publishing family's rows: the book metadata file, the ISBN registry and the print interiors.
 std::span<const CommandRow> publishing_command_rows();
 
 /// The project's book record from ".manuscript/metadata.json", or none when the file's status cannot be
 /// queried (no file). Fails with the read's own text, or "Failed to parse metadata: {fault}".
 Result<std::optional<BookMetadata>> get_book_metadata(std::string_view project_id,
                                                       std::string_view project_path);
+
+/// Replaces ".manuscript/metadata.json" with `metadata` in the pretty layout, creating the folder. Fails
+/// with the file system's text, the previous file left whole.
+Result<void> save_book_metadata(std::string_view project_id, std::string_view project_path,
+                                const BookMetadata& metadata);
+
+/// The entries of ".manuscript/isbns.json" in file order; none without a file. Fails with the read's own
+/// text, or "Failed to parse ISBNs: {fault}".
+Result<std::vector<ISBN>> get_isbns(std::string_view project_id, std::string_view project_path);
+
+/// Appends `isbn` to the registry under a fresh id (any given id is replaced), creating the folder and
+/// file as needed. A registry that cannot be read fails as `get_isbns` does, and nothing is written.
+Result<void> add_isbn(std::string_view project_id, std::string_view project_path, const ISBN& isbn);
+
+/// Removes every entry whose id equals `isbn_id` byte for byte and rewrites the registry; without a
+/// registry file nothing is written.
+Result<void> delete_isbn(std::string_view isbn_id, std::string_view project_path);
+
+/// Marks every entry whose id equals `isbn_id` "assigned" at the current time and rewrites the registry.
+/// Fails with "No ISBNs found" without a registry file.
+Result<void> assign_isbn(std::string_view isbn_id, std::string_view project_path,
+                         std::string_view project_id);
 
 /// The 6 × 9 in print interior: Times-Roman only, centred headings, 6 mm lines from a fixed
 /// character-count wrap.

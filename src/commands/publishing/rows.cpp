@@ -2,12 +2,43 @@
 #include "commands/publishing/publishing.hpp"
 
 #include "core/bind.hpp"
+#include "models/record_reader.hpp"
 
 namespace vorlith {
+
+/// The book record the metadata editor saves, read strictly from the call's own text.
+template <> struct RecordArg<BookMetadata> {
+    static constexpr std::string_view name = "BookMetadata";
+    static Result<BookMetadata> decode(const RecordSource& source) {
+        Result<record_reader::Value> value = record_reader::record_argument(source);
+        if (!value) {
+            return value.error();
+        }
+        return read_book_metadata(*value);
+    }
+};
+
+/// A new registry entry; its `id` may be left out, as the command gives it a fresh one.
+template <> struct RecordArg<ISBN> {
+    static constexpr std::string_view name = "ISBN";
+    static Result<ISBN> decode(const RecordSource& source) {
+        Result<record_reader::Value> value = record_reader::record_argument(source);
+        if (!value) {
+            return value.error();
+        }
+        return read_isbn(*value, false);
+    }
+};
 
 std::span<const CommandRow> publishing_command_rows() {
     // Built at first use, so no other static can see the table before it exists.
     static const CommandRow rows[] = {
+        bind("get_book_metadata", get_book_metadata, key("projectId"), key("projectPath")),
+        bind("save_book_metadata", save_book_metadata, key("projectId"), key("projectPath"), key("metadata")),
+        bind("get_isbns", get_isbns, key("projectId"), key("projectPath")),
+        bind("add_isbn", add_isbn, key("projectId"), key("projectPath"), key("isbn")),
+        bind("delete_isbn", delete_isbn, key("isbnId"), key("projectPath")),
+        bind("assign_isbn", assign_isbn, key("isbnId"), key("projectPath"), key("projectId")),
         bind("export_print_pdf", export_print_pdf, key("projectId"), key("projectPath"), key("projectName")),
         bind("export_kdp_paperback", export_kdp_paperback, key("projectId"), key("projectPath"),
              key("projectName")),

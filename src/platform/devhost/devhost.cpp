@@ -295,14 +295,14 @@ struct Devhost::Impl final : AppHandle {
             return;
         }
         const std::string name = request.matches[1];
-        json args = request.body.empty() ? json::object() : json::parse(request.body, nullptr, false);
-        if (args.is_discarded()) {
-            answer_json(response, http_bad_request, json("the request body is not valid JSON"));
+        Result<JsonText> args = parse_json_body(request.body);
+        if (!args) {
+            answer_json(response, http_bad_request, json(args.error().message));
             return;
         }
         auto answer = std::make_shared<std::promise<Reply>>();
         std::future<Reply> done = answer->get_future();
-        Invocation invocation{name, std::move(args),
+        Invocation invocation{name, std::move(args).value(),
                               [answer](Reply reply) { answer->set_value(std::move(reply)); }, this, &window};
         bool matched = true;
         {

@@ -48,7 +48,8 @@ Result<std::vector<FileFilter>> filters_from(const json& options) {
     return filters;
 }
 
-Result<std::any> picker_options(const json& value) {
+Result<std::any> picker_options(const RecordSource& source) {
+    const json& value = source.value;
     if (!value.is_object()) {
         return fail(invalid_type_reason(value, "a map"));
     }

@@ -33,8 +33,8 @@ PluginCommand services_command(PluginServices& services, std::string name, std::
     };
 }
 
-Result<std::any> any_json_value(const json& value) {
-    return std::any(value);
+Result<std::any> any_json_value(const RecordSource& source) {
+    return std::any(source.value);
 }
 
 Result<json> options_of(const PluginCall& call, std::string_view key) {

@@ -12,7 +12,7 @@
 namespace vorlith::platform {
 
 /// A record decoder that keeps any JSON value as it is (null included).
-Result<std::any> any_json_value(const json& value);
+Result<std::any> any_json_value(const RecordSource& source);
 
 /// The object under `key` of the call's arguments: an empty object when absent or null, an argument error
 /// when it is something else.

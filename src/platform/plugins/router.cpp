@@ -98,7 +98,8 @@ void PluginRouter::route(Invocation invocation, bool own_page) const {
         invocation.respond(Reply{false, json(fmt::format("{} needs the application", entry.key))});
         return;
     }
-    json args = std::holds_alternative<json>(invocation.body) ? std::get<json>(invocation.body) : json();
+    const json* value = body_value(invocation.body);
+    json args = value != nullptr ? *value : json();
     auto call = std::make_shared<const PluginCall>(PluginCall{
         entry.key, std::move(args), std::move(decoded).value(), *invocation.app, invocation.window});
     PluginReply reply = [respond = std::move(invocation.respond)](Result<json> result) {

@@ -30,8 +30,8 @@ Result<void> record_opened(const std::string& url) {
     return {};
 }
 
-Result<std::any> any_json(const json& value) {
-    return std::any(value);
+Result<std::any> any_json(const RecordSource& source) {
+    return std::any(source.value);
 }
 
 Result<json> echo_arguments(const Args& args, const CommandContext&) {

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "commands/publishing/project_files.hpp"
+
+#include "utils/project_path.hpp"
+#include "utils/text_file.hpp"
+
+#include <system_error>
+
+namespace vorlith::publishing {
+
+Result<std::filesystem::path> manuscript_file(std::string_view project_path, std::string_view name) {
+    if (Result<void> checked = check_no_nul("projectPath", project_path); !checked) {
+        return checked.error();
+    }
+    return std::filesystem::path(project_path) / ".manuscript" / name;
+}
+
+Result<std::optional<std::string>> read_if_present(const std::filesystem::path& file) {
+    std::error_code error;
+    if (const auto status = std::filesystem::status(file, error); error) {
+        return std::optional<std::string>();
+    }
+    Result<std::string> text = read_text_file(file);
+    if (!text) {
+        return text.error();
+    }
+    return std::optional<std::string>(std::move(text).value());
+}
+
+} // namespace vorlith::publishing
