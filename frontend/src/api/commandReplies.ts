@@ -5,6 +5,7 @@
 import { invoke, type CommandArgs, type CommandName } from "@/bridge";
 
 import type {
+  BackupResult,
   Chapter,
   ChatResponse,
   ManuscriptText,
@@ -113,7 +114,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_revisions: RevisionSummary[];
   get_revision_content: Revision;
   restore_revision: null;
-  backup_project: string;
+  backup_project: BackupResult;
   get_default_backup_dir: string;
 
   // Export, publishing and import
