@@ -124,7 +124,9 @@ Result<std::string> database_copy(const fs::path& path) {
     if (!copy) {
         return copy.error();
     }
-    Result<db::Connection> source = db::Connection::open_read_only(path);
+    // Read-write, so that as the last connection it ends the log files it had to make, as any closing
+    // connection does; it writes no row.
+    Result<db::Connection> source = db::Connection::open_existing(path);
     if (!source) {
         return source.error();
     }
