@@ -78,7 +78,7 @@ int main() {
     const json args = {{"projectPath", project.string()},
                        {"projectName", "Novel"},
                        {"destDir", (folder / "backups").string()},
-                       {"keep", 1}};
+                       {"keep", std::uint64_t{1}}};
     const std::vector<std::string> zip = {"sh",
                                           "-c",
                                           "cd \"$1\" && rm -f \"$2\" && zip -q -r -6 \"$2\" .",
@@ -86,7 +86,14 @@ int main() {
                                           project.string(),
                                           (folder / "reference.zip").string()};
     const double reference = bench::median_ms(rounds, [&] { return testing::run_tool(zip).size() + 1; });
-    const double ours = bench::median_ms(rounds, [&] { return dispatcher.call("backup_project", args).ok; });
+    const double ours = bench::median_ms(rounds, [&] {
+        const Reply reply = dispatcher.call("backup_project", args);
+        if (!reply.ok) {
+            fmt::print(stderr, "backup_project failed: {}\n", reply.value.dump());
+            std::exit(1);
+        }
+        return reply.value.at("bytes").get<std::uint64_t>();
+    });
     const double ratio = ours / reference;
     fmt::print("backup_project of {} files, {} bytes: zip -r -6 (reference) {:8.1f} ms   ours {:8.1f} ms   "
                "ratio {:.2f}x  target <= 1.0x: {}\n",
