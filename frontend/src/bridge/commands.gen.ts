@@ -124,6 +124,8 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "get_revisions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "OptionalText"], ["limit", "OptionalInt32"]] },
   { name: "get_revision_content", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
   { name: "restore_revision", mode: "async", args: [["revisionId", "Text"], ["projectPath", "Text"]] },
+  { name: "backup_project", mode: "async", args: [["projectPath", "Text"], ["projectName", "Text"], ["destDir", "OptionalText"], ["keep", "OptionalUnsigned"]] },
+  { name: "get_default_backup_dir", mode: "sync", args: [["projectName", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -241,6 +243,8 @@ export interface NativeCommandArgs {
   get_revisions: { projectId: string; projectPath: string; chapterId?: string | null; limit?: number | null };
   get_revision_content: { revisionId: string; projectPath: string };
   restore_revision: { revisionId: string; projectPath: string };
+  backup_project: { projectPath: string; projectName: string; destDir?: string | null; keep?: number | null };
+  get_default_backup_dir: { projectName: string };
 }
 
 /** The name of a command the native command table answers. */
