@@ -191,8 +191,8 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
     return open_with(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-Result<Connection> Connection::open_existing(const std::filesystem::path& path) {
-    return open_with(path, SQLITE_OPEN_READWRITE);
+Result<Connection> Connection::open_read_only(const std::filesystem::path& path) {
+    return open_with(path, SQLITE_OPEN_READONLY);
 }
 
 Result<Connection> Connection::open_with(const std::filesystem::path& path, int flags) {

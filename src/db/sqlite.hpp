@@ -138,8 +138,8 @@ public:
     /// a "file:" URI: a relative path is made absolute first.
     static Result<Connection> open(const std::filesystem::path& path);
 
-    /// Opens the existing file at `path` as `open` does, but never creates it.
-    static Result<Connection> open_existing(const std::filesystem::path& path);
+    /// Opens the existing file at `path` for reading only, as `open` does otherwise; nothing is created.
+    static Result<Connection> open_read_only(const std::filesystem::path& path);
 
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;

@@ -124,9 +124,9 @@ Result<std::string> database_copy(const fs::path& path) {
     if (!copy) {
         return copy.error();
     }
-    // Read-write, so that as the last connection it ends the log files it had to make, as any closing
-    // connection does; it writes no row.
-    Result<db::Connection> source = db::Connection::open_existing(path);
+    // Read-only: a closing read-write connection may checkpoint and delete the log files while the walk
+    // is listing the same folder.
+    Result<db::Connection> source = db::Connection::open_read_only(path);
     if (!source) {
         return source.error();
     }
