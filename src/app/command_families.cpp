@@ -4,6 +4,7 @@
 #include "app/close_guard.hpp"
 #include "commands/ai/ai.hpp"
 #include "commands/audio.hpp"
+#include "commands/backup/backup.hpp"
 #include "commands/chat_history.hpp"
 #include "commands/crash.hpp"
 #include "commands/export/export.hpp"
@@ -26,6 +27,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
         grammar_command_rows(),     export_command_rows(),     chat_history_command_rows(),
         ai_command_rows(),          planning_command_rows(),   import_command_rows(),
         version_command_rows(),     publishing_command_rows(), querying_command_rows(),
+        backup_command_rows(),
     };
     return families;
 }

@@ -13,12 +13,12 @@
 #include "diagnostics/panic.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials/credentials.hpp"
-#include "platform/folders.hpp"
 #include "platform/gtk/application.hpp"
 #include "platform/gtk/glib_log.hpp"
 #include "platform/plugins/framework_plugins.hpp"
 #include "platform/service_origin.hpp"
 #include "platform/startup_thread.hpp"
+#include "utils/folders.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,8 +73,7 @@ platform::Context build_context() {
 /// Tokens that older versions kept in the clear in "auth.json" go to the credential store before the page
 /// can open the file; when the store refuses, they stay where they are and the next start tries again.
 void move_tokens_out_of_auth_file(std::string_view identifier) {
-    Result<void> moved =
-        platform::move_tokens_out_of_store_file(platform::app_data_dir(identifier) / "auth.json");
+    Result<void> moved = platform::move_tokens_out_of_store_file(app_data_dir(identifier) / "auth.json");
     if (!moved) {
         log_warn("tokens found in auth.json were not moved: {}", moved.error().message);
     }

@@ -188,6 +188,14 @@ Result<bool> Statement::step() {
 // Connection
 
 Result<Connection> Connection::open(const std::filesystem::path& path) {
+    return open_with(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+Result<Connection> Connection::open_read_only(const std::filesystem::path& path) {
+    return open_with(path, SQLITE_OPEN_READONLY);
+}
+
+Result<Connection> Connection::open_with(const std::filesystem::path& path, int flags) {
     // An absolute name starts with "/", so SQLite never reads it as a "file:" URI with its own options.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
@@ -195,8 +203,7 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
         return fail(fmt::format("unable to open database file: {}", error.message()));
     }
     sqlite3* handle = nullptr;
-    const int code = sqlite3_open_v2(
-        absolute.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code = sqlite3_open_v2(absolute.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(code);
         sqlite3_close(handle);
@@ -222,6 +229,27 @@ Result<Connection> open_project_file(std::string_view project_path) {
 
 void Connection::set_busy_timeout(int milliseconds) {
     sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
+Result<void> Connection::backup_to(const std::filesystem::path& destination) {
+    Result<Connection> target = Connection::open(destination);
+    if (!target) {
+        return target.error();
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(target->m_handle, "main", m_handle, "main");
+    if (backup == nullptr) {
+        return engine_error(target->m_handle);
+    }
+    // One step copies every page under a single read lock, so no later commit can tear the copy.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        return fail(sqlite3_errstr(stepped));
+    }
+    if (finished != SQLITE_OK) {
+        return engine_error(target->m_handle);
+    }
+    return {};
 }
 
 Connection::Connection(Connection&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}

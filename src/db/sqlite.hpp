@@ -138,6 +138,9 @@ public:
     /// a "file:" URI: a relative path is made absolute first.
     static Result<Connection> open(const std::filesystem::path& path);
 
+    /// Opens the existing file at `path` for reading only, as `open` does otherwise; nothing is created.
+    static Result<Connection> open_read_only(const std::filesystem::path& path);
+
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
@@ -146,6 +149,10 @@ public:
 
     /// Makes statements wait up to `milliseconds` for a lock another connection holds.
     void set_busy_timeout(int milliseconds);
+
+    /// Copies the main database through SQLite's online backup into the file at `destination` (replacing
+    /// its content): one consistent state, pages committed only to the write-ahead log included.
+    Result<void> backup_to(const std::filesystem::path& destination);
 
     /// Runs a text of several statements separated by semicolons, in order; the first failure ends it
     /// and earlier statements stay applied.
@@ -197,6 +204,8 @@ public:
 
 private:
     explicit Connection(sqlite3* handle) : m_handle(handle) {}
+
+    static Result<Connection> open_with(const std::filesystem::path& path, int flags);
 
     template <class Value, class Run>
     Result<Value> run_query(std::string_view sql, Params params, Run&& run) {

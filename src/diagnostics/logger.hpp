@@ -142,7 +142,7 @@ private:
 };
 
 /// "{HOME}/.local/share/{identifier}": the folder of the log file and of the report a fatal signal leaves;
-/// nothing when HOME is not set. Unlike the application data folder (`platform::app_data_dir`) it ignores
+/// nothing when HOME is not set. Unlike the application data folder (`app_data_dir`) it ignores
 /// XDG_DATA_HOME: the log file's place beneath HOME is fixed, so a writer can always be told where it is.
 std::optional<std::filesystem::path> diagnostics_folder();
 

@@ -80,6 +80,14 @@ std::string format_file_time_utc(Clock::time_point instant) {
                        at.tm_hour, at.tm_min, at.tm_sec);
 }
 
+std::string format_file_time_local(Clock::time_point instant) {
+    const std::time_t seconds = Clock::to_time_t(instant);
+    std::tm at{};
+    localtime_r(&seconds, &at);
+    return fmt::format("{:04}-{:02}-{:02} {:02}.{:02}.{:02}", at.tm_year + 1900, at.tm_mon + 1, at.tm_mday,
+                       at.tm_hour, at.tm_min, at.tm_sec);
+}
+
 std::string format_short_date_utc(Clock::time_point instant) {
     const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(instant)};
     return fmt::format("{} {:02}, {:04}", month_abbreviations[unsigned(date.month()) - 1],

@@ -22,6 +22,9 @@ std::string format_rfc3339_utc(std::chrono::system_clock::time_point instant);
 /// The UTC time of an instant as "%Y%m%d_%H%M%S", the form file names carry.
 std::string format_file_time_utc(std::chrono::system_clock::time_point instant);
 
+/// The local time of an instant as "%Y-%m-%d %H.%M.%S", the form backup archive names carry.
+std::string format_file_time_local(std::chrono::system_clock::time_point instant);
+
 /// The UTC date of an instant as "Mar 05, 2026": English month abbreviation, two-digit day, four-digit
 /// year, whatever the locale.
 std::string format_short_date_utc(std::chrono::system_clock::time_point instant);

@@ -116,6 +116,11 @@ bool is_letter(char32_t code_point) {
     return u_isUAlphabetic(static_cast<UChar32>(code_point));
 }
 
+bool is_numeric(char32_t code_point) {
+    constexpr std::uint32_t numbers = U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK;
+    return (U_GET_GC_MASK(static_cast<UChar32>(code_point)) & numbers) != 0;
+}
+
 bool is_lower_case(char32_t code_point) {
     return u_isULowercase(static_cast<UChar32>(code_point));
 }

@@ -35,6 +35,9 @@ std::string to_valid_utf8(std::string_view text);
 /// True when the code point has the Unicode Alphabetic property.
 bool is_letter(char32_t code_point);
 
+/// True when the code point is a Unicode number: general category Nd, Nl or No.
+bool is_numeric(char32_t code_point);
+
 /// True when the code point has the Unicode Lowercase property.
 bool is_lower_case(char32_t code_point);
 

@@ -5,6 +5,7 @@
 import { invoke, type CommandArgs, type CommandName } from "@/bridge";
 
 import type {
+  BackupResult,
   BookMetadata,
   Chapter,
   Chat,
@@ -118,7 +119,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_revisions: RevisionSummary[];
   get_revision_content: Revision;
   restore_revision: null;
-  backup_project: string;
+  backup_project: BackupResult;
   get_default_backup_dir: string;
 
   // Export, publishing and import

@@ -87,6 +87,13 @@ export interface RevisionSummary {
   author: string;
 }
 
+/** What one backup wrote: the archive's path, its size in bytes (0 when unreadable), older archives deleted. */
+export interface BackupResult {
+  path: string;
+  bytes: number;
+  removed: number;
+}
+
 export interface RecentProject {
   name: string;
   path: string;

@@ -6,9 +6,9 @@
 #include "platform/asset_server.hpp"
 #include "platform/bridge_message.hpp"
 #include "platform/crypto.hpp"
-#include "platform/folders.hpp"
 #include "platform/plugins/plugin_host.hpp"
 #include "platform/plugins/router.hpp"
+#include "utils/folders.hpp"
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -250,7 +250,7 @@ struct Devhost::Impl final : AppHandle {
         listeners.deliver(name, payload.dump(-1, ' ', false, json::error_handler_t::replace));
     }
     std::filesystem::path app_data_dir() const override {
-        return platform::app_data_dir(context.definition.identifier);
+        return vorlith::app_data_dir(context.definition.identifier);
     }
     std::filesystem::path app_local_data_dir() const override { return app_data_dir(); }
     WindowHandle* get_window(std::string_view label) override {

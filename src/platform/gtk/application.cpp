@@ -5,7 +5,6 @@
 #include "core/runtime.hpp"
 #include "platform/asset_server.hpp"
 #include "platform/bridge_message.hpp"
-#include "platform/folders.hpp"
 #include "platform/gtk/app_window.hpp"
 #include "platform/gtk/dialogs.hpp"
 #include "platform/gtk/glib_ptr.hpp"
@@ -16,6 +15,7 @@
 #include "platform/gtk/window_plugin.hpp"
 #include "platform/plugins/deep_links.hpp"
 #include "platform/plugins/plugin_host.hpp"
+#include "utils/folders.hpp"
 
 #include <fmt/format.h>
 #include <gtk/gtk.h>
@@ -79,7 +79,7 @@ struct Application::Impl final : AppHandle, SetupContext {
     }
 
     std::filesystem::path app_data_dir() const override {
-        return platform::app_data_dir(context.definition.identifier);
+        return vorlith::app_data_dir(context.definition.identifier);
     }
 
     std::filesystem::path app_local_data_dir() const override { return app_data_dir(); }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/gtk/scheme_registration.hpp"
 
-#include "platform/folders.hpp"
 #include "platform/plugins/deep_links.hpp"
+#include "utils/folders.hpp"
 #include "utils/fs_atomic.hpp"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plugins/path_scope.hpp"
 
-#include "platform/folders.hpp"
+#include "utils/folders.hpp"
 
 #include <fmt/format.h>
 

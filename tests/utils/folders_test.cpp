@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/folders.hpp"
+#include "utils/folders.hpp"
 
 #include "support/process.hpp"
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace vorlith::platform {
+namespace vorlith {
 namespace {
 
 // Each test runs in a process of its own, so changing the environment here touches no other test.
@@ -50,4 +50,4 @@ TEST(Folders, DocumentsAndDesktopFollowTheUserDirsFile) {
 }
 
 } // namespace
-} // namespace vorlith::platform
+} // namespace vorlith

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/folders.hpp"
+#include "utils/folders.hpp"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace vorlith::platform {
+namespace vorlith {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::filesystem::path app_cache_dir(std::string_view identifier) {
     return user_cache_dir() / identifier;
 }
 
-} // namespace vorlith::platform
+} // namespace vorlith

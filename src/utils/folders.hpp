@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace vorlith::platform {
+namespace vorlith {
 
 /// HOME, or the account's home folder when HOME is unset or empty.
 std::filesystem::path home_dir();
@@ -31,4 +31,4 @@ std::filesystem::path app_data_dir(std::string_view identifier);
 /// The application's cache folder, named by its identifier inside the user's cache folder.
 std::filesystem::path app_cache_dir(std::string_view identifier);
 
-} // namespace vorlith::platform
+} // namespace vorlith

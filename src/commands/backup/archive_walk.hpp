@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/result.hpp"
+#include "utils/zip_writer.hpp"
+
+#include <filesystem>
+
+namespace vorlith {
+
+/// Adds the contents of `folder` to `archive`, named relative to `base`, depth first in listing order:
+/// folders as stored 040755 entries, files deflated as 0100644, each entry dated when its folder's walk
+/// begins. Version-control, cache, export and package folders, database journals, ".DS_Store" files and
+/// symbolic links stay out; the project database is taken through SQLite's online backup. The first
+/// file-system error ends the walk.
+Result<void> add_dir(ZipWriter& archive, const std::filesystem::path& base,
+                     const std::filesystem::path& folder);
+
+} // namespace vorlith
