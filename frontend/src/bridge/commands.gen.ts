@@ -153,6 +153,8 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "create_comp_title", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["author", "Text"], ["publicationYear", "OptionalInt32"], ["similarityReason", "OptionalText"]] },
   { name: "update_comp_title", mode: "async", args: [["compId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["author", "OptionalText"], ["publicationYear", "OptionalInt32"], ["genre", "OptionalText"], ["similarityReason", "OptionalText"], ["marketPerformance", "OptionalText"], ["notes", "OptionalText"], ["isPrimary", "OptionalBoolean"]] },
   { name: "delete_comp_title", mode: "async", args: [["compId", "Text"], ["projectPath", "Text"]] },
+  { name: "backup_project", mode: "async", args: [["projectPath", "Text"], ["projectName", "Text"], ["destDir", "OptionalText"], ["keep", "OptionalUnsigned"]] },
+  { name: "get_default_backup_dir", mode: "sync", args: [["projectName", "Text"]] },
 ];
 
 /** The argument object of each native command, by command name; optional keys may be absent or null. */
@@ -299,6 +301,8 @@ export interface NativeCommandArgs {
   create_comp_title: { projectId: string; projectPath: string; title: string; author: string; publicationYear?: number | null; similarityReason?: string | null };
   update_comp_title: { compId: string; projectPath: string; title?: string | null; author?: string | null; publicationYear?: number | null; genre?: string | null; similarityReason?: string | null; marketPerformance?: string | null; notes?: string | null; isPrimary?: boolean | null };
   delete_comp_title: { compId: string; projectPath: string };
+  backup_project: { projectPath: string; projectName: string; destDir?: string | null; keep?: number | null };
+  get_default_backup_dir: { projectName: string };
 }
 
 /** The name of a command the native command table answers. */
