@@ -149,6 +149,24 @@ TEST_F(Submissions, TheConversionRateFollowsTheStoredCounts) {
     EXPECT_EQ(stored_in_group("kept", created["id"])["conversion_rate"], nullptr);
 }
 
+TEST_F(Submissions, UpdatesNumberTheirParametersInColumnOrder) {
+    EXPECT_EQ(
+        planning::statement_text(command("update_agent_contact")),
+        "UPDATE agent_contacts SET name = COALESCE(?1, name), agency_name = ?2, email = COALESCE(?3, email), "
+        "website = ?4, genres_represented = ?5, submission_guidelines = ?6, manuscript_wishlist = ?7, "
+        "response_time = ?8, accepts_queries = COALESCE(?9, accepts_queries), query_method = ?10, "
+        "notes = ?11, tags = ?12, rating = ?13, updated_at = ?14 WHERE id = ?15");
+    // The rate is worked out from the counts the row holds after the update, in the same statement.
+    EXPECT_EQ(
+        planning::statement_text(command("update_ab_test_stats")),
+        "UPDATE ab_test_variants SET submissions_count = COALESCE(?1, submissions_count), "
+        "partial_requests = COALESCE(?2, partial_requests), full_requests = COALESCE(?3, full_requests), "
+        "rejections = COALESCE(?4, rejections), no_responses = COALESCE(?5, no_responses), "
+        "conversion_rate = CASE WHEN COALESCE(?1, submissions_count) < 1 THEN NULL ELSE "
+        "CAST(COALESCE(?2, partial_requests) + COALESCE(?3, full_requests) AS REAL) / "
+        "COALESCE(?1, submissions_count) * 100.0 END, updated_at = ?6 WHERE id = ?7");
+}
+
 TEST_F(Submissions, UpdatesKeepAndClearAsTheirColumnsSay) {
     const json absent = json::object();
     const struct {
