@@ -153,6 +153,19 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "create_comp_title", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["author", "Text"], ["publicationYear", "OptionalInt32"], ["similarityReason", "OptionalText"]] },
   { name: "update_comp_title", mode: "async", args: [["compId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["author", "OptionalText"], ["publicationYear", "OptionalInt32"], ["genre", "OptionalText"], ["similarityReason", "OptionalText"], ["marketPerformance", "OptionalText"], ["notes", "OptionalText"], ["isPrimary", "OptionalBoolean"]] },
   { name: "delete_comp_title", mode: "async", args: [["compId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_query_submissions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_query_submission", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["queryLetterId", "OptionalText"], ["agentName", "Text"], ["agencyName", "OptionalText"], ["agentEmail", "Text"], ["submissionDate", "Text"]] },
+  { name: "update_query_submission", mode: "async", args: [["submissionId", "Text"], ["projectPath", "Text"], ["status", "OptionalText"], ["responseDate", "OptionalText"], ["responseType", "OptionalText"], ["responseNotes", "OptionalText"], ["followUpDate", "OptionalText"], ["materialsRequested", "OptionalText"], ["priority", "OptionalText"], ["notes", "OptionalText"]] },
+  { name: "delete_query_submission", mode: "async", args: [["submissionId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_agent_contacts", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_agent_contact", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["email", "Text"], ["agencyName", "OptionalText"]] },
+  { name: "update_agent_contact", mode: "async", args: [["agentId", "Text"], ["projectPath", "Text"], ["name", "OptionalText"], ["agencyName", "OptionalText"], ["email", "OptionalText"], ["website", "OptionalText"], ["genresRepresented", "OptionalText"], ["submissionGuidelines", "OptionalText"], ["manuscriptWishlist", "OptionalText"], ["responseTime", "OptionalText"], ["acceptsQueries", "OptionalBoolean"], ["queryMethod", "OptionalText"], ["notes", "OptionalText"], ["tags", "OptionalText"], ["rating", "OptionalInt32"]] },
+  { name: "delete_agent_contact", mode: "async", args: [["agentId", "Text"], ["projectPath", "Text"]] },
+  { name: "get_ab_test_variants", mode: "async", args: [["variantGroupId", "Text"], ["projectPath", "Text"]] },
+  { name: "create_ab_test_variant", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["variantGroupId", "Text"], ["variantName", "Text"], ["queryLetterId", "Text"]] },
+  { name: "update_ab_test_stats", mode: "async", args: [["variantId", "Text"], ["projectPath", "Text"], ["submissionsCount", "OptionalInt32"], ["partialRequests", "OptionalInt32"], ["fullRequests", "OptionalInt32"], ["rejections", "OptionalInt32"], ["noResponses", "OptionalInt32"]] },
+  { name: "delete_ab_test_variant", mode: "async", args: [["variantId", "Text"], ["projectPath", "Text"]] },
+  { name: "calculate_query_analytics", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "backup_project", mode: "async", args: [["projectPath", "Text"], ["projectName", "Text"], ["destDir", "OptionalText"], ["keep", "OptionalUnsigned"]] },
   { name: "get_default_backup_dir", mode: "sync", args: [["projectName", "Text"]] },
 ];
@@ -301,6 +314,19 @@ export interface NativeCommandArgs {
   create_comp_title: { projectId: string; projectPath: string; title: string; author: string; publicationYear?: number | null; similarityReason?: string | null };
   update_comp_title: { compId: string; projectPath: string; title?: string | null; author?: string | null; publicationYear?: number | null; genre?: string | null; similarityReason?: string | null; marketPerformance?: string | null; notes?: string | null; isPrimary?: boolean | null };
   delete_comp_title: { compId: string; projectPath: string };
+  get_query_submissions: { projectId: string; projectPath: string };
+  create_query_submission: { projectId: string; projectPath: string; queryLetterId?: string | null; agentName: string; agencyName?: string | null; agentEmail: string; submissionDate: string };
+  update_query_submission: { submissionId: string; projectPath: string; status?: string | null; responseDate?: string | null; responseType?: string | null; responseNotes?: string | null; followUpDate?: string | null; materialsRequested?: string | null; priority?: string | null; notes?: string | null };
+  delete_query_submission: { submissionId: string; projectPath: string };
+  get_agent_contacts: { projectId: string; projectPath: string };
+  create_agent_contact: { projectId: string; projectPath: string; name: string; email: string; agencyName?: string | null };
+  update_agent_contact: { agentId: string; projectPath: string; name?: string | null; agencyName?: string | null; email?: string | null; website?: string | null; genresRepresented?: string | null; submissionGuidelines?: string | null; manuscriptWishlist?: string | null; responseTime?: string | null; acceptsQueries?: boolean | null; queryMethod?: string | null; notes?: string | null; tags?: string | null; rating?: number | null };
+  delete_agent_contact: { agentId: string; projectPath: string };
+  get_ab_test_variants: { variantGroupId: string; projectPath: string };
+  create_ab_test_variant: { projectId: string; projectPath: string; variantGroupId: string; variantName: string; queryLetterId: string };
+  update_ab_test_stats: { variantId: string; projectPath: string; submissionsCount?: number | null; partialRequests?: number | null; fullRequests?: number | null; rejections?: number | null; noResponses?: number | null };
+  delete_ab_test_variant: { variantId: string; projectPath: string };
+  calculate_query_analytics: { projectId: string; projectPath: string };
   backup_project: { projectPath: string; projectName: string; destDir?: string | null; keep?: number | null };
   get_default_backup_dir: { projectName: string };
 }

@@ -104,21 +104,46 @@ std::string create_statement(const Command& command) {
                        fmt::join(marks, ", "));
 }
 
-/// The assignment of `column` from parameter `number` under the policy for an absent argument.
-std::string assignment(std::string_view column, WhenAbsent absent, int number) {
+/// The value `column` takes from parameter `number` under the policy for an absent argument.
+std::string new_value(std::string_view column, WhenAbsent absent, int number) {
     switch (absent) {
     case WhenAbsent::Clear:
         break;
     case WhenAbsent::Keep:
-        return fmt::format("{0} = COALESCE(?{1}, {0})", column, number);
+        return fmt::format("COALESCE(?{}, {})", number, column);
     case WhenAbsent::KeepEmptyClears:
-        return fmt::format("{0} = CASE WHEN ?{1} IS NULL THEN {0} ELSE NULLIF(?{1}, '') END", column, number);
+        return fmt::format("CASE WHEN ?{1} IS NULL THEN {0} ELSE NULLIF(?{1}, '') END", column, number);
     }
-    return fmt::format("{} = ?{}", column, number);
+    return fmt::format("?{}", number);
+}
+
+std::string assignment(std::string_view column, WhenAbsent absent, int number) {
+    return fmt::format("{} = {}", column, new_value(column, absent, number));
+}
+
+/// The value `column` holds once the update has run: its binding's new value, or the stored one.
+std::string after_update(const Command& command, std::string_view column) {
+    const std::vector<const Binding*> bindings = column_bindings(command);
+    for (std::size_t index = 0; index < bindings.size(); ++index) {
+        if (bindings[index]->column == column) {
+            return new_value(column, bindings[index]->absent, static_cast<int>(index) + 1);
+        }
+    }
+    return std::string(column);
+}
+
+std::string percentage_assignment(const Command& command, const Percentage& percentage) {
+    std::vector<std::string> parts;
+    for (const std::string_view part : percentage.parts) {
+        parts.push_back(after_update(command, part));
+    }
+    const std::string whole = after_update(command, percentage.whole);
+    return fmt::format("{} = CASE WHEN {} < 1 THEN NULL ELSE CAST({} AS REAL) / {} * 100.0 END",
+                       percentage.column, whole, fmt::join(parts, " + "), whole);
 }
 
 /// An update with numbered parameters: the column arguments in read order, the counts, the fixed values,
-/// the stamp and last the id.
+/// the stamp and last the id. A percentage takes no parameter of its own.
 std::string update_statement(const Command& command) {
     std::vector<std::string> assignments;
     int number = 0;
@@ -130,6 +155,9 @@ std::string update_statement(const Command& command) {
     }
     for (const FixedValue& fixed : command.fixed) {
         assignments.push_back(assignment(fixed.column, WhenAbsent::Clear, ++number));
+    }
+    if (command.percentage != nullptr) {
+        assignments.push_back(percentage_assignment(command, *command.percentage));
     }
     assignments.push_back(assignment("updated_at", WhenAbsent::Clear, ++number));
     return fmt::format("UPDATE {} SET {} WHERE id = ?{}", command.kind->table, fmt::join(assignments, ", "),

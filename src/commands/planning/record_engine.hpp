@@ -79,6 +79,10 @@ constexpr Binding int32(std::string_view key, std::string_view column) {
 constexpr Binding optional_int32(std::string_view key, std::string_view column) {
     return {key, ArgKind::OptionalInt32, column};
 }
+/// An update's optional 32-bit integer that keeps the stored value when absent.
+constexpr Binding kept_int32(std::string_view key, std::string_view column) {
+    return {key, ArgKind::OptionalInt32, column, WhenAbsent::Keep};
+}
 /// A float argument: any JSON number.
 constexpr Binding real(std::string_view key, std::string_view column) {
     return {key, ArgKind::Real, column};
@@ -123,6 +127,14 @@ struct ThenAlso {
     std::string_view by_column;
 };
 
+/// A column an update writes with a percentage of the counts the row holds after it: the `parts` summed as a
+/// double, divided by `whole`, times 100; null when `whole` is below 1.
+struct Percentage {
+    std::string_view column;
+    std::span<const std::string_view> parts;
+    std::string_view whole;
+};
+
 /// One planning command.
 struct Command {
     std::string_view name;
@@ -139,6 +151,8 @@ struct Command {
     std::span<const Order> then_by = {};
     /// Creates and updates: the columns written with counts of other arguments.
     std::span<const Derived> derived = {};
+    /// Updates: the column written with a percentage of the row's counts, if any.
+    const Percentage* percentage = nullptr;
 };
 
 /// The count `count` of a text.

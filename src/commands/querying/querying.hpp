@@ -15,7 +15,7 @@ std::span<const planning::Command> commands();
 
 } // namespace querying
 
-/// The querying rows: a project's query letters, synopses, pitches and comparable titles.
+/// The querying rows: a project's query materials, submissions, agent contacts, A/B variants and analytics.
 std::span<const CommandRow> querying_command_rows();
 
 } // namespace vorlith

@@ -2,8 +2,10 @@
 // The querying commands, as declarations the record engine runs over the querying records.
 #include "commands/querying/querying.hpp"
 
+#include "commands/querying/analytics.hpp"
 #include "commands/querying/records.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace vorlith {
@@ -85,6 +87,78 @@ constexpr Binding update_comp_title[] = {
 constexpr Binding delete_comp_title[] = {text("compId", "id"), path};
 constexpr FixedValue new_comp_title[] = {{"is_primary", 0}};
 
+// submissions
+
+constexpr Binding create_query_submission[] = {owner,
+                                               path,
+                                               optional("queryLetterId", "query_letter_id"),
+                                               text("agentName", "agent_name"),
+                                               optional("agencyName", "agency_name"),
+                                               text("agentEmail", "agent_email"),
+                                               text("submissionDate", "submission_date")};
+constexpr Binding update_query_submission[] = {
+    text("submissionId", "id"),
+    path,
+    kept("status", "status"),
+    optional("responseDate", "response_date"),
+    optional("responseType", "response_type"),
+    optional("responseNotes", "response_notes"),
+    optional("followUpDate", "follow_up_date"),
+    optional("materialsRequested", "materials_requested"),
+    optional("priority", "priority"),
+    optional("notes", "notes"),
+};
+constexpr Binding delete_query_submission[] = {text("submissionId", "id"), path};
+constexpr FixedValue new_submission[] = {{"status", "pending"}};
+
+// agent contacts
+
+constexpr Binding create_agent_contact[] = {owner, path, text("name", "name"), text("email", "email"),
+                                            optional("agencyName", "agency_name")};
+constexpr Binding update_agent_contact[] = {
+    text("agentId", "id"),
+    path,
+    kept("name", "name"),
+    optional("agencyName", "agency_name"),
+    kept("email", "email"),
+    optional("website", "website"),
+    optional("genresRepresented", "genres_represented"),
+    optional("submissionGuidelines", "submission_guidelines"),
+    optional("manuscriptWishlist", "manuscript_wishlist"),
+    optional("responseTime", "response_time"),
+    kept_flag("acceptsQueries", "accepts_queries"),
+    optional("queryMethod", "query_method"),
+    optional("notes", "notes"),
+    optional("tags", "tags"),
+    optional_int32("rating", "rating"),
+};
+constexpr Binding delete_agent_contact[] = {text("agentId", "id"), path};
+constexpr FixedValue new_agent_contact[] = {{"accepts_queries", 1}};
+
+// A/B test variants
+
+constexpr Binding list_of_group[] = {text("variantGroupId", "variant_group_id"), path};
+constexpr Binding create_ab_test_variant[] = {owner, path, text("variantGroupId", "variant_group_id"),
+                                              text("variantName", "variant_name"),
+                                              text("queryLetterId", "query_letter_id")};
+constexpr Binding update_ab_test_stats[] = {
+    text("variantId", "id"),
+    path,
+    kept_int32("submissionsCount", "submissions_count"),
+    kept_int32("partialRequests", "partial_requests"),
+    kept_int32("fullRequests", "full_requests"),
+    kept_int32("rejections", "rejections"),
+    kept_int32("noResponses", "no_responses"),
+};
+constexpr Binding delete_ab_test_variant[] = {text("variantId", "id"), path};
+constexpr FixedValue new_variant[] = {{"submissions_count", 0},
+                                      {"partial_requests", 0},
+                                      {"full_requests", 0},
+                                      {"rejections", 0},
+                                      {"no_responses", 0}};
+constexpr std::string_view requests[] = {"partial_requests", "full_requests"};
+constexpr Percentage conversion_rate{"conversion_rate", requests, "submissions_count"};
+
 constexpr Command declared[] = {
     {.name = "get_query_letters",
      .shape = Shape::List,
@@ -164,7 +238,83 @@ constexpr Command declared[] = {
      .shape = Shape::Delete,
      .kind = &comp_titles,
      .bindings = delete_comp_title},
+
+    {.name = "get_query_submissions",
+     .shape = Shape::List,
+     .kind = &query_submissions,
+     .bindings = list_of_project,
+     .order = {"submission_date", true}},
+    {.name = "create_query_submission",
+     .shape = Shape::Create,
+     .kind = &query_submissions,
+     .bindings = create_query_submission,
+     .fixed = new_submission},
+    {.name = "update_query_submission",
+     .shape = Shape::Update,
+     .kind = &query_submissions,
+     .bindings = update_query_submission},
+    {.name = "delete_query_submission",
+     .shape = Shape::Delete,
+     .kind = &query_submissions,
+     .bindings = delete_query_submission},
+
+    {.name = "get_agent_contacts",
+     .shape = Shape::List,
+     .kind = &agent_contacts,
+     .bindings = list_of_project,
+     .order = {"name"}},
+    {.name = "create_agent_contact",
+     .shape = Shape::Create,
+     .kind = &agent_contacts,
+     .bindings = create_agent_contact,
+     .fixed = new_agent_contact},
+    {.name = "update_agent_contact",
+     .shape = Shape::Update,
+     .kind = &agent_contacts,
+     .bindings = update_agent_contact},
+    {.name = "delete_agent_contact",
+     .shape = Shape::Delete,
+     .kind = &agent_contacts,
+     .bindings = delete_agent_contact},
+
+    {.name = "get_ab_test_variants",
+     .shape = Shape::List,
+     .kind = &ab_test_variants,
+     .bindings = list_of_group,
+     .order = {"variant_name"}},
+    {.name = "create_ab_test_variant",
+     .shape = Shape::Create,
+     .kind = &ab_test_variants,
+     .bindings = create_ab_test_variant,
+     .fixed = new_variant},
+    {.name = "update_ab_test_stats",
+     .shape = Shape::Update,
+     .kind = &ab_test_variants,
+     .bindings = update_ab_test_stats,
+     .percentage = &conversion_rate},
+    {.name = "delete_ab_test_variant",
+     .shape = Shape::Delete,
+     .kind = &ab_test_variants,
+     .bindings = delete_ab_test_variant},
 };
+
+const CommandRow& row_named(const std::vector<CommandRow>& rows, std::string_view name) {
+    return *std::find_if(rows.begin(), rows.end(),
+                         [name](const CommandRow& row) { return row.name == name; });
+}
+
+/// `calculate_query_analytics`: the submissions as the list row answers them, counted.
+CommandRow analytics_row(const CommandRow& list) {
+    CommandRow row{.name = "calculate_query_analytics", .mode = CommandMode::Async, .args = list.args};
+    row.run = [read = list.run](const Args& args, const CommandContext& context) -> Result<json> {
+        Result<json> submissions = read(args, context);
+        if (!submissions) {
+            return submissions.error();
+        }
+        return query_analytics(*submissions, args.text(0));
+    };
+    return row;
+}
 
 } // namespace
 
@@ -181,6 +331,8 @@ std::span<const CommandRow> querying_command_rows() {
         for (const planning::Command& command : querying::commands()) {
             built.push_back(planning::command_row(command));
         }
+        CommandRow analytics = querying::analytics_row(querying::row_named(built, "get_query_submissions"));
+        built.push_back(std::move(analytics));
         return built;
     }();
     return rows;

@@ -91,7 +91,7 @@ protected:
             {"first_appearance_chapter_id", "chapter"}, {"location_id", "create_location"},
             {"parent_location_id", "create_location"},  {"owner_character_id", "create_character"},
             {"mind_map_id", "create_mind_map"},         {"fork_id", "create_plot_fork"},
-            {"session_id", "create_vibe_session"},
+            {"session_id", "create_vibe_session"},      {"query_letter_id", "create_query_letter"},
         };
         const std::string_view create_name = creates.at(column);
         auto& id = m_references[create_name];
@@ -105,8 +105,10 @@ protected:
         return id;
     }
 
+    /// Whether the column names a row of another table; a variant's group id is free text.
     bool is_reference(std::string_view column) const {
-        return column.ends_with("_id") && column != "project_id" && column != "id";
+        return column.ends_with("_id") && column != "project_id" && column != "id" &&
+               column != "variant_group_id";
     }
 
     /// The value a call of round `round` gives the argument of `binding`.
@@ -159,6 +161,20 @@ protected:
                     planning::count_of(derived.count, args[from->key].get<std::string>());
             }
         }
+    }
+
+    /// `expected` with the percentage `command` writes of the counts `expected` holds.
+    static void rework_percentage(json& expected, const Command& command) {
+        if (command.percentage == nullptr) {
+            return;
+        }
+        const std::int32_t whole = expected[command.percentage->whole];
+        std::int32_t parts = 0;
+        for (const std::string_view part : command.percentage->parts) {
+            parts += expected[part].get<std::int32_t>();
+        }
+        expected[command.percentage->column] =
+            whole < 1 ? json(nullptr) : json(static_cast<double>(parts) / whole * 100.0);
     }
 
     std::map<std::string_view, std::string> m_references;
@@ -226,6 +242,7 @@ TEST_F(RoundTrip, EveryKindCreatesListsUpdatesAndDeletes) {
                     expected[fixed.column] = fixed_json(fixed, record_kind);
                 }
                 recount(expected, *update, update_args);
+                rework_percentage(expected, *update);
                 expected["updated_at"] = now_rfc3339();
                 const std::optional<json> updated = find_record(list_of(kind, created), created["id"]);
                 ASSERT_TRUE(updated);
@@ -281,6 +298,14 @@ TEST_F(RoundTrip, DeclarationsNameOnlyColumnsOfTheirTables) {
                                                 binding.kind == ArgKind::OptionalText);
                                     }))
                 << derived.from;
+        }
+        if (command.percentage) {
+            EXPECT_EQ(command.shape, Shape::Update);
+            EXPECT_TRUE(columns.contains(command.percentage->column));
+            EXPECT_TRUE(columns.contains(command.percentage->whole));
+            for (const std::string_view part : command.percentage->parts) {
+                EXPECT_TRUE(columns.contains(part)) << part;
+            }
         }
         if (command.then_also) {
             EXPECT_TRUE(
