@@ -112,7 +112,8 @@ protected:
     /// End, then Enter: a new paragraph after the heading.
     static constexpr const char* end_of_text = "\uE010\uE007";
     static constexpr const char* stored_heading = "# Arrival\n\n";
-    /// Plain words: keys sent this fast can race the editor's Markdown shortcuts, which are not at stake here.
+    /// Plain words: keys sent this fast can race the editor's Markdown shortcuts, which are not at stake
+    /// here.
     static constexpr const char* typed = "The tide rose, then fell.";
     static constexpr const char* stored = "# Arrival\n\nThe tide rose, then fell.\n\n";
 
