@@ -167,6 +167,13 @@ void set_transfer_options(CURL* curl, CURLU* url, curl_slist* headers, curl_slis
     // libcurl reads 0 as "no limit", so a limit is at least one millisecond.
     const long timeout_ms = request.timeout ? std::max<long>(1, request.timeout->count()) : 0;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    if (request.connect_timeout) {
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         std::max<long>(1, request.connect_timeout->count()));
+    }
+    if (request.ca_file) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, request.ca_file->c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());

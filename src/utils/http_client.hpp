@@ -26,6 +26,11 @@ struct HttpRequest {
     std::string body;
     /// Limit on the whole exchange (connecting, sending, the answer with its body); none: no limit.
     std::optional<std::chrono::milliseconds> timeout;
+    /// Limit on connecting alone (TCP and TLS); none: libcurl's own.
+    std::optional<std::chrono::milliseconds> connect_timeout;
+    /// Tests only: a PEM file of the certificates trusted in place of the system's store. Verification of
+    /// the peer and its name stays on either way.
+    std::optional<std::string> ca_file;
     /// Fixed addresses for names, as "host:port:address" (libcurl's resolve entries); tests reach a
     /// local fake under another name with them.
     std::vector<std::string> resolve;

@@ -241,6 +241,60 @@ TEST(DevhostProcess, RunsTheEditingPassesAndPrintsTheirBlocks) {
     terminate(host.pid);
 }
 
+TEST(DevhostProcess, StoresTheStoryPathsTheProviderProposes) {
+    using nlohmann::json;
+    TempFolder home;
+    FakeService service;
+    const std::string reply_text =
+        "Two directions:\n```json\n"
+        R"({"paths":[{"title":"Low Tide","estimated_chapters":12},{"summary":"S"}]})"
+        "\n```";
+    service.script("/v1/messages",
+                   {.body = json{{"content", {{{"type", "text"}, {"text", reply_text}}}}}.dump()});
+    std::vector<std::string> environment = application_environment(home.path(), false);
+    environment.push_back("VORLITH_AI_PROVIDER_URL=" + service.url());
+    const ChildProcess host = spawn_with_output({VORLITH_DEVHOST}, environment);
+    const std::string line = read_line(host.stdout_fd, 30'000);
+    std::smatch parts;
+    ASSERT_TRUE(
+        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
+        << line;
+    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
+    const std::string token = parts[2];
+    const auto call = [&](const std::string& command, const json& args) {
+        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
+                                                  args.dump(), "application/json");
+        EXPECT_TRUE(reply) << command;
+        return reply ? std::pair{reply->status, json::parse(reply->body)} : std::pair{0, json()};
+    };
+
+    const std::string project_path = (home.path() / "book").string();
+    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}}).second;
+    const json session = call("create_vibe_session",
+                              {{"projectId", project["id"]}, {"projectPath", project_path}, {"title", "T"}})
+                             .second;
+    const json proposal = {{"sessionId", session["id"]},  {"projectId", project["id"]},
+                           {"projectPath", project_path}, {"conversationHistory", "A tide town."},
+                           {"apiKey", "sk-ant-devhost"},  {"model", "model-x"}};
+    const auto [status, paths] = call("ai_generate_story_paths", proposal);
+    ASSERT_EQ(status, 200) << paths.dump();
+    ASSERT_EQ(paths.size(), 2U);
+    EXPECT_EQ(paths[0]["title"], "Low Tide");
+    EXPECT_EQ(paths[0]["estimated_chapters"], 12);
+    EXPECT_EQ(paths[1]["title"], "Untitled Path");
+    EXPECT_EQ(paths[1]["path_number"], 2);
+    EXPECT_EQ(call("get_story_paths", {{"sessionId", session["id"]}, {"projectPath", project_path}}).second,
+              paths);
+    ASSERT_EQ(service.requests().size(), 1U);
+    EXPECT_EQ(service.requests()[0].header("x-api-key"), "sk-ant-devhost");
+
+    service.script("/v1/messages", {.status = 429, .body = R"({"error":"slow down"})"});
+    const auto [refused, text] = call("ai_generate_story_paths", proposal);
+    EXPECT_EQ(refused, 400);
+    EXPECT_EQ(text, R"(API error: {"error":"slow down"})");
+    terminate(host.pid);
+}
+
 TEST(DevhostProcess, RefusesAnUnknownCommandLine) {
     TempFolder home;
     for (const std::vector<std::string>& argv :

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,36 +65,23 @@ struct Script {
     std::optional<std::size_t> close_after;
 };
 
+/// The PEM files a fake serves TLS with.
+struct TlsFiles {
+    std::string certificate;
+    std::string private_key;
+};
+
 /// An HTTP service on 127.0.0.1 (port chosen by the system) that records every request with all its
 /// headers and answers each path by its script (200 "{}" when it has none). Points BACKEND_URL at
 /// itself while it lives, so child processes started meanwhile (vorlith-devhost) reach it too; delays
 /// are cut short when it goes away.
 class FakeService {
 public:
-    FakeService() {
-        m_server.new_task_queue = [] {
-            return new httplib::ThreadPool(worker_count);
-        };
-        m_server.set_error_handler([](const httplib::Request&, httplib::Response&) {});
-        m_server.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
-            answer(script_for(request.path), response);
-        });
-        m_server.set_socket_options([this](socket_t socket) {
-            httplib::default_socket_options(socket);
-            m_listening = socket;
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        // The library listens with a backlog of 5: the many requests of one test connecting at once
-        // would have their connections dropped and retried a second later.
-        ::listen(m_listening, listen_backlog);
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // A stop before the loop runs would be lost, and the loop would never end.
-        while (!m_server.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ::setenv("BACKEND_URL", url().c_str(), 1);
-    }
+    FakeService() : FakeService(std::make_unique<httplib::Server>(), "http") {}
+    /// The same service over TLS, serving `tls`'s certificate.
+    explicit FakeService(const TlsFiles& tls)
+        : FakeService(std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.private_key.c_str()),
+                      "https") {}
     ~FakeService() {
         ::unsetenv("BACKEND_URL");
         {
@@ -101,14 +89,14 @@ public:
             m_stopping = true;
         }
         m_changed.notify_all();
-        m_server.stop();
+        m_server->stop();
         m_thread.join();
     }
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
 
-    /// "http://127.0.0.1:{port}".
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    /// "http://127.0.0.1:{port}", or "https://…" over TLS.
+    std::string url() const { return m_scheme + "://127.0.0.1:" + std::to_string(m_port); }
 
     /// Answers the requests to `path` (exactly as received, e.g. "/api/ai/chat") by `script` from now on.
     void script(const std::string& path, Script script) {
@@ -129,6 +117,32 @@ public:
     }
 
 private:
+    FakeService(std::unique_ptr<httplib::Server> server, std::string scheme)
+        : m_server(std::move(server)), m_scheme(std::move(scheme)) {
+        m_server->new_task_queue = [] {
+            return new httplib::ThreadPool(worker_count);
+        };
+        m_server->set_error_handler([](const httplib::Request&, httplib::Response&) {});
+        m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            record(request);
+            answer(script_for(request.path), response);
+        });
+        m_server->set_socket_options([this](socket_t socket) {
+            httplib::default_socket_options(socket);
+            m_listening = socket;
+        });
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        // The library listens with a backlog of 5: the many requests of one test connecting at once
+        // would have their connections dropped and retried a second later.
+        ::listen(m_listening, listen_backlog);
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // A stop before the loop runs would be lost, and the loop would never end.
+        while (!m_server->is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::setenv("BACKEND_URL", url().c_str(), 1);
+    }
+
     // Enough workers that every request of a test can wait in its script at once.
     static constexpr std::size_t worker_count = 64;
     static constexpr int listen_backlog = 128;
@@ -197,7 +211,8 @@ private:
             });
     }
 
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;
+    std::string m_scheme;
     socket_t m_listening = -1;
     int m_port = 0;
     std::thread m_thread;

@@ -118,6 +118,7 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "save_story_path", mode: "async", args: [["sessionId", "Text"], ["projectId", "Text"], ["projectPath", "Text"], ["pathNumber", "Int32"], ["title", "Text"], ["summary", "Text"], ["genreElements", "OptionalText"], ["keyScenes", "OptionalText"], ["characterArcs", "OptionalText"], ["estimatedChapters", "OptionalInt32"]] },
   { name: "lock_story_path", mode: "async", args: [["pathId", "Text"], ["projectPath", "Text"]] },
   { name: "delete_story_path", mode: "async", args: [["pathId", "Text"], ["projectPath", "Text"]] },
+  { name: "ai_generate_story_paths", mode: "async", args: [["sessionId", "Text"], ["projectId", "Text"], ["projectPath", "Text"], ["conversationHistory", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
   { name: "extract_document_text", mode: "sync", args: [["filePath", "Text"]] },
   { name: "create_version", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["description", "Text"], ["author", "Text"]] },
   { name: "get_versions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
@@ -279,6 +280,7 @@ export interface NativeCommandArgs {
   save_story_path: { sessionId: string; projectId: string; projectPath: string; pathNumber: number; title: string; summary: string; genreElements?: string | null; keyScenes?: string | null; characterArcs?: string | null; estimatedChapters?: number | null };
   lock_story_path: { pathId: string; projectPath: string };
   delete_story_path: { pathId: string; projectPath: string };
+  ai_generate_story_paths: { sessionId: string; projectId: string; projectPath: string; conversationHistory: string; apiKey: string; model: string };
   extract_document_text: { filePath: string };
   create_version: { projectId: string; projectPath: string; description: string; author: string };
   get_versions: { projectId: string; projectPath: string };

@@ -137,13 +137,13 @@ const std::string* message_of(const sorted_json& answer) {
     return found != answer.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
 }
 
-std::int64_t tokens_used_of(const sorted_json& answer) {
-    if (!answer.is_object()) {
-        return 0;
+std::optional<std::int64_t> int64_member(const sorted_json& value, std::string_view key) {
+    if (!value.is_object()) {
+        return std::nullopt;
     }
-    const auto found = answer.find("tokensUsed");
-    if (found == answer.end()) {
-        return 0;
+    const auto found = value.find(key);
+    if (found == value.end()) {
+        return std::nullopt;
     }
     // Integers written with a fraction or an exponent parse as floats and do not count.
     if (found->type() == sorted_json::value_t::number_integer) {
@@ -151,11 +151,19 @@ std::int64_t tokens_used_of(const sorted_json& answer) {
     }
     if (found->type() == sorted_json::value_t::number_unsigned) {
         const auto count = found->get<std::uint64_t>();
-        return count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? static_cast<std::int64_t>(count)
-                   : 0;
+        if (count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return static_cast<std::int64_t>(count);
+        }
     }
-    return 0;
+    return std::nullopt;
+}
+
+std::int32_t low_32_bits(std::int64_t number) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
+}
+
+std::int64_t tokens_used_of(const sorted_json& answer) {
+    return int64_member(answer, "tokensUsed").value_or(0);
 }
 
 double cost_of(const sorted_json& answer) {
@@ -170,7 +178,7 @@ ChatResponse chat_response(const sorted_json& answer, std::string message, std::
                            std::string chat_id) {
     return ChatResponse{
         .message = std::move(message),
-        .tokens_used = static_cast<std::int32_t>(static_cast<std::uint32_t>(tokens_used_of(answer))),
+        .tokens_used = low_32_bits(tokens_used_of(answer)),
         .cost_usd = cost_of(answer),
         .model = std::move(model),
         .chat_id = std::move(chat_id),

@@ -114,6 +114,12 @@ Result<sorted_json> parse_answer(const HttpResponse& answer, std::string_view fa
 /// The answer's `message` when it is a JSON string, else null.
 const std::string* message_of(const sorted_json& answer);
 
+/// The member `key` of an object when it is a JSON integer in the signed 64-bit range, else none.
+std::optional<std::int64_t> int64_member(const sorted_json& value, std::string_view key);
+
+/// The low 32 bits of `number` as a signed 32-bit integer.
+std::int32_t low_32_bits(std::int64_t number);
+
 /// The answer's `tokensUsed` when it is a JSON integer in the signed 64-bit range, else 0.
 std::int64_t tokens_used_of(const sorted_json& answer);
 

@@ -13,6 +13,9 @@ namespace planning {
 /// Every declared planning command, grouped by record kind.
 std::span<const Command> commands();
 
+/// The declared command named `name`, or null.
+const Command* find_command(std::string_view name);
+
 } // namespace planning
 
 /// The story-planning rows: characters, locations, world items, timelines and their events, acts, story

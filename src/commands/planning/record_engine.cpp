@@ -429,21 +429,48 @@ Result<json> run_on(db::Connection& connection, const Command& command, const St
     return answer;
 }
 
-Result<json> run_command(const Command& command, const Statements& sql, const Args& args) {
-    const std::vector<Value> values = argument_values(command, args);
-    const std::string& project_path = std::get<std::string>(values[path_index(command)]);
+/// Runs `body` on the database of `project_path`, with the opener's failure naming the database file.
+template <class Body> Result<json> on_project(const std::string& project_path, Body&& body) {
     if (const std::size_t nul = project_path.find('\0'); nul != std::string::npos) {
         return fail(fmt::format("nul byte found in provided data at position: {}", nul));
     }
     bool opened = false;
     Result<json> answer = db::with_project_connection(project_path, [&](db::Connection& connection) {
         opened = true;
-        return run_on(connection, command, sql, values);
+        return body(connection);
     });
     if (!answer && !opened && answer.error().message == db::cannot_open_message) {
         return fail(fmt::format("{}: {}", db::cannot_open_message, db::project_database_path(project_path)));
     }
     return answer;
+}
+
+Result<json> run_command(const Command& command, const Statements& sql, const Args& args) {
+    const std::vector<Value> values = argument_values(command, args);
+    const std::string& project_path = std::get<std::string>(values[path_index(command)]);
+    return on_project(project_path,
+                      [&](db::Connection& connection) { return run_on(connection, command, sql, values); });
+}
+
+/// Each call's insert in turn inside one transaction; the created records, or the first failure.
+Result<json> run_each(db::Connection& connection, const Command& command, std::span<const Args> calls) {
+    const Statements sql{.main = statement_text(command)};
+    Result<db::Transaction> transaction = db::Transaction::begin(connection);
+    if (!transaction) {
+        return transaction.error();
+    }
+    json records = json::array();
+    for (const Args& args : calls) {
+        Result<json> record = run_on(connection, command, sql, argument_values(command, args));
+        if (!record) {
+            return record;
+        }
+        records.push_back(std::move(record).value());
+    }
+    if (Result<void> committed = transaction->commit(); !committed) {
+        return committed.error();
+    }
+    return records;
 }
 
 ArgType arg_type(ArgKind kind) {
@@ -488,6 +515,12 @@ std::string statement_text(const Command& command) {
         return fmt::format("DELETE FROM {} WHERE id = ?", command.kind->table);
     }
     return {};
+}
+
+Result<json> create_each(const Command& command, const std::string& project_path,
+                         std::span<const Args> calls) {
+    return on_project(project_path,
+                      [&](db::Connection& connection) { return run_each(connection, command, calls); });
 }
 
 CommandRow command_row(const Command& command) {

@@ -161,6 +161,12 @@ std::int32_t count_of(Count count, std::string_view text);
 /// The statement a command runs first, written from its declaration.
 std::string statement_text(const Command& command);
 
+/// Runs `command`, a create without a following statement, once for each of `calls` (arguments as the
+/// command's row decodes them) on the database of `project_path`, in one transaction: the created records
+/// in order, or the first failure with nothing stored. No calls still opens the database.
+Result<json> create_each(const Command& command, const std::string& project_path,
+                         std::span<const Args> calls);
+
 /// The asynchronous row of a command: its keys decoded in read order, its statement run on the project
 /// database and its answer written as the shape says.
 CommandRow command_row(const Command& command);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The planning record kinds and their commands, as declarations the record engine runs.
 #include "commands/planning/planning.hpp"
+#include "commands/planning/story_path_proposals.hpp"
+#include "core/bind.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -512,6 +515,12 @@ std::span<const Command> commands() {
     return declared;
 }
 
+const Command* find_command(std::string_view name) {
+    const auto found = std::find_if(std::begin(declared), std::end(declared),
+                                    [name](const Command& command) { return command.name == name; });
+    return found == std::end(declared) ? nullptr : &*found;
+}
+
 } // namespace planning
 
 std::span<const CommandRow> planning_command_rows() {
@@ -521,6 +530,9 @@ std::span<const CommandRow> planning_command_rows() {
         for (const planning::Command& command : planning::commands()) {
             built.push_back(planning::command_row(command));
         }
+        built.push_back(bind_transfer("ai_generate_story_paths", planning::ai_generate_story_paths,
+                                      key("sessionId"), key("projectId"), key("projectPath"),
+                                      key("conversationHistory"), key("apiKey"), key("model")));
         return built;
     }();
     return rows;
