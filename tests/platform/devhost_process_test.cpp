@@ -295,6 +295,70 @@ TEST(DevhostProcess, StoresTheStoryPathsTheProviderProposes) {
     terminate(host.pid);
 }
 
+TEST(DevhostProcess, KeepsDevelopmentalEditsAndAnswersFollowUps) {
+    using nlohmann::json;
+    TempFolder home;
+    FakeService service;
+    service.script("/api/ai/developmental-edit",
+                   Script{.body = R"({"message":"Dear author,","tokensUsed":120,"cost":0.0042})"});
+    service.script("/api/ai/chat", Script{.body = R"({"message":"Because.","tokensUsed":9})"});
+    const ChildProcess host =
+        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
+    std::smatch parts;
+    const std::string line = read_line(host.stdout_fd, 30'000);
+    ASSERT_TRUE(
+        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
+        << line;
+    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
+    const std::string token = parts[2];
+    const auto call = [&](const std::string& command, const json& args) {
+        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
+                                                  args.dump(), "application/json");
+        EXPECT_TRUE(reply && reply->status == 200) << command << ": " << (reply ? reply->body : "no answer");
+        return reply ? json::parse(reply->body) : json();
+    };
+    const std::string project_path = (home.path() / "book").string();
+    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chapter = call("create_chapter", {{"projectId", project["id"]},
+                                                 {"projectPath", project_path},
+                                                 {"title", "One"},
+                                                 {"parentId", nullptr}});
+    const auto edit = [&](const std::string& scope) {
+        return call("developmental_edit", {{"projectId", project["id"]},
+                                           {"projectPath", project_path},
+                                           {"scope", scope},
+                                           {"chapterId", chapter["id"]},
+                                           {"apiKey", "session-token"},
+                                           {"model", "model-x"}});
+    };
+
+    EXPECT_EQ(edit("chapter"), (json{{"chat_id", ""},
+                                     {"cost_usd", 0.0042},
+                                     {"message", "Dear author,"},
+                                     {"model", "model-x"},
+                                     {"tokens_used", 120}}));
+    const json history = call("get_dev_edit_history", {{"projectPath", project_path}});
+    ASSERT_EQ(history.size(), 1U) << history.dump();
+    EXPECT_EQ(history[0]["chapter_title"], "One");
+    EXPECT_EQ(edit("manuscript")["message"], "Dear author,");
+    call("delete_chapter", {{"chapterId", chapter["id"]}, {"projectPath", project_path}});
+    const json kept = call("get_dev_edit_history", {{"projectPath", project_path}});
+    ASSERT_EQ(kept.size(), 1U) << kept.dump();
+    EXPECT_EQ(kept[0]["scope"], "manuscript");
+
+    EXPECT_EQ(
+        call("dev_edit_follow_up", {{"projectId", project["id"]},
+                                    {"projectPath", project_path},
+                                    {"editId", kept[0]["id"]},
+                                    {"editContent", kept[0]["content"]},
+                                    {"conversation", json::array({{{"role", "user"}, {"content", "Q"}}})},
+                                    {"message", "Why?"},
+                                    {"apiKey", "session-token"},
+                                    {"model", "model-x"}})["message"],
+        "Because.");
+    terminate(host.pid);
+}
+
 TEST(DevhostProcess, RefusesAnUnknownCommandLine) {
     TempFolder home;
     for (const std::vector<std::string>& argv :

@@ -376,14 +376,14 @@ const rows: Row[] = [
   ],
   [
     "devEditFollowUp",
-    () => CommandApi.devEditFollowUp(P.id, P.path, "e1", "edit", "[]", "Why?"),
+    () => CommandApi.devEditFollowUp(P.id, P.path, "e1", "edit", [], "Why?"),
     "dev_edit_follow_up",
     {
       projectId: P.id,
       projectPath: P.path,
       editId: "e1",
       editContent: "edit",
-      conversation: "[]",
+      conversation: [],
       message: "Why?",
       apiKey: TOKEN,
       model: SONNET,

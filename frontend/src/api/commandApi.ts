@@ -248,7 +248,7 @@ export const CommandApi = {
     projectPath: string,
     editId: string,
     editContent: string,
-    conversation: string,
+    conversation: unknown[],
     message: string,
     model?: string,
   ) =>

@@ -64,6 +64,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "copy_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "Text"], ["chapterContent", "OptionalText"], ["apiKey", "Text"], ["model", "Text"]] },
   { name: "line_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["text", "Text"], ["includeAuthorBlueprint", "Boolean"], ["apiKey", "Text"], ["model", "Text"], ["contextParagraph", "OptionalText"], ["storyBible", "OptionalText"], ["userInstruction", "OptionalText"], ["jsonFormat", "OptionalBoolean"]] },
   { name: "get_ai_suggestion", mode: "async", args: [["chapterId", "Text"], ["projectPath", "Text"], ["selection", "Text"], ["prompt", "Text"], ["apiKey", "Text"], ["model", "Text"], ["chapterContent", "OptionalText"]] },
+  { name: "developmental_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["scope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"]] },
+  { name: "get_dev_edit_history", mode: "async", args: [["projectPath", "Text"]] },
+  { name: "dev_edit_follow_up", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["editId", "Text"], ["editContent", "Text"], ["conversation", "JsonList"], ["message", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
   { name: "get_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
@@ -226,6 +229,9 @@ export interface NativeCommandArgs {
   copy_edit: { projectId: string; projectPath: string; chapterId: string; chapterContent?: string | null; apiKey: string; model: string };
   line_edit: { projectId: string; projectPath: string; text: string; includeAuthorBlueprint: boolean; apiKey: string; model: string; contextParagraph?: string | null; storyBible?: string | null; userInstruction?: string | null; jsonFormat?: boolean | null };
   get_ai_suggestion: { chapterId: string; projectPath: string; selection: string; prompt: string; apiKey: string; model: string; chapterContent?: string | null };
+  developmental_edit: { projectId: string; projectPath: string; scope: string; chapterId?: string | null; apiKey: string; model: string };
+  get_dev_edit_history: { projectPath: string };
+  dev_edit_follow_up: { projectId: string; projectPath: string; editId: string; editContent: string; conversation: unknown[]; message: string; apiKey: string; model: string };
   get_story_bible: { projectId: string; projectPath: string };
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };

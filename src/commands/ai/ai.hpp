@@ -20,6 +20,10 @@ std::span<const CommandRow> ai_command_rows();
 // The story bible and the author blueprint: one free text per project each, in `story_bible` and
 // `author_blueprint`. Each call with a `project_path` opens the project database for itself.
 
+/// The newest story bible text of a project, as the commands that send it read it.
+inline constexpr std::string_view story_bible_statement =
+    "SELECT full_content FROM story_bible WHERE project_id = ?1 ORDER BY updated_at DESC LIMIT 1";
+
 /// The newest author blueprint text of a project, as the commands that send it read it.
 inline constexpr std::string_view author_blueprint_statement =
     "SELECT full_content FROM author_blueprint WHERE project_id = ?1 ORDER BY updated_at DESC LIMIT 1";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/ai/ai.hpp"
 #include "commands/ai/chat.hpp"
+#include "commands/ai/dev_edit.hpp"
 #include "commands/ai/editing.hpp"
 
 #include "core/bind.hpp"
@@ -42,6 +43,13 @@ std::span<const CommandRow> ai_command_rows() {
                       key("storyBible"), key("userInstruction"), key("jsonFormat")),
         bind_transfer("get_ai_suggestion", ai::get_ai_suggestion, key("chapterId"), key("projectPath"),
                       key("selection"), key("prompt"), key("apiKey"), key("model"), key("chapterContent")),
+        // the developmental edit, its history and the follow-up questions
+        bind_transfer("developmental_edit", ai::developmental_edit, key("projectId"), key("projectPath"),
+                      key("scope"), key("chapterId"), key("apiKey"), key("model")),
+        bind_async("get_dev_edit_history", ai::get_dev_edit_history, key("projectPath")),
+        bind_transfer("dev_edit_follow_up", ai::dev_edit_follow_up, key("projectId"), key("projectPath"),
+                      key("editId"), key("editContent"), key("conversation"), key("message"), key("apiKey"),
+                      key("model")),
         // story bible and author blueprint texts
         bind("get_story_bible", read_story_bible, key("projectId"), key("projectPath")),
         bind("save_story_bible", save_story_bible_row, key("projectId"), key("projectPath"), key("content")),

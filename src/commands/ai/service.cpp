@@ -185,14 +185,15 @@ ChatResponse chat_response(const sorted_json& answer, std::string message, std::
     };
 }
 
-Result<ChatResponse> edit_response(const HttpResponse& answer, std::string model) {
-    Result<sorted_json> value = parse_answer(answer);
+Result<ChatResponse> edit_response(const HttpResponse& answer, std::string model,
+                                   const AnswerFailures& failures) {
+    Result<sorted_json> value = parse_answer(answer, failures.parse);
     if (!value) {
         return value.error();
     }
     const std::string* message = message_of(*value);
     if (message == nullptr) {
-        return fail("Invalid response format");
+        return fail(std::string(failures.format));
     }
     return chat_response(*value, *message, std::move(model), "");
 }

@@ -131,10 +131,19 @@ double cost_of(const sorted_json& answer);
 ChatResponse chat_response(const sorted_json& answer, std::string message, std::string model,
                            std::string chat_id);
 
+/// What an editing pass answers for a 2xx answer it cannot use.
+struct AnswerFailures {
+    /// Put before the reason for a body that is not JSON.
+    std::string_view parse = parse_failure;
+    /// The text for a `message` that is not a string.
+    std::string_view format = "Invalid response format";
+};
+
 /// The `ChatResponse` of an editing pass's 2xx answer: its `message` as it is, the command's model and no
-/// chat id; "Failed to parse response: {}" for a body that is not JSON, "Invalid response format" when
-/// `message` is not a string.
-Result<ChatResponse> edit_response(const HttpResponse& answer, std::string model);
+/// chat id; `failures.parse` and the reason for a body that is not JSON, `failures.format` when `message`
+/// is not a string.
+Result<ChatResponse> edit_response(const HttpResponse& answer, std::string model,
+                                   const AnswerFailures& failures = {});
 
 /// The JSON written inside an answer text: after the first "```json" up to the next "```", else between
 /// the first two "```", else the whole text (each to the end when no closing fence); then White_Space

@@ -10,9 +10,6 @@ namespace vorlith {
 
 namespace {
 
-constexpr std::string_view story_bible_statement =
-    "SELECT full_content FROM story_bible WHERE project_id = ?1 ORDER BY updated_at DESC LIMIT 1";
-
 // An upsert rather than a replace, so the columns an earlier release filled outlive the store.
 constexpr std::string_view store_statement =
     "INSERT INTO {} (id, project_id, full_content, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
