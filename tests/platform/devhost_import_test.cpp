@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Documents of every importable format, imported through the vorlith-devhost executable.
+#include "support/devhost_session.hpp"
 #include "support/import_documents.hpp"
 #include "support/pdf_files.hpp"
 #include "support/process.hpp"
@@ -7,10 +8,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
-
-#include <regex>
 
 namespace vorlith::testing {
 namespace {
@@ -44,22 +42,12 @@ TEST(DevhostImport, ImportsEveryFormatThroughTheBridge) {
     write_reportlab_pdf(folder.path(), "paper", pdf_script);
     write_text(folder / "novel.doc", "text");
 
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    std::smatch parts;
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
-    client.set_read_timeout(120);
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
     const auto import = [&](const std::string& name) {
-        const httplib::Result reply =
-            client.Post("/ipc/extract_document_text", {{"Authorization", "Bearer " + parts[2].str()}},
-                        nlohmann::json{{"filePath", (folder / name).string()}}.dump(), "application/json");
-        EXPECT_TRUE(reply) << name;
-        return reply ? std::make_pair(reply->status, nlohmann::json::parse(reply->body).get<std::string>())
-                     : std::make_pair(0, std::string());
+        const auto [status, answer] =
+            host.post("extract_document_text", nlohmann::json{{"filePath", (folder / name).string()}}.dump());
+        return std::make_pair(status, answer.is_string() ? answer.get<std::string>() : std::string());
     };
 
     const std::string ferry_lines =
@@ -88,7 +76,6 @@ TEST(DevhostImport, ImportsEveryFormatThroughTheBridge) {
         EXPECT_EQ(status, row.status);
         EXPECT_THAT(answer, row.text);
     }
-    terminate(host.pid);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The vorlith-devhost executable as outside tools drive it.
+#include "support/devhost_session.hpp"
 #include "support/fake_service.hpp"
-#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -19,52 +19,33 @@ namespace {
 
 TEST(DevhostProcess, AnnouncesItsAddressAndTokenThenAnswersWithTheToken) {
     TempFolder home;
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    std::smatch parts;
-    const bool announced = std::regex_match(
-        line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) ([0-9a-f]{64}))"));
-    ASSERT_TRUE(announced) << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
 
-    const httplib::Result page = client.Get("/");
+    const httplib::Result page = host.client().Get("/");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
-    const httplib::Result without = client.Post("/ipc/no_such_command", "{}", "application/json");
+    const httplib::Result without = host.client().Post("/ipc/no_such_command", "{}", "application/json");
     ASSERT_TRUE(without);
     EXPECT_EQ(without->status, 401);
-    const httplib::Result with = client.Post(
-        "/ipc/no_such_command", {{"Authorization", "Bearer " + parts[2].str()}}, "{}", "application/json");
-    ASSERT_TRUE(with);
-    EXPECT_EQ(with->status, 400);
-    EXPECT_EQ(with->body, R"("Command no_such_command not found")");
-    terminate(host.pid);
+    EXPECT_EQ(host.post("no_such_command", "{}"),
+              std::pair(400, nlohmann::json("Command no_such_command not found")));
 }
 
 TEST(DevhostProcess, SendsCrashReportsToTheServiceOfItsEnvironment) {
     TempFolder home;
     FakeService service;
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    std::smatch parts;
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
-    const httplib::Result reply = client.Post(
-        "/ipc/report_crash", {{"Authorization", "Bearer " + parts[2].str()}},
-        R"({"payload": {"source": "frontend", "message": "render failed"}, "authToken": "tok-7"})",
-        "application/json");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200) << reply->body;
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
+    const auto [status, answer] =
+        host.post("report_crash",
+                  R"({"payload": {"source": "frontend", "message": "render failed"}, "authToken": "tok-7"})");
+    EXPECT_EQ(status, 200) << answer.dump();
     const std::vector<ReceivedRequest> received = service.requests();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].path, "/api/crash-report");
     EXPECT_EQ(received[0].authorization, "Bearer tok-7");
     EXPECT_NE(received[0].body.find(R"("message":"render failed")"), std::string::npos) << received[0].body;
-    terminate(host.pid);
 }
 
 TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
@@ -77,30 +58,16 @@ TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
                           .chunks = {{0ms, "data: {\"content\":\"Hel\"}\n\n"},
                                      {0ms, "data: {\"content\":\"lo\",\"done\":true,\"tokensUsed\":42,"
                                            "\"cost\":0.0012}\n\n"}}});
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    std::smatch parts;
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    const int port = std::stoi(parts[1]);
-    const std::string token = parts[2];
-    httplib::Client client("127.0.0.1", port);
-    const auto call = [&](const std::string& command, const json& args) {
-        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
-                                                  args.dump(), "application/json");
-        EXPECT_TRUE(reply && reply->status == 200) << command << ": " << (reply ? reply->body : "no answer");
-        return reply ? json::parse(reply->body) : json();
-    };
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
 
     std::promise<void> connected;
     std::promise<std::string> received;
     std::thread listener([&] {
-        httplib::Client events("127.0.0.1", port);
+        httplib::Client events("127.0.0.1", host.port());
         std::string text;
         bool greeted = false;
-        events.Get("/events?token=" + token, [&](const char* data, std::size_t length) {
+        events.Get("/events?token=" + host.token(), [&](const char* data, std::size_t length) {
             text.append(data, length);
             if (!greeted && text.find(": connected\n\n") != std::string::npos) {
                 greeted = true;
@@ -116,21 +83,21 @@ TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
     connected.get_future().wait();
 
     const std::string project_path = (home.path() / "book").string();
-    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}});
-    const json chat = call("create_chat", {{"projectId", project["id"]},
-                                           {"projectPath", project_path},
-                                           {"sessionId", "session"},
-                                           {"title", nullptr}});
-    const json reply = call("ai_chat", {{"projectId", project["id"]},
-                                        {"projectPath", project_path},
-                                        {"message", "How is the pacing?"},
-                                        {"contextScope", "full_manuscript"},
-                                        {"chapterId", nullptr},
-                                        {"apiKey", "session-token"},
-                                        {"model", "model-x"},
-                                        {"chatId", chat["id"]},
-                                        {"includeStoryBible", false},
-                                        {"includeAuthorBlueprint", false}});
+    const json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chat = host.call("create_chat", {{"projectId", project["id"]},
+                                                {"projectPath", project_path},
+                                                {"sessionId", "session"},
+                                                {"title", nullptr}});
+    const json reply = host.call("ai_chat", {{"projectId", project["id"]},
+                                             {"projectPath", project_path},
+                                             {"message", "How is the pacing?"},
+                                             {"contextScope", "full_manuscript"},
+                                             {"chapterId", nullptr},
+                                             {"apiKey", "session-token"},
+                                             {"model", "model-x"},
+                                             {"chatId", chat["id"]},
+                                             {"includeStoryBible", false},
+                                             {"includeAuthorBlueprint", false}});
     EXPECT_EQ(reply, (json{{"chat_id", chat["id"]},
                            {"cost_usd", 0.0012},
                            {"message", "Hello"},
@@ -144,7 +111,7 @@ TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
                             "event: ai-stream-complete\ndata: null\n\n");
     listener.join();
 
-    const json thread = call("get_chat_by_id", {{"projectPath", project_path}, {"chatId", chat["id"]}});
+    const json thread = host.call("get_chat_by_id", {{"projectPath", project_path}, {"chatId", chat["id"]}});
     EXPECT_EQ(thread["message_count"], 2);
     EXPECT_EQ(thread["total_tokens"], 42);
     EXPECT_EQ(thread["total_cost"], 0.0012);
@@ -154,7 +121,6 @@ TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
     EXPECT_EQ(thread["messages"][1]["role"], "assistant");
     EXPECT_EQ(thread["messages"][1]["content"], "Hello");
     EXPECT_EQ(thread["messages"][1]["tokens_used"], 42);
-    terminate(host.pid);
 }
 
 TEST(DevhostProcess, RunsTheEditingPassesAndPrintsTheirBlocks) {
@@ -165,53 +131,40 @@ TEST(DevhostProcess, RunsTheEditingPassesAndPrintsTheirBlocks) {
                    Script{.body = R"({"message":"Copy.","tokensUsed":12,"cost":0.0031})"});
     service.script("/api/ai/line-edit", Script{.body = R"({"message":"{\"edits\":[]}","tokensUsed":7})"});
     service.script("/api/ai/ai-suggestion", Script{.body = R"({"message":" Rewritten. "})"});
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    std::smatch parts;
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
-    const std::string token = parts[2];
-    const auto call = [&](const std::string& command, const json& args) {
-        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
-                                                  args.dump(), "application/json");
-        EXPECT_TRUE(reply && reply->status == 200) << command << ": " << (reply ? reply->body : "no answer");
-        return reply ? json::parse(reply->body) : json();
-    };
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
     const std::string project_path = (home.path() / "book").string();
-    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}});
-    const json chapter = call("create_chapter", {{"projectId", project["id"]},
-                                                 {"projectPath", project_path},
-                                                 {"title", "One"},
-                                                 {"parentId", nullptr}});
+    const json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chapter = host.call("create_chapter", {{"projectId", project["id"]},
+                                                      {"projectPath", project_path},
+                                                      {"title", "One"},
+                                                      {"parentId", nullptr}});
 
-    EXPECT_EQ(call("copy_edit", {{"projectId", project["id"]},
-                                 {"projectPath", project_path},
-                                 {"chapterId", chapter["id"]},
-                                 {"chapterContent", "Draft."},
-                                 {"apiKey", "session-token"},
-                                 {"model", "model-x"}}),
+    EXPECT_EQ(host.call("copy_edit", {{"projectId", project["id"]},
+                                      {"projectPath", project_path},
+                                      {"chapterId", chapter["id"]},
+                                      {"chapterContent", "Draft."},
+                                      {"apiKey", "session-token"},
+                                      {"model", "model-x"}}),
               (json{{"chat_id", ""},
                     {"cost_usd", 0.0031},
                     {"message", "Copy."},
                     {"model", "model-x"},
                     {"tokens_used", 12}}));
-    EXPECT_EQ(call("line_edit", {{"projectId", project["id"]},
-                                 {"projectPath", project_path},
-                                 {"text", "She walked."},
-                                 {"includeAuthorBlueprint", true},
-                                 {"apiKey", "session-token"},
-                                 {"model", "model-x"}})["message"],
+    EXPECT_EQ(host.call("line_edit", {{"projectId", project["id"]},
+                                      {"projectPath", project_path},
+                                      {"text", "She walked."},
+                                      {"includeAuthorBlueprint", true},
+                                      {"apiKey", "session-token"},
+                                      {"model", "model-x"}})["message"],
               R"({"edits":[]})");
-    EXPECT_EQ(call("get_ai_suggestion", {{"chapterId", chapter["id"]},
-                                         {"projectPath", project_path},
-                                         {"selection", "walked"},
-                                         {"prompt", "Tighten"},
-                                         {"apiKey", "session-token"},
-                                         {"model", "model-x"},
-                                         {"chapterContent", "She walked."}}),
+    EXPECT_EQ(host.call("get_ai_suggestion", {{"chapterId", chapter["id"]},
+                                              {"projectPath", project_path},
+                                              {"selection", "walked"},
+                                              {"prompt", "Tighten"},
+                                              {"apiKey", "session-token"},
+                                              {"model", "model-x"},
+                                              {"chapterContent", "She walked."}}),
               " Rewritten. ");
 
     const std::string rule(47, '=');
@@ -232,13 +185,12 @@ TEST(DevhostProcess, RunsTheEditingPassesAndPrintsTheirBlocks) {
     std::vector<std::string> printed;
     // Lines the host printed before the first block are skipped.
     for (int count = 0; count < 50 && printed.size() < expected.size(); ++count) {
-        const std::string next = read_line(host.stdout_fd, 2'000);
+        const std::string next = read_line(host.output(), 2'000);
         if (!printed.empty() || next == expected.front()) {
             printed.push_back(next);
         }
     }
     EXPECT_EQ(printed, expected);
-    terminate(host.pid);
 }
 
 TEST(DevhostProcess, StoresTheStoryPathsTheProviderProposes) {
@@ -251,48 +203,32 @@ TEST(DevhostProcess, StoresTheStoryPathsTheProviderProposes) {
         "\n```";
     service.script("/v1/messages",
                    {.body = json{{"content", {{{"type", "text"}, {"text", reply_text}}}}}.dump()});
-    std::vector<std::string> environment = application_environment(home.path(), false);
-    environment.push_back("VORLITH_AI_PROVIDER_URL=" + service.url());
-    const ChildProcess host = spawn_with_output({VORLITH_DEVHOST}, environment);
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    std::smatch parts;
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
-    const std::string token = parts[2];
-    const auto call = [&](const std::string& command, const json& args) {
-        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
-                                                  args.dump(), "application/json");
-        EXPECT_TRUE(reply) << command;
-        return reply ? std::pair{reply->status, json::parse(reply->body)} : std::pair{0, json()};
-    };
+    DevhostSession host(home.path(), {"VORLITH_AI_PROVIDER_URL=" + service.url()});
+    ASSERT_TRUE(host.started()) << host.announcement();
 
     const std::string project_path = (home.path() / "book").string();
-    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}}).second;
-    const json session = call("create_vibe_session",
-                              {{"projectId", project["id"]}, {"projectPath", project_path}, {"title", "T"}})
-                             .second;
+    const json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json session = host.call(
+        "create_vibe_session", {{"projectId", project["id"]}, {"projectPath", project_path}, {"title", "T"}});
     const json proposal = {{"sessionId", session["id"]},  {"projectId", project["id"]},
                            {"projectPath", project_path}, {"conversationHistory", "A tide town."},
                            {"apiKey", "sk-ant-devhost"},  {"model", "model-x"}};
-    const auto [status, paths] = call("ai_generate_story_paths", proposal);
+    const auto [status, paths] = host.post("ai_generate_story_paths", proposal.dump());
     ASSERT_EQ(status, 200) << paths.dump();
     ASSERT_EQ(paths.size(), 2U);
     EXPECT_EQ(paths[0]["title"], "Low Tide");
     EXPECT_EQ(paths[0]["estimated_chapters"], 12);
     EXPECT_EQ(paths[1]["title"], "Untitled Path");
     EXPECT_EQ(paths[1]["path_number"], 2);
-    EXPECT_EQ(call("get_story_paths", {{"sessionId", session["id"]}, {"projectPath", project_path}}).second,
+    EXPECT_EQ(host.call("get_story_paths", {{"sessionId", session["id"]}, {"projectPath", project_path}}),
               paths);
     ASSERT_EQ(service.requests().size(), 1U);
     EXPECT_EQ(service.requests()[0].header("x-api-key"), "sk-ant-devhost");
 
     service.script("/v1/messages", {.status = 429, .body = R"({"error":"slow down"})"});
-    const auto [refused, text] = call("ai_generate_story_paths", proposal);
+    const auto [refused, text] = host.post("ai_generate_story_paths", proposal.dump());
     EXPECT_EQ(refused, 400);
     EXPECT_EQ(text, R"(API error: {"error":"slow down"})");
-    terminate(host.pid);
 }
 
 TEST(DevhostProcess, KeepsDevelopmentalEditsAndAnswersFollowUps) {
@@ -302,34 +238,21 @@ TEST(DevhostProcess, KeepsDevelopmentalEditsAndAnswersFollowUps) {
     service.script("/api/ai/developmental-edit",
                    Script{.body = R"({"message":"Dear author,","tokensUsed":120,"cost":0.0042})"});
     service.script("/api/ai/chat", Script{.body = R"({"message":"Because.","tokensUsed":9})"});
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    std::smatch parts;
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
-    const std::string token = parts[2];
-    const auto call = [&](const std::string& command, const json& args) {
-        const httplib::Result reply = client.Post("/ipc/" + command, {{"Authorization", "Bearer " + token}},
-                                                  args.dump(), "application/json");
-        EXPECT_TRUE(reply && reply->status == 200) << command << ": " << (reply ? reply->body : "no answer");
-        return reply ? json::parse(reply->body) : json();
-    };
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
     const std::string project_path = (home.path() / "book").string();
-    const json project = call("create_project", {{"name", "Book"}, {"path", project_path}});
-    const json chapter = call("create_chapter", {{"projectId", project["id"]},
-                                                 {"projectPath", project_path},
-                                                 {"title", "One"},
-                                                 {"parentId", nullptr}});
+    const json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chapter = host.call("create_chapter", {{"projectId", project["id"]},
+                                                      {"projectPath", project_path},
+                                                      {"title", "One"},
+                                                      {"parentId", nullptr}});
     const auto edit = [&](const std::string& scope) {
-        return call("developmental_edit", {{"projectId", project["id"]},
-                                           {"projectPath", project_path},
-                                           {"scope", scope},
-                                           {"chapterId", chapter["id"]},
-                                           {"apiKey", "session-token"},
-                                           {"model", "model-x"}});
+        return host.call("developmental_edit", {{"projectId", project["id"]},
+                                                {"projectPath", project_path},
+                                                {"scope", scope},
+                                                {"chapterId", chapter["id"]},
+                                                {"apiKey", "session-token"},
+                                                {"model", "model-x"}});
     };
 
     EXPECT_EQ(edit("chapter"), (json{{"chat_id", ""},
@@ -337,26 +260,25 @@ TEST(DevhostProcess, KeepsDevelopmentalEditsAndAnswersFollowUps) {
                                      {"message", "Dear author,"},
                                      {"model", "model-x"},
                                      {"tokens_used", 120}}));
-    const json history = call("get_dev_edit_history", {{"projectPath", project_path}});
+    const json history = host.call("get_dev_edit_history", {{"projectPath", project_path}});
     ASSERT_EQ(history.size(), 1U) << history.dump();
     EXPECT_EQ(history[0]["chapter_title"], "One");
     EXPECT_EQ(edit("manuscript")["message"], "Dear author,");
-    call("delete_chapter", {{"chapterId", chapter["id"]}, {"projectPath", project_path}});
-    const json kept = call("get_dev_edit_history", {{"projectPath", project_path}});
+    host.call("delete_chapter", {{"chapterId", chapter["id"]}, {"projectPath", project_path}});
+    const json kept = host.call("get_dev_edit_history", {{"projectPath", project_path}});
     ASSERT_EQ(kept.size(), 1U) << kept.dump();
     EXPECT_EQ(kept[0]["scope"], "manuscript");
 
-    EXPECT_EQ(
-        call("dev_edit_follow_up", {{"projectId", project["id"]},
-                                    {"projectPath", project_path},
-                                    {"editId", kept[0]["id"]},
-                                    {"editContent", kept[0]["content"]},
-                                    {"conversation", json::array({{{"role", "user"}, {"content", "Q"}}})},
-                                    {"message", "Why?"},
-                                    {"apiKey", "session-token"},
-                                    {"model", "model-x"}})["message"],
-        "Because.");
-    terminate(host.pid);
+    EXPECT_EQ(host.call("dev_edit_follow_up",
+                        {{"projectId", project["id"]},
+                         {"projectPath", project_path},
+                         {"editId", kept[0]["id"]},
+                         {"editContent", kept[0]["content"]},
+                         {"conversation", json::array({{{"role", "user"}, {"content", "Q"}}})},
+                         {"message", "Why?"},
+                         {"apiKey", "session-token"},
+                         {"model", "model-x"}})["message"],
+              "Because.");
 }
 
 TEST(DevhostProcess, RefusesAnUnknownCommandLine) {

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The metadata editor's and the ISBN manager's calls, posted as text to the vorlith-devhost executable.
-#include "support/process.hpp"
+#include "support/devhost_session.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
-
-#include <regex>
 
 namespace vorlith::testing {
 namespace {
@@ -16,19 +13,10 @@ using Json = nlohmann::ordered_json;
 TEST(DevhostPublishing, SavesMetadataAndKeepsTheIsbnRegistry) {
     TempFolder home;
     const TempFolder project;
-    const ChildProcess host =
-        spawn_with_output({VORLITH_DEVHOST}, application_environment(home.path(), false));
-    std::smatch parts;
-    const std::string line = read_line(host.stdout_fd, 30'000);
-    ASSERT_TRUE(
-        std::regex_match(line, parts, std::regex(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) (\w+))")))
-        << line;
-    httplib::Client client("127.0.0.1", std::stoi(parts[1]));
-    const httplib::Headers headers = {{"Authorization", "Bearer " + parts[2].str()}};
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
     const auto post = [&](const std::string& command, const std::string& body) {
-        const httplib::Result reply = client.Post("/ipc/" + command, headers, body, "application/json");
-        EXPECT_TRUE(reply) << command;
-        return reply ? std::make_pair(reply->status, Json::parse(reply->body)) : std::make_pair(0, Json());
+        return host.post<Json>(command, body);
     };
     const Json project_keys = {{"projectId", "p1"}, {"projectPath", project.path().string()}};
     const auto with = [&](const char* key, const Json& value) {
@@ -85,7 +73,6 @@ TEST(DevhostPublishing, SavesMetadataAndKeepsTheIsbnRegistry) {
     EXPECT_TRUE(assigned[0]["assigned_date"].get<std::string>().ends_with("+00:00")) << assigned.dump();
     EXPECT_EQ(post("delete_isbn", entry_keys.dump()), std::make_pair(200, Json(nullptr)));
     EXPECT_EQ(post("get_isbns", project_keys.dump()), std::make_pair(200, Json::array()));
-    terminate(host.pid);
 }
 
 } // namespace
