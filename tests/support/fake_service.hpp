@@ -110,6 +110,23 @@ public:
         return m_requests;
     }
 
+    /// The requests received so far at `path`, in order.
+    std::vector<ReceivedRequest> requests_to(std::string_view path) const {
+        std::vector<ReceivedRequest> found;
+        for (ReceivedRequest& request : requests()) {
+            if (request.path == path) {
+                found.push_back(std::move(request));
+            }
+        }
+        return found;
+    }
+
+    /// The body of the last request to `path`, as sent; "<none>" before any.
+    std::string last_body(std::string_view path) const {
+        const std::vector<ReceivedRequest> found = requests_to(path);
+        return found.empty() ? "<none>" : found.back().body;
+    }
+
     /// Waits until at least `count` requests arrived; false when the time-out passes first.
     bool wait_for(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
         std::unique_lock guard(m_lock);

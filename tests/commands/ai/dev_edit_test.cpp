@@ -64,21 +64,6 @@ protected:
                 {"model", "model-x"}};
     }
 
-    std::vector<testing::ReceivedRequest> requests_to(std::string_view path) const {
-        std::vector<testing::ReceivedRequest> found;
-        for (testing::ReceivedRequest& request : service.requests()) {
-            if (request.path == path) {
-                found.push_back(std::move(request));
-            }
-        }
-        return found;
-    }
-
-    std::string last_body(std::string_view path) const {
-        const std::vector<testing::ReceivedRequest> found = requests_to(path);
-        return found.empty() ? "<none>" : found.back().body;
-    }
-
     std::int64_t stored_edits() { return sql_number("SELECT COUNT(*) FROM dev_edit_history"); }
 
     std::string manuscript() const {
@@ -126,10 +111,10 @@ TEST_F(DevEditTest, ScopeChoosesTheTextAndOnlyTheChapterScopeStoresTheChapter) {
         EXPECT_EQ(
             result.dump(),
             R"({"message":"Dear author,","tokens_used":120,"cost_usd":0.0042,"model":"model-x","chat_id":""})");
-        EXPECT_EQ(last_body(edit_path), R"({"content":)" + sorted_json(row.content).dump() +
-                                            R"(,"model":"model-x","scope":)" + sorted_json(row.scope).dump() +
-                                            R"(,"storyBible":null})");
-        EXPECT_EQ(requests_to(edit_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.last_body(edit_path), R"({"content":)" + sorted_json(row.content).dump() +
+                                                    R"(,"model":"model-x","scope":)" +
+                                                    sorted_json(row.scope).dump() + R"(,"storyBible":null})");
+        EXPECT_EQ(service.requests_to(edit_path).back().authorization, std::string("Bearer ") + token);
         EXPECT_EQ(sql_text("SELECT scope FROM dev_edit_history ORDER BY rowid DESC LIMIT 1"), row.scope);
         EXPECT_EQ(sql_text("SELECT chapter_id FROM dev_edit_history ORDER BY rowid DESC LIMIT 1"),
                   row.stored_chapter);
@@ -150,14 +135,14 @@ TEST_F(DevEditTest, ChapterScopeWithoutAKnownChapterSendsNothing) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(error("developmental_edit", edit_args("chapter", row.chapter)), row.error);
     }
-    EXPECT_TRUE(requests_to(edit_path).empty());
+    EXPECT_TRUE(service.requests_to(edit_path).empty());
     EXPECT_EQ(stored_edits(), 0);
 }
 
 TEST_F(DevEditTest, SendsTheStoryBibleWhenItHoldsText) {
     const auto bible_sent = [&] {
         ok("developmental_edit", edit_args("manuscript"));
-        return sorted_json::parse(last_body(edit_path))["storyBible"];
+        return sorted_json::parse(service.last_body(edit_path))["storyBible"];
     };
     EXPECT_EQ(bible_sent(), nullptr) << "no row";
     sql("INSERT INTO story_bible (id, project_id, full_content) VALUES ('sb', ?1, NULL)", {project_id});
@@ -198,9 +183,9 @@ TEST_F(DevEditTest, AnswersAreStoredOnlyWhenUsable) {
         SCOPED_TRACE(row.name);
         service.script(edit_path, row.answer);
         const std::int64_t before = stored_edits();
-        const std::size_t sent_before = requests_to(edit_path).size();
+        const std::size_t sent_before = service.requests_to(edit_path).size();
         const Reply reply = dispatcher.call("developmental_edit", row.args);
-        EXPECT_EQ(requests_to(edit_path).size(), sent_before + 1);
+        EXPECT_EQ(service.requests_to(edit_path).size(), sent_before + 1);
         if (row.error) {
             ASSERT_FALSE(reply.ok) << reply.value.dump();
             EXPECT_TRUE(reply.value.get<std::string>().starts_with(*row.error)) << reply.value;
@@ -344,11 +329,11 @@ TEST_F(DevEditTest, FollowUpSendsOnlyWellFormedTurns) {
          {std::pair{conversation, expected}, std::pair{json::array(), sorted_json::array()}}) {
         EXPECT_EQ(ok("dev_edit_follow_up", follow_up_args(given)).dump(),
                   R"({"message":"Because.","tokens_used":9,"cost_usd":0.25,"model":"model-x","chat_id":""})");
-        EXPECT_EQ(last_body(chat_path), R"({"conversationHistory":)" + history.dump() +
-                                            R"(,"feature":"dev_edit_follow_up","message":"Why?",)"
-                                            R"("model":"model-x","stream":false,"systemMessage":)" +
-                                            system + "}");
-        EXPECT_EQ(requests_to(chat_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.last_body(chat_path), R"({"conversationHistory":)" + history.dump() +
+                                                    R"(,"feature":"dev_edit_follow_up","message":"Why?",)"
+                                                    R"("model":"model-x","stream":false,"systemMessage":)" +
+                                                    system + "}");
+        EXPECT_EQ(service.requests_to(chat_path).back().authorization, std::string("Bearer ") + token);
     }
     json without_edit = follow_up_args(json::array());
     without_edit.erase("editId");

@@ -92,23 +92,6 @@ protected:
         return arguments;
     }
 
-    /// The requests the fake got at `path`.
-    std::vector<testing::ReceivedRequest> requests_to(std::string_view path) const {
-        std::vector<testing::ReceivedRequest> found;
-        for (testing::ReceivedRequest& request : service.requests()) {
-            if (request.path == path) {
-                found.push_back(std::move(request));
-            }
-        }
-        return found;
-    }
-
-    /// The body of the last request to `path`, as sent.
-    std::string last_body(std::string_view path) const {
-        const std::vector<testing::ReceivedRequest> found = requests_to(path);
-        return found.empty() ? "<none>" : found.back().body;
-    }
-
     void store_blueprint(const std::optional<std::string>& content) {
         sql("INSERT INTO author_blueprint (id, project_id, full_content) VALUES ('bp', ?1, ?2)",
             {project_id, content ? db::Param(*content) : db::Param(nullptr)});
@@ -141,9 +124,9 @@ TEST_F(EditingTest, CopyEditSendsTheGivenTextUnlessItIsOnlyWhiteSpace) {
         EXPECT_EQ(
             result.dump(),
             R"({"message":"Edited.","tokens_used":12,"cost_usd":0.0031,"model":"model-x","chat_id":""})");
-        EXPECT_EQ(last_body(copy_edit_path),
+        EXPECT_EQ(service.last_body(copy_edit_path),
                   R"({"locale":"en-US","model":"model-x","text":)" + sorted_json(row.sent).dump() + "}");
-        EXPECT_EQ(requests_to(copy_edit_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(copy_edit_path).back().authorization, std::string("Bearer ") + token);
     }
 }
 
@@ -255,16 +238,16 @@ TEST_F(EditingTest, ChapterCommandsLookTheChapterUpFirstAndReadOnlyInsideTheProj
                          suggestion_args({{"chapterId", row.chapter}, {"chapterContent", row.content}}),
                          suggestion_path}}) {
             SCOPED_TRACE(command);
-            const std::size_t sent_before = requests_to(path).size();
+            const std::size_t sent_before = service.requests_to(path).size();
             const Reply reply = dispatcher.call(command, args);
             outputs.push_back({command, reply.value.dump()});
             if (row.error) {
                 ASSERT_FALSE(reply.ok) << reply.value.dump();
                 EXPECT_TRUE(reply.value.get<std::string>().starts_with(*row.error)) << reply.value;
-                EXPECT_EQ(requests_to(path).size(), sent_before);
+                EXPECT_EQ(service.requests_to(path).size(), sent_before);
             } else {
                 ASSERT_TRUE(reply.ok) << reply.value.dump();
-                EXPECT_NE(last_body(path).find("Given text."), std::string::npos);
+                EXPECT_NE(service.last_body(path).find("Given text."), std::string::npos);
             }
         }
     }
@@ -310,8 +293,8 @@ TEST_F(EditingTest, LineEditSendsAllSevenKeys) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         ok("line_edit", line_edit_args(row.changes));
-        EXPECT_EQ(last_body(line_edit_path), row.body);
-        EXPECT_EQ(requests_to(line_edit_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.last_body(line_edit_path), row.body);
+        EXPECT_EQ(service.requests_to(line_edit_path).back().authorization, std::string("Bearer ") + token);
     }
 }
 
@@ -319,7 +302,7 @@ TEST_F(EditingTest, LineEditSendsTheBlueprintOnlyWhenAskedAndFound) {
     const auto blueprint_sent = [&](const json& changes) {
         const Reply reply = dispatcher.call("line_edit", line_edit_args(changes));
         EXPECT_TRUE(reply.ok) << reply.value.dump();
-        return sorted_json::parse(last_body(line_edit_path))["authorBlueprint"];
+        return sorted_json::parse(service.last_body(line_edit_path))["authorBlueprint"];
     };
     EXPECT_EQ(blueprint_sent({{"includeAuthorBlueprint", true}}), nullptr) << "no row";
     store_blueprint(std::nullopt);
@@ -335,7 +318,7 @@ TEST_F(EditingTest, LineEditSendsTheBlueprintOnlyWhenAskedAndFound) {
 }
 
 TEST_F(EditingTest, LineEditOpensTheDatabaseAndDecodesItsFlagAlways) {
-    const std::size_t sent_before = requests_to(line_edit_path).size();
+    const std::size_t sent_before = service.requests_to(line_edit_path).size();
     put_file(temp.path() / "plain-file", "not a folder");
     EXPECT_FALSE(
         error("line_edit", line_edit_args({{"projectPath", (temp.path() / "plain-file").string()}})).empty());
@@ -347,7 +330,7 @@ TEST_F(EditingTest, LineEditOpensTheDatabaseAndDecodesItsFlagAlways) {
                     .starts_with("invalid args `includeAuthorBlueprint` for command `line_edit`: "));
     EXPECT_TRUE(error("line_edit", line_edit_args({{"jsonFormat", "yes"}}))
                     .starts_with("invalid args `jsonFormat` for command `line_edit`: "));
-    EXPECT_EQ(requests_to(line_edit_path).size(), sent_before);
+    EXPECT_EQ(service.requests_to(line_edit_path).size(), sent_before);
 }
 
 TEST_F(EditingTest, LineEditPrintsTheBlueprintNoteWheneverAsked) {
@@ -382,10 +365,10 @@ TEST_F(EditingTest, SuggestionSendsFourKeysAndAnswersTheMessageAlone) {
     for (const auto& row : contents) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ok("get_ai_suggestion", suggestion_args({{"chapterContent", row.content}})), "Rewritten.");
-        EXPECT_EQ(last_body(suggestion_path),
+        EXPECT_EQ(service.last_body(suggestion_path),
                   R"({"chapterContent":)" + sorted_json(row.sent).dump() +
                       R"(,"model":"model-x","prompt":"Tighten","selection":"walked slowly"})");
-        EXPECT_EQ(requests_to(suggestion_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(suggestion_path).back().authorization, std::string("Bearer ") + token);
     }
     EXPECT_TRUE(error("get_ai_suggestion", suggestion_args({{"prompt", "<absent>"}}))
                     .ends_with("missing required key prompt"));
