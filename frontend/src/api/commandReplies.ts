@@ -98,7 +98,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   dev_edit_follow_up: ChatResponse;
   get_dev_edit_history: unknown[];
   get_autocomplete_suggestions: ChatResponse;
-  get_ai_suggestion: ChatResponse;
+  get_ai_suggestion: string;
   grammar_check: ChatResponse;
   vesker_check: VeskerLint[];
 

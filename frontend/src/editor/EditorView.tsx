@@ -40,6 +40,9 @@ import { SelectionStorePlugin } from "./plugins/SelectionStorePlugin";
 import { ShortcutsPlugin } from "./plugins/ShortcutsPlugin";
 import { TypewriterPlugin } from "./plugins/TypewriterPlugin";
 import { ViewMemoryPlugin } from "./plugins/ViewMemoryPlugin";
+import { SelectionAIToolbar } from "./selectionAI/SelectionAIToolbar";
+import { SelectionReviewBar } from "./selectionAI/SelectionReviewBar";
+import { useSelectionReview } from "./selectionAI/useSelectionReview";
 import { EditorToolbar } from "./toolbar/EditorToolbar";
 
 export interface EditorViewProps {
@@ -122,6 +125,7 @@ function DocumentEditor(props: DocumentEditorProps) {
   const content = useEditorStore((state) => state.content);
   const [noteWriting, setNoteWriting] = useState(false);
   const scroller = useRef<HTMLDivElement>(null);
+  const selectionReview = useSelectionReview(editor, document);
 
   const saveNote = () => {
     editor.update(() => void $saveNoteAtCaret(), { discrete: true });
@@ -198,6 +202,20 @@ function DocumentEditor(props: DocumentEditorProps) {
           />
         )}
       </div>
+      {selectionReview.review && (
+        <SelectionReviewBar
+          review={selectionReview.review}
+          onAccept={selectionReview.accept}
+          onReject={selectionReview.close}
+        />
+      )}
+      <SelectionAIToolbar
+        disabled={!editing}
+        target={selectionReview.target}
+        onReviewLoading={selectionReview.open}
+        onReviewStart={selectionReview.show}
+        onReviewCancel={selectionReview.close}
+      />
       <EditableModePlugin editable={editable} />
       <HistoryPlugin />
       <AutocorrectPlugin />
