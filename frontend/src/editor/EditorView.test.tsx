@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-import { act, render, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { $getRoot, type LexicalEditor } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
+import { useSessionStore } from "@/auth/session";
 import "@/i18n";
+import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesStore";
 
@@ -15,6 +17,7 @@ import { $caretFlatOffset } from "./viewMemory";
 const FILES: Record<string, string> = {
   "chapters/a.md": "# Alpha\n\nThe first paragraph.\n\nThe second paragraph.\n\n",
   "chapters/b.md": "# Beta\n\nAnother chapter.\n\n",
+  "scenes/s.md": "# Dawn\n\nThe scene text.\n\n",
 };
 
 function chapter(id: string): EditorDocument {
@@ -33,6 +36,8 @@ const WAIT = { timeout: 5000 };
 
 let files: Record<string, string>;
 let bridge: FakeBridge;
+/** The answer of the next `get_ai_suggestion` call. */
+let suggestion: string;
 const onClose = vi.fn();
 
 function view(document: EditorDocument | null) {
@@ -51,10 +56,11 @@ function view(document: EditorDocument | null) {
 let rendered: ReturnType<typeof render> | null;
 
 /** Shows `id` in the view (rendering it the first time) and waits until the editor holds the file. */
-async function open(id: string) {
-  if (rendered) rendered.rerender(view(chapter(id)));
-  else rendered = render(view(chapter(id)));
-  const title = /^# (.*)$/m.exec(files[`chapters/${id}.md`] ?? "")?.[1];
+async function open(id: string, shown = chapter(id)) {
+  if (rendered) rendered.rerender(view(shown));
+  else rendered = render(view(shown));
+  const file = shown.scene ? shown.scene.filePath : shown.chapterFilePath;
+  const title = /^# (.*)$/m.exec(files[file] ?? "")?.[1];
   await waitFor(() => expect(document.querySelector(".editor-input h1")?.textContent).toBe(title), WAIT);
   await waitFor(() => expect(useEditorStore.getState().contentChapterId).toBe(id), WAIT);
 }
@@ -99,9 +105,11 @@ Object.defineProperty(HTMLElement.prototype, "isContentEditable", {
 beforeEach(() => {
   files = { ...FILES };
   rendered = null;
-  bridge = installFakeBridge((cmd, args) =>
-    cmd === "read_chapter_content" ? files[args.filePath as string] : null,
-  );
+  suggestion = "";
+  bridge = installFakeBridge((cmd, args) => {
+    if (cmd === "read_chapter_content") return files[args.filePath as string];
+    return cmd === "get_ai_suggestion" ? suggestion : null;
+  });
   usePreferencesStore.setState(defaultPreferences());
   useEditorStore.setState({ editorMode: "editing" });
   onClose.mockReset();
@@ -239,5 +247,89 @@ describe("the editor view", () => {
     expect(input().getAttribute("spellcheck")).toBe("false");
     act(() => usePreferencesStore.setState({ grammarCheckEnabled: false }));
     expect(input().getAttribute("spellcheck")).toBe("true");
+  });
+});
+
+describe("selection AI in the editor view", () => {
+  const toolbar = () => document.querySelector("[data-selection-ai-toolbar]");
+  const review = () => document.querySelector<HTMLElement>("[data-selection-review]");
+  const calls = (cmd: string) => bridge.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
+  const scene: EditorDocument = {
+    ...chapter("a"),
+    scene: { id: "s", title: "Dawn", filePath: "scenes/s.md" },
+  };
+
+  /** Selects [from, to) of a text run in the focused writing area. */
+  function select(run: number, from: number, to: number) {
+    act(() => {
+      element(".editor-input").focus();
+      liveEditor().update(() => $textRun(run).select(from, to), { discrete: true });
+    });
+  }
+
+  beforeEach(() => useSessionStore.setState({ token: "tok-1" }));
+  afterEach(() => useSessionStore.setState({ token: null }));
+
+  it("shows the toolbar over a selection with text, outside editing mode only the store follows", async () => {
+    await open("a");
+    select(1, 4, 9);
+    expect(toolbar()).not.toBeNull();
+    select(1, 3, 4);
+    expect(toolbar()).toBeNull();
+    expect(useEditorSelectionStore.getState()).toMatchObject({ selectedText: "", snapshot: null });
+
+    for (const mode of ["suggesting", "viewing"] as const) {
+      act(() => useEditorStore.getState().setEditorMode(mode));
+      select(1, 4, 9);
+      expect(toolbar(), mode).toBeNull();
+      expect(useEditorSelectionStore.getState().selectedText, mode).toBe("first");
+      select(1, 0, 0);
+    }
+  });
+
+  it("shows an empty answer as the selected text on both sides and asks for a revision on applying", async () => {
+    await open("a");
+    select(1, 3, 19);
+    fireEvent.click(screen.getByRole("button", { name: "Tighten" }));
+    expect(review()?.dataset.selectionReview).toBe("loading");
+    expect(toolbar()).toBeNull();
+    await waitFor(() => expect(review()?.dataset.selectionReview).toBe("ready"), WAIT);
+    const shown = ["[data-review-before]", "[data-review-suggestion]"].map(
+      (part) => element(part).textContent,
+    );
+    expect(shown).toEqual(["first paragraph", "first paragraph"]);
+    expect(calls("get_ai_suggestion")[0]).toMatchObject({ chapterId: "a", selection: "first paragraph" });
+
+    fireEvent.click(screen.getByRole("button", { name: "Apply" }));
+    expect(review()).toBeNull();
+    expect(calls("create_labeled_revision")).toEqual([
+      {
+        projectPath: "/books/novel.manuscript",
+        chapterId: "a",
+        contentSnapshot: FILES["chapters/a.md"],
+        changeDescription: "Before selection edit",
+      },
+    ]);
+    expect(document.querySelector(".editor-input")?.textContent).toContain("The first paragraph.");
+  });
+
+  it("applies a scene's edit without a revision, asking with the scene's chapter", async () => {
+    await open("s", scene);
+    suggestion = "  The closing text. ";
+    select(1, 0, 15);
+    fireEvent.click(screen.getByRole("button", { name: "Rephrase" }));
+    await waitFor(() => expect(review()?.dataset.selectionReview).toBe("ready"), WAIT);
+    expect(element("[data-review-suggestion]").textContent).toBe("The closing text.");
+
+    fireEvent.click(screen.getByRole("button", { name: "Apply" }));
+    await waitFor(
+      () =>
+        expect(calls("save_scene_content").map((args) => args.content)).toEqual([
+          "# Dawn\n\nThe closing text.\n\n",
+        ]),
+      WAIT,
+    );
+    expect(calls("get_ai_suggestion")[0]).toMatchObject({ chapterId: "a", selection: "The scene text." });
+    expect(calls("create_labeled_revision")).toEqual([]);
   });
 });
