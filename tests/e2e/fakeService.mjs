@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The maker's service on 127.0.0.1 as the sign-in screens and the chat reach it: one account, the tokens it
-// issued, the model policy and list, a chat answer streamed in pieces with pauses, CORS headers for the
-// page's origin. `routeServiceTo` sends a page's service requests here.
+// issued, the model policy and list, a chat answer streamed in pieces with pauses, a selection suggestion
+// answered after a pause, CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
 
 import { createServer } from "node:http";
 
@@ -63,12 +63,14 @@ async function streamChat(response, chat) {
 
 /**
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
- * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next chat turns.
+ * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next chat turns,
+ * `suggestion` the answer of the next selection suggestions.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
   const tokens = new Set();
   const chat = { pieces: ["Hello."], pauseMs: 50, cost: 0.01 };
+  const suggestion = { message: "", pauseMs: 50 };
   const server = createServer((request, response) => {
     let text = "";
     request.on("data", (chunk) => (text += chunk));
@@ -84,13 +86,20 @@ export async function startFakeService(user = account.user) {
         void streamChat(response, { ...chat });
         return;
       }
+      if (request.method === "POST" && request.url === "/api/ai/ai-suggestion") {
+        const { message, pauseMs } = suggestion;
+        setTimeout(() => {
+          response.writeHead(200, { "Content-Type": "application/json" }).end(JSON.stringify({ message }));
+        }, pauseMs);
+        return;
+      }
       const [status, reply] = answer(request, body, tokens, user);
       response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(reply));
     });
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
-  return { url, requests, tokens, chat, close: () => new Promise((resolve) => server.close(resolve)) };
+  return { url, requests, tokens, chat, suggestion, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
 /**
