@@ -313,6 +313,27 @@ describe("selection AI in the editor view", () => {
     expect(document.querySelector(".editor-input")?.textContent).toContain("The first paragraph.");
   });
 
+  it("runs the writer's own instruction from the Ask AI dialog, whose Run waits for a text", async () => {
+    await open("a");
+    suggestion = "The second line.";
+    select(2, 0, 21);
+    fireEvent.click(screen.getByRole("button", { name: "Ask AI" }));
+    const ask = screen.getByRole("dialog", { name: "Ask AI about selection" });
+    const run = () => screen.getByRole("button", { name: "Run" });
+    expect(run()).toHaveProperty("disabled", true);
+    fireEvent.change(screen.getByPlaceholderText("e.g., Make this more tense and shorten the sentences"), {
+      target: { value: "  Say it plainly " },
+    });
+    fireEvent.click(run());
+    await waitFor(() => expect(review()?.dataset.selectionReview).toBe("ready"), WAIT);
+    expect(ask.isConnected).toBe(false);
+    expect(review()?.textContent).toContain("Ask AI");
+    expect(calls("get_ai_suggestion")[0]).toMatchObject({
+      selection: "The second paragraph.",
+      prompt: "Say it plainly\n\nReturn only the revised passage for the selection, with no preamble.",
+    });
+  });
+
   it("applies a scene's edit without a revision, asking with the scene's chapter", async () => {
     await open("s", scene);
     suggestion = "  The closing text. ";
