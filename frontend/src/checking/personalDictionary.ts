@@ -8,7 +8,10 @@ export const DEFAULT_DICTIONARY_LOCALE = "en-US";
 const KEY_PREFIX = "personal_dict_";
 
 /** The storage key of one dictionary; a missing or blank project id stands for "default". */
-export function dictionaryKey(projectId: string | null | undefined, locale = DEFAULT_DICTIONARY_LOCALE): string {
+export function dictionaryKey(
+  projectId: string | null | undefined,
+  locale = DEFAULT_DICTIONARY_LOCALE,
+): string {
   const id = projectId?.trim() || "default";
   return `${KEY_PREFIX}${id}_${locale}`;
 }
@@ -35,7 +38,11 @@ function writeWords(key: string, words: Set<string>): void {
 }
 
 /** Reads the dictionary, applies `change` and writes it back; then tells the open editors. */
-function changeWords(projectId: string | null | undefined, locale: string, change: (words: Set<string>) => void) {
+function changeWords(
+  projectId: string | null | undefined,
+  locale: string,
+  change: (words: Set<string>) => void,
+) {
   const key = dictionaryKey(projectId, locale);
   const words = readWords(key);
   change(words);
@@ -50,7 +57,9 @@ export function parseDictionaryFile(text: string): string[] {
     .map((line) => line.trim())
     .filter((line) => line !== "");
   if (/^\d+$/.test(lines[0] ?? "")) lines.shift();
-  return lines.map((line) => line.replace(/\/.*/, "").trim()).filter((word) => word !== "" && !word.startsWith("#"));
+  return lines
+    .map((line) => line.replace(/\/.*/, "").trim())
+    .filter((word) => word !== "" && !word.startsWith("#"));
 }
 
 /** A dictionary file's text: a ".dic" file starts with the number of words; one word a line after that. */
@@ -75,7 +84,11 @@ export const PersonalDictionary = {
   },
 
   /** Adds every non-blank word, trimmed and in lower case. */
-  importWords(imported: readonly string[], projectId?: string | null, locale = DEFAULT_DICTIONARY_LOCALE): void {
+  importWords(
+    imported: readonly string[],
+    projectId?: string | null,
+    locale = DEFAULT_DICTIONARY_LOCALE,
+  ): void {
     changeWords(projectId, locale, (words) => {
       for (const word of imported.map((entry) => entry.trim()).filter((entry) => entry !== "")) {
         words.add(word.toLowerCase());

@@ -72,7 +72,11 @@ export interface PlanningState extends PlanningLists {
     role?: string,
     description?: string,
   ) => Promise<PlanningCharacter>;
-  updateCharacter: (characterId: string, projectId: string, changes: Partial<PlanningCharacter>) => Promise<void>;
+  updateCharacter: (
+    characterId: string,
+    projectId: string,
+    changes: Partial<PlanningCharacter>,
+  ) => Promise<void>;
   deleteCharacter: (characterId: string, projectId: string) => Promise<void>;
   loadLocations: (projectId: string) => Promise<void>;
   createLocation: (
@@ -81,7 +85,11 @@ export interface PlanningState extends PlanningLists {
     locationType?: string,
     description?: string,
   ) => Promise<Location>;
-  updateLocation: (locationId: string, projectId: string, changes: Partial<PlanningLocation>) => Promise<void>;
+  updateLocation: (
+    locationId: string,
+    projectId: string,
+    changes: Partial<PlanningLocation>,
+  ) => Promise<void>;
   deleteLocation: (locationId: string, projectId: string) => Promise<void>;
   loadWorldItems: (projectId: string) => Promise<void>;
   createWorldItem: (
@@ -154,7 +162,12 @@ export interface PlanningState extends PlanningLists {
   createPlotFork: (projectId: string, name: string, description?: string) => Promise<PlotFork>;
   deletePlotFork: (forkId: string, projectId: string) => Promise<void>;
   loadPlotPaths: (forkId: string, projectId: string) => Promise<void>;
-  createPlotPath: (forkId: string, projectId: string, name: string, description?: string) => Promise<PlotPath>;
+  createPlotPath: (
+    forkId: string,
+    projectId: string,
+    name: string,
+    description?: string,
+  ) => Promise<PlotPath>;
   deletePlotPath: (pathId: string, projectId: string) => Promise<void>;
 }
 
@@ -202,12 +215,14 @@ function orNull(value: string | null | undefined): string | null {
 }
 
 /** The fields a full update sends, beside the record's id and the project folder. */
-type UpdateFields<N extends "update_character" | "update_location" | "update_world_item", Id extends string> = Omit<
-  CommandArgs<N>,
-  Id | "projectPath"
->;
+type UpdateFields<
+  N extends "update_character" | "update_location" | "update_world_item",
+  Id extends string,
+> = Omit<CommandArgs<N>, Id | "projectPath">;
 
-function characterArgs(character: Partial<PlanningCharacter>): UpdateFields<"update_character", "characterId"> {
+function characterArgs(
+  character: Partial<PlanningCharacter>,
+): UpdateFields<"update_character", "characterId"> {
   const traits = character.personality_traits;
   return {
     name: orNull(character.name),
@@ -395,7 +410,8 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
     createLocation: (projectId, name, locationType, description) =>
       run(
         true,
-        ({ path }) => call("create_location", { projectId, projectPath: path, name, locationType, description }),
+        ({ path }) =>
+          call("create_location", { projectId, projectPath: path, name, locationType, description }),
         (location, state) => ({ locations: [...state.locations, location] }),
       ),
     updateLocation: (locationId, _projectId, changes) =>
@@ -424,7 +440,8 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
     createWorldItem: (projectId, name, itemType, description) =>
       run(
         true,
-        ({ path }) => call("create_world_item", { projectId, projectPath: path, name, itemType, description }),
+        ({ path }) =>
+          call("create_world_item", { projectId, projectPath: path, name, itemType, description }),
         (item, state) => ({ worldItems: [...state.worldItems, item] }),
       ),
     updateWorldItem: (itemId, _projectId, changes) =>
@@ -453,7 +470,8 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
     createTimeline: (projectId, name, description, timelineType) =>
       run(
         true,
-        ({ path }) => call("create_timeline", { projectId, projectPath: path, name, description, timelineType }),
+        ({ path }) =>
+          call("create_timeline", { projectId, projectPath: path, name, description, timelineType }),
         (timeline, state) => ({ timelines: [...state.timelines, timeline] }),
       ),
     deleteTimeline: (timelineId) =>
@@ -489,7 +507,9 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
       act(
         false,
         ({ path }) => call("delete_timeline_event", { eventId, projectPath: path }),
-        (_, state) => ({ timelineEvents: everyEntry(state.timelineEvents, (list) => without(list, eventId)) }),
+        (_, state) => ({
+          timelineEvents: everyEntry(state.timelineEvents, (list) => without(list, eventId)),
+        }),
       ),
 
     loadActs: (projectId) =>
@@ -520,7 +540,8 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
     createStoryBeat: (projectId, title, beatType, orderIndex = 0) =>
       run(
         true,
-        ({ path }) => call("create_story_beat", { projectId, projectPath: path, title, beatType, orderIndex }),
+        ({ path }) =>
+          call("create_story_beat", { projectId, projectPath: path, title, beatType, orderIndex }),
         (beat, state) => ({ storyBeats: [...state.storyBeats, beat] }),
       ),
     deleteStoryBeat: (beatId) =>
@@ -539,7 +560,8 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
     createSceneCard: (projectId, title, orderIndex, chapterId) =>
       run(
         true,
-        ({ path }) => call("create_scene_card", { projectId, projectPath: path, title, orderIndex, chapterId }),
+        ({ path }) =>
+          call("create_scene_card", { projectId, projectPath: path, title, orderIndex, chapterId }),
         (card, state) => ({ sceneCards: [...state.sceneCards, card] }),
       ),
     updateSceneCard: (cardId, _projectId, updates) =>
@@ -592,13 +614,21 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
       run(
         false,
         ({ path }) =>
-          call("create_mind_map_node", { projectId, projectPath: path, mindMapId, title, xPosition, yPosition }),
+          call("create_mind_map_node", {
+            projectId,
+            projectPath: path,
+            mindMapId,
+            title,
+            xPosition,
+            yPosition,
+          }),
         (node, state) => ({ mindMapNodes: appendedTo(state.mindMapNodes, mindMapId, node) }),
       ),
     updateMindMapNodePosition: (nodeId, _projectId, xPosition, yPosition) =>
       act(
         false,
-        ({ path }) => call("update_mind_map_node_position", { nodeId, projectPath: path, xPosition, yPosition }),
+        ({ path }) =>
+          call("update_mind_map_node_position", { nodeId, projectPath: path, xPosition, yPosition }),
         (_, state) => ({
           mindMapNodes: everyEntry(state.mindMapNodes, (list) =>
             withChanges(list, nodeId, { x_position: xPosition, y_position: yPosition }),
@@ -664,4 +694,3 @@ export async function fetchPlanningNames(projectId: string, projectPath: string)
   ]);
   return lists.flat().map((record) => record.name);
 }
-
