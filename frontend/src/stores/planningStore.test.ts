@@ -314,7 +314,11 @@ const rows: Record<string, Row> = {
     cmd: "update_scene_card",
     args: { cardId: "c1", projectPath: P, title: "Renamed", summary: "", timeOfDay: "dusk" },
     change: {
-      sceneCards: [{ ...card("c1", 0), title: "Renamed", summary: "", timeOfDay: "dusk" }, card("c2", 1)],
+      // The keys are laid over the card as given, the command's camelCase ones too.
+      sceneCards: [
+        { ...card("c1", 0), title: "Renamed", summary: "", timeOfDay: "dusk" } as SceneCard,
+        card("c2", 1),
+      ],
     },
   },
   updateSceneCardOrder: {
