@@ -424,11 +424,10 @@ const rows: Record<string, Row> = {
 let bridge: FakeBridge;
 const store = () => usePlanningStore.getState();
 
+/** The store's lists alone. */
 function lists(state: PlanningState): PlanningLists {
-  const { isLoading: _loading, error: _error, ...rest } = state;
-  return Object.fromEntries(
-    Object.entries(rest).filter(([, value]) => typeof value !== "function"),
-  ) as unknown as PlanningLists;
+  const keys = Object.keys(seeded) as (keyof PlanningLists)[];
+  return Object.fromEntries(keys.map((key) => [key, state[key]])) as unknown as PlanningLists;
 }
 
 beforeEach(() => {

@@ -189,7 +189,7 @@ const emptyLists: PlanningLists = {
 };
 
 /** Reads a stored traits text back into its list; a text that is no JSON list stays as it is. */
-export function traitsFromText(text: string | null): string[] | string | null {
+function traitsFromText(text: string | null): string[] | string | null {
   if (text === null) return null;
   try {
     const parsed: unknown = JSON.parse(text);
