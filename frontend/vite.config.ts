@@ -58,13 +58,16 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
-    // The spelling worker's starter and the local lints are entries of their own at fixed names, so both are
-    // built, and reachable from the browser tests, even before a screen uses them.
+    // The spelling worker's starter, the local lints, the planning store and the personal dictionary are entries
+    // of their own at fixed names, so they are built, and reachable from the browser tests, even before a screen
+    // uses them; an entry that the page imports too shares its one module with the page.
     rolldownOptions: {
       input: {
         index: "index.html",
         spellcheck: "src/checking/startWorker.ts",
         "local-lints": "src/checking/localLints.ts",
+        "planning-store": "src/stores/planningStore.ts",
+        "personal-dictionary": "src/checking/personalDictionary.ts",
       },
       preserveEntrySignatures: "exports-only",
       output: {

@@ -197,7 +197,12 @@ const WALK = [
     },
     opened: () => page.waitForSelector("[data-testid=chapters-panel]"),
   },
-  pendingButton("the planning tab (the planning tools)", () => sidebarTab("planning")),
+  {
+    name: "the planning tab opens the planning tools",
+    act: () => sidebarTab("planning").click(),
+    opened: () => page.waitForSelector("[data-testid=planning-view]"),
+    back: () => sidebarTab("chapters").click(),
+  },
   pendingButton("the query tab (the querying tools)", () => sidebarTab("query")),
   pendingButton("the publishing tab (the publishing tools)", () => sidebarTab("publishing")),
   {
@@ -283,10 +288,23 @@ const WALK = [
   pendingMenu("menu:chapter-outline", "the chapter outline"),
   pendingMenu("menu:split-chapter", "the chapter split"),
   pendingMenu("menu:merge-next-chapter", "the chapter merge"),
-  pendingMenu("menu:story-bible", "the planning tools"),
-  pendingMenu("menu:character-database", "the character database"),
-  pendingMenu("menu:timeline", "the timeline"),
-  pendingMenu("menu:world-building", "world building"),
+  ...[
+    ["menu:story-bible", "the planning tools", "mindmap"],
+    ["menu:character-database", "the character database", "characters"],
+    ["menu:timeline", "the timeline", "timeline"],
+    ["menu:world-building", "world building", "world"],
+  ].map(([menu, screen, view]) => ({
+    name: `"${menu}" opens ${screen} in the planning tab`,
+    menu,
+    act: async () => {
+      // From the chapters tab, with the planning tab last left on the mind map.
+      await workspace.openPlanningView(page, "mindmap");
+      await sidebarTab("chapters").click();
+      await devhost.emit(menu);
+    },
+    opened: () => page.waitForSelector(`[data-testid=planning-view][data-planning-tool=${view}]`),
+    back: () => sidebarTab("chapters").click(),
+  })),
   pendingMenu("menu:query-hub", "the query hub"),
   pendingMenu("menu:save-snapshot", "the versions panel"),
   pendingMenu("menu:version-control", "the versions panel"),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Steps the browser tests and the typing benchmark share: native calls, waiting on a condition, the
-// documents folder of the temporary home and a guest's new project.
+// documents folder of the temporary home, a guest's new project and the planning tab's tools.
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -116,4 +116,11 @@ export async function fileBecomes(file, text) {
   await waitUntil(() => readFileSync(file, "utf8") === text, 10000).catch(() =>
     assert.equal(readFileSync(file, "utf8"), text),
   );
+}
+
+/** Opens the planning tab on the tool `view` from the sidebar and waits for its view. */
+export async function openPlanningView(page, view) {
+  await page.locator("[data-testid=sidebar] button[data-tab=planning]").click();
+  await page.locator(`[data-testid=sidebar] button[data-tool-id=${view}]`).click();
+  await page.waitForSelector(`[data-testid=planning-view][data-planning-tool=${view}]`);
 }

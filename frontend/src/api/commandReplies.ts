@@ -5,25 +5,37 @@
 import { invoke, type CommandArgs, type CommandName } from "@/bridge";
 
 import type {
+  Act,
   BackupResult,
   BookMetadata,
   Chapter,
+  Character,
   Chat,
   ChatMessage,
   ChatResponse,
   ChatWithMessages,
   ISBN,
+  Location,
   ManuscriptText,
+  MindMap,
+  MindMapNode,
+  PlotFork,
+  PlotPath,
   Project,
   RecentProject,
   Revision,
   RevisionSummary,
   Scene,
+  SceneCard,
   SearchHit,
+  StoryBeat,
+  Timeline,
+  TimelineEvent,
   UserPreference,
   Version,
   VersionSummary,
   VeskerLint,
+  WorldItem,
 } from "./records";
 
 /** The commands that write a whole manuscript and answer the written file's path. */
@@ -135,6 +147,52 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   save_cover_image: unknown;
   generate_character_portrait: unknown;
   save_character_portrait: unknown;
+
+  // Story planning: world and structure
+  get_characters: Character[];
+  create_character: Character;
+  update_character: null;
+  delete_character: null;
+  get_locations: Location[];
+  create_location: Location;
+  update_location: null;
+  delete_location: null;
+  get_world_items: WorldItem[];
+  create_world_item: WorldItem;
+  update_world_item: null;
+  delete_world_item: null;
+  get_timelines: Timeline[];
+  create_timeline: Timeline;
+  delete_timeline: null;
+  get_timeline_events: TimelineEvent[];
+  create_timeline_event: TimelineEvent;
+  delete_timeline_event: null;
+  get_acts: Act[];
+  create_act: Act;
+  delete_act: null;
+  get_story_beats: StoryBeat[];
+  create_story_beat: StoryBeat;
+  delete_story_beat: null;
+  get_scene_cards: SceneCard[];
+  create_scene_card: SceneCard;
+  update_scene_card: null;
+  update_scene_card_order: null;
+  delete_scene_card: null;
+
+  // Story planning: mind maps and plot forks
+  get_mind_maps: MindMap[];
+  create_mind_map: MindMap;
+  delete_mind_map: null;
+  get_mind_map_nodes: MindMapNode[];
+  create_mind_map_node: MindMapNode;
+  update_mind_map_node_position: null;
+  delete_mind_map_node: null;
+  get_plot_forks: PlotFork[];
+  create_plot_fork: PlotFork;
+  delete_plot_fork: null;
+  get_plot_paths: PlotPath[];
+  create_plot_path: PlotPath;
+  delete_plot_path: null;
 
   // E-mail
   send_query_email: null;

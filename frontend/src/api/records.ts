@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Records as they cross the bridge, keys exactly as on the wire: the stored records (projects, chapters,
-// scenes, versions, revisions, recent projects, preferences) and AI answers in snake_case, search hits, manuscript texts,
+// scenes, versions, revisions, recent projects, preferences, planning records) and AI answers in snake_case, search hits, manuscript texts,
 // offline grammar lints and crash reports in camelCase.
 
 export interface Project {
@@ -222,4 +222,206 @@ export interface ISBN {
   status: string;
   assigned_date?: string | null;
   notes?: string | null;
+}
+
+/** A character of the planning records; `personality_traits` is stored as text (the interface writes a JSON list). */
+export interface Character {
+  id: string;
+  project_id: string;
+  name: string;
+  role: string | null;
+  description: string | null;
+  physical_description: string | null;
+  personality_traits: string | null;
+  background: string | null;
+  motivations: string | null;
+  character_arc: string | null;
+  first_appearance_chapter_id: string | null;
+  relationships: string | null;
+  notes: string | null;
+  color: string | null;
+  image_url: string | null;
+  age: string | null;
+  birthplace: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface Location {
+  id: string;
+  project_id: string;
+  name: string;
+  location_type: string | null;
+  description: string | null;
+  geography: string | null;
+  culture: string | null;
+  history: string | null;
+  significance: string | null;
+  parent_location_id: string | null;
+  first_appearance_chapter_id: string | null;
+  notes: string | null;
+  color: string | null;
+  image_url: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** An object, faction or other thing of the story's world; world items have no colour. */
+export interface WorldItem {
+  id: string;
+  project_id: string;
+  name: string;
+  item_type: string | null;
+  description: string | null;
+  properties: string | null;
+  history: string | null;
+  significance: string | null;
+  owner_character_id: string | null;
+  location_id: string | null;
+  first_appearance_chapter_id: string | null;
+  notes: string | null;
+  image_url: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface Timeline {
+  id: string;
+  project_id: string;
+  name: string;
+  description: string | null;
+  timeline_type: string | null;
+  color: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface TimelineEvent {
+  id: string;
+  project_id: string;
+  title: string;
+  description: string | null;
+  event_type: string | null;
+  date_in_story: string | null;
+  duration: string | null;
+  timeline_id: string | null;
+  chapter_id: string | null;
+  scene_id: string | null;
+  character_ids: string | null;
+  location_id: string | null;
+  color: string | null;
+  order_index: number;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface Act {
+  id: string;
+  project_id: string;
+  name: string;
+  act_number: number;
+  description: string | null;
+  start_chapter_id: string | null;
+  end_chapter_id: string | null;
+  target_word_count: number | null;
+  notes: string | null;
+  color: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface StoryBeat {
+  id: string;
+  project_id: string;
+  title: string;
+  description: string | null;
+  beat_type: string | null;
+  act_number: number | null;
+  chapter_id: string | null;
+  scene_id: string | null;
+  order_index: number;
+  percentage: number | null;
+  notes: string | null;
+  completed: boolean;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface SceneCard {
+  id: string;
+  scene_id: string | null;
+  project_id: string;
+  chapter_id: string | null;
+  title: string;
+  summary: string | null;
+  purpose: string | null;
+  conflict: string | null;
+  outcome: string | null;
+  pov_character_id: string | null;
+  character_ids: string | null;
+  location_id: string | null;
+  time_of_day: string | null;
+  mood: string | null;
+  notes: string | null;
+  status: string | null;
+  order_index: number;
+  color: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface MindMap {
+  id: string;
+  project_id: string;
+  name: string;
+  description: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface MindMapNode {
+  id: string;
+  project_id: string;
+  mind_map_id: string | null;
+  title: string;
+  content: string | null;
+  node_type: string | null;
+  x_position: number;
+  y_position: number;
+  width: number | null;
+  height: number | null;
+  color: string | null;
+  parent_node_id: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface PlotFork {
+  id: string;
+  project_id: string;
+  name: string;
+  description: string | null;
+  fork_point_chapter_id: string | null;
+  fork_point_scene_id: string | null;
+  decision_description: string | null;
+  is_active: boolean;
+  parent_fork_id: string | null;
+  color: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface PlotPath {
+  id: string;
+  fork_id: string;
+  project_id: string;
+  name: string;
+  description: string | null;
+  consequences: string | null;
+  leads_to_fork_id: string | null;
+  outcome: string | null;
+  notes: string | null;
+  is_chosen: boolean;
+  created_at: string;
+  updated_at: string;
 }

@@ -98,18 +98,31 @@ describe("menu events", () => {
     expect(document.body.style.zoom).toBe("1");
   });
 
-  it("navigation events to the planning and query tabs, whose screens are still to come, keep the view", async () => {
+  it("the planning entries open the planning tab at their view; the query hub, still to come, keeps the view", async () => {
     await renderShell();
-    for (const menu of [
-      "menu:world-building",
-      "menu:query-hub",
-      "menu:story-bible",
-      "menu:character-database",
-    ]) {
+    const steps = [
+      ["menu:query-hub", "chapters", "magic-scaffold"],
+      ["menu:character-database", "planning", "characters"],
+      ["menu:timeline", "planning", "timeline"],
+      ["menu:world-building", "planning", "world"],
+      ["menu:story-bible", "planning", "world"],
+    ] as const;
+    for (const [menu, tab, view] of steps) {
       await emit(menu);
-      expect(shell().dataset.activeTab, menu).toBe("chapters");
-      expect(shell().dataset.planningView, menu).toBe("magic-scaffold");
+      expect(shell().dataset.activeTab, menu).toBe(tab);
+      expect(shell().dataset.planningView, menu).toBe(view);
     }
+    const shown = document.querySelector<HTMLElement>("[data-testid=planning-view]");
+    expect(shown?.dataset.planningTool).toBe("world");
+    expect(shown?.dataset.projectId).toBe(project.id);
+  });
+
+  it("the planning tab shows the chosen view, and a choice that is no tool asks for one", async () => {
+    await renderShell();
+    await act(async () => useWorkspaceStore.getState().showPlanning("mindmap"));
+    expect(screen.getByRole("heading", { name: "Mind Map" })).toBeTruthy();
+    await act(async () => useWorkspaceStore.getState().setPlanningView("no-such-tool"));
+    expect(screen.getByText("Select a planning tool")).toBeTruthy();
   });
 
   it("save-snapshot opens the versions panel on saved versions, version-control on its start", async () => {

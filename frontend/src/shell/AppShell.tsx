@@ -20,6 +20,7 @@ import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
+import { PlanningView } from "@/planning/PlanningView";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -203,7 +204,8 @@ function useProjectArrival(): void {
 export function AppShell() {
   const { t } = useTranslation();
   const session = useSessionStore();
-  const projectOpen = useProjectStore((state) => state.currentProject !== null);
+  const projectId = useProjectStore((state) => state.currentProject?.id ?? null);
+  const projectOpen = projectId !== null;
   const editorDocument = useOpenDocument();
   const workspace = useWorkspaceStore();
   const suggesting = useEditorStore((state) => state.editorMode === "suggesting");
@@ -326,6 +328,9 @@ export function AppShell() {
               onClose={() => void useProjectStore.getState().setActiveChapter(null)}
               focusMode={focusMode}
             />
+          )}
+          {activeTab === "planning" && projectId !== null && (
+            <PlanningView view={workspace.activePlanningView} projectId={projectId} />
           )}
         </main>
         {!focusMode && (

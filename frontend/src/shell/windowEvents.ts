@@ -32,6 +32,8 @@ export interface WindowEventDetails {
   "vorlith-editor-command": EditorCommand;
   /** A comment marker in the text was clicked. */
   commentMarkerClick: { commentId: string | undefined };
+  /** A personal dictionary changed: open editors rebuild their check options. */
+  "vorlith:personal-dictionary-changed": undefined;
   /** An AI call found the sign-in expired. */
   "vorlith:auth-expired": AiErrorDetails;
 }

@@ -12,6 +12,7 @@ import type { Chapter, Project, Scene } from "@/api/records";
 
 import { useChatStore } from "./chatStore";
 import { useEditorStore } from "./editorStore";
+import { clearPlanningLists } from "./planningStore";
 import { writeLastProject } from "./workspaceStorage";
 
 export interface ProjectState {
@@ -113,6 +114,7 @@ export const useProjectStore = create<ProjectState>((set, get) => ({
     if (changed) {
       useEditorStore.getState().clearContent();
       useChatStore.getState().resetForProjectSwitch();
+      clearPlanningLists();
       set({ currentProject: project, chapters, isLoading: false, ...noActiveDocument() });
     } else {
       set({ currentProject: project, chapters, isLoading: false });
@@ -123,6 +125,7 @@ export const useProjectStore = create<ProjectState>((set, get) => ({
   createProject: (name, path) =>
     loading(set, async () => {
       const project = await CommandApi.createProject(name, path);
+      clearPlanningLists();
       set({ currentProject: project, chapters: [], ...noActiveDocument() });
       await rememberOpened(project);
       return project;

@@ -159,6 +159,9 @@ export const en = {
     save: "Save",
     cancel: "Cancel",
   },
+  planning: {
+    selectTool: "Select a planning tool",
+  },
   sidebar: {
     chapters: "Chapters",
     search: "Search",

@@ -44,7 +44,7 @@ export interface SidebarTab {
 export const sidebarTabs: readonly SidebarTab[] = [
   { id: "chapters", title: "sidebar.chapters", icon: BookOpen },
   { id: "search", title: "sidebar.search", icon: Search },
-  { id: "planning", title: "sidebar.planning", icon: Network, pending: true },
+  { id: "planning", title: "sidebar.planning", icon: Network },
   { id: "query", title: "sidebar.query", icon: Mail, pending: true },
   { id: "publishing", title: "sidebar.publishing", icon: Send, pending: true },
 ];
