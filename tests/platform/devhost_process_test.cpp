@@ -281,6 +281,62 @@ TEST(DevhostProcess, KeepsDevelopmentalEditsAndAnswersFollowUps) {
               "Because.");
 }
 
+TEST(DevhostProcess, GeneratesTheStoryBibleAndTheQueryingMaterial) {
+    using nlohmann::json;
+    TempFolder home;
+    FakeService service;
+    service.script("/api/ai/story-bible", Script{.body = R"({"message":" Cast: Ann.\n","cost":0.02})"});
+    for (const char* member : {"generate-pitch", "generate-synopsis", "generate-query-letter"}) {
+        service.script(std::string("/api/ai/") + member,
+                       Script{.body = json{{"message", std::string("  ") + member + "\n"}}.dump()});
+    }
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
+    const std::string project_path = (home.path() / "book").string();
+    const json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chapter = host.call("create_chapter", {{"projectId", project["id"]},
+                                                      {"projectPath", project_path},
+                                                      {"title", "One"},
+                                                      {"parentId", nullptr}});
+    host.call("save_chapter_content",
+              {{"chapterId", chapter["id"]}, {"projectPath", project_path}, {"content", "Dawn."}});
+    const json common = {{"projectId", project["id"]},
+                         {"projectPath", project_path},
+                         {"apiKey", "session-token"},
+                         {"model", "m"}};
+    const json manuscript =
+        host.call("get_full_manuscript", {{"projectId", project["id"]}, {"projectPath", project_path}});
+
+    EXPECT_EQ(host.call("generate_story_bible", common), " Cast: Ann.\n");
+    const json story_bible_body = {{"manuscript", manuscript}, {"model", "m"}};
+    EXPECT_EQ(service.last_body("/api/ai/story-bible"), story_bible_body.dump());
+    EXPECT_EQ(host.call("get_story_bible", {{"projectId", project["id"]}, {"projectPath", project_path}}),
+              " Cast: Ann.\n");
+
+    const std::string shared = R"("bookContext":"Story Bible:\n Cast: Ann.\n","manuscript":)" +
+                               manuscript.dump() + R"(,"model":"m")";
+    json pitch = common;
+    pitch["pitchType"] = "logline";
+    EXPECT_EQ(host.call("ai_generate_pitch", pitch), "generate-pitch");
+    EXPECT_EQ(service.last_body("/api/ai/generate-pitch"), "{" + shared + R"(,"pitchType":"logline"})");
+    json synopsis = common;
+    synopsis["synopsisType"] = "one-page";
+    EXPECT_EQ(host.call("ai_generate_synopsis", synopsis), "  generate-synopsis\n");
+    EXPECT_EQ(service.last_body("/api/ai/generate-synopsis"),
+              "{" + shared + R"(,"synopsisType":"one-page"})");
+    json letter = common;
+    letter.update({{"bookTitle", "The Ferry"},
+                   {"wordCount", 85000},
+                   {"genre", "Literary"},
+                   {"authorBio", nullptr},
+                   {"compTitles", {"Tide", "Salt"}}});
+    EXPECT_EQ(host.call("ai_generate_query_letter", letter), "  generate-query-letter\n");
+    EXPECT_EQ(service.last_body("/api/ai/generate-query-letter"),
+              R"({"authorBio":null,)" + shared.substr(0, shared.find(",\"manuscript\"")) +
+                  R"(,"bookTitle":"The Ferry","compTitles":["Tide","Salt"],"genre":"Literary",)" +
+                  shared.substr(shared.find("\"manuscript\"")) + R"(,"wordCount":85000})");
+}
+
 TEST(DevhostProcess, RefusesAnUnknownCommandLine) {
     TempFolder home;
     for (const std::vector<std::string>& argv :

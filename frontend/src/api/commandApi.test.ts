@@ -451,7 +451,7 @@ const rows: Row[] = [
   ],
   [
     "aiGenerateQueryLetter sends empty bio and titles as null",
-    () => CommandApi.aiGenerateQueryLetter(P.id, P.path, undefined, "Book", 90000, "Fantasy", "", ""),
+    () => CommandApi.aiGenerateQueryLetter(P.id, P.path, undefined, "Book", 90000, "Fantasy", "", []),
     "ai_generate_query_letter",
     {
       projectId: P.id,
@@ -463,6 +463,23 @@ const rows: Row[] = [
       genre: "Fantasy",
       authorBio: null,
       compTitles: null,
+    },
+  ],
+  [
+    "aiGenerateQueryLetter sends the titles in order",
+    () =>
+      CommandApi.aiGenerateQueryLetter(P.id, P.path, "m", "Book", 90000, "Fantasy", "Bio", ["Zed", "Abe"]),
+    "ai_generate_query_letter",
+    {
+      projectId: P.id,
+      projectPath: P.path,
+      apiKey: TOKEN,
+      model: "m",
+      bookTitle: "Book",
+      wordCount: 90000,
+      genre: "Fantasy",
+      authorBio: "Bio",
+      compTitles: ["Zed", "Abe"],
     },
   ],
   [

@@ -33,6 +33,10 @@ function nonEmptyOrNull(value: string | undefined | null): string | null {
   return value ? value : null;
 }
 
+function nonEmptyListOrNull(values: readonly string[] | undefined | null): string[] | null {
+  return values && values.length > 0 ? [...values] : null;
+}
+
 /** Options of `searchProject`. */
 export interface SearchOptions {
   caseSensitive: boolean;
@@ -317,7 +321,7 @@ export const CommandApi = {
     wordCount: number,
     genre: string,
     authorBio?: string | null,
-    compTitles?: string | null,
+    compTitles?: readonly string[] | null,
   ) =>
     callAi("ai_generate_query_letter", (apiKey) => ({
       projectId,
@@ -328,7 +332,7 @@ export const CommandApi = {
       wordCount,
       genre,
       authorBio: nonEmptyOrNull(authorBio),
-      compTitles: nonEmptyOrNull(compTitles),
+      compTitles: nonEmptyListOrNull(compTitles),
     })),
   aiGenerateSynopsis: (
     projectId: string,

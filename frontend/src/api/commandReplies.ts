@@ -95,10 +95,10 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   update_chat_title: null;
   delete_chat: null;
   delete_all_chats_for_session: number;
-  generate_story_bible: ChatResponse;
+  generate_story_bible: string;
   get_story_bible: string | null;
   save_story_bible: null;
-  generate_author_blueprint: ChatResponse;
+  generate_author_blueprint: string;
   get_author_blueprint: string | null;
   save_author_blueprint: null;
   scaffold_chat: ChatResponse;
@@ -115,9 +115,9 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   vesker_check: VeskerLint[];
 
   // Querying assistance
-  ai_generate_query_letter: ChatResponse;
-  ai_generate_synopsis: ChatResponse;
-  ai_generate_pitch: ChatResponse;
+  ai_generate_query_letter: string;
+  ai_generate_synopsis: string;
+  ai_generate_pitch: string;
   ai_find_comp_titles: ChatResponse;
   ai_analyze_query_response: ChatResponse;
 

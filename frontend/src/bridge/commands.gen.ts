@@ -71,6 +71,11 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "save_story_bible", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
   { name: "get_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "save_author_blueprint", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["content", "Text"]] },
+  { name: "generate_story_bible", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
+  { name: "generate_author_blueprint", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
+  { name: "ai_generate_pitch", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["pitchType", "Text"]] },
+  { name: "ai_generate_synopsis", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["synopsisType", "Text"]] },
+  { name: "ai_generate_query_letter", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["bookTitle", "Text"], ["wordCount", "Int32"], ["genre", "Text"], ["authorBio", "OptionalText"], ["compTitles", "OptionalTextList"]] },
   { name: "get_characters", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "create_character", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["role", "OptionalText"], ["description", "OptionalText"]] },
   { name: "update_character", mode: "async", args: [["characterId", "Text"], ["projectPath", "Text"], ["name", "OptionalText"], ["role", "OptionalText"], ["description", "OptionalText"], ["physicalDescription", "OptionalText"], ["personalityTraits", "OptionalText"], ["background", "OptionalText"], ["motivations", "OptionalText"], ["characterArc", "OptionalText"], ["firstAppearanceChapterId", "OptionalText"], ["relationships", "OptionalText"], ["notes", "OptionalText"], ["color", "OptionalText"], ["imageUrl", "OptionalText"], ["age", "OptionalText"], ["birthplace", "OptionalText"]] },
@@ -236,6 +241,11 @@ export interface NativeCommandArgs {
   save_story_bible: { projectId: string; projectPath: string; content: string };
   get_author_blueprint: { projectId: string; projectPath: string };
   save_author_blueprint: { projectId: string; projectPath: string; content: string };
+  generate_story_bible: { projectId: string; projectPath: string; apiKey: string; model: string };
+  generate_author_blueprint: { projectId: string; projectPath: string; apiKey: string; model: string };
+  ai_generate_pitch: { projectId: string; projectPath: string; apiKey: string; model: string; pitchType: string };
+  ai_generate_synopsis: { projectId: string; projectPath: string; apiKey: string; model: string; synopsisType: string };
+  ai_generate_query_letter: { projectId: string; projectPath: string; apiKey: string; model: string; bookTitle: string; wordCount: number; genre: string; authorBio?: string | null; compTitles?: string[] | null };
   get_characters: { projectId: string; projectPath: string };
   create_character: { projectId: string; projectPath: string; name: string; role?: string | null; description?: string | null };
   update_character: { characterId: string; projectPath: string; name?: string | null; role?: string | null; description?: string | null; physicalDescription?: string | null; personalityTraits?: string | null; background?: string | null; motivations?: string | null; characterArc?: string | null; firstAppearanceChapterId?: string | null; relationships?: string | null; notes?: string | null; color?: string | null; imageUrl?: string | null; age?: string | null; birthplace?: string | null };

@@ -14,7 +14,7 @@
 namespace vorlith {
 
 /// The command rows of the AI family: the chat turn, the editing passes, the story bible and author
-/// blueprint texts.
+/// blueprint texts and the texts the service generates.
 std::span<const CommandRow> ai_command_rows();
 
 // The story bible and the author blueprint: one free text per project each, in `story_bible` and
@@ -48,6 +48,14 @@ Result<void> store_story_bible(std::string_view project_id, std::string_view pro
 
 /// As `store_story_bible`, for the author blueprint.
 Result<void> store_author_blueprint(std::string_view project_id, std::string_view project_path,
+                                    std::string_view content);
+
+/// As `store_story_bible`, on a connection the caller holds.
+Result<void> store_story_bible(db::Connection& connection, std::string_view project_id,
+                               std::string_view content);
+
+/// As `store_author_blueprint`, on a connection the caller holds.
+Result<void> store_author_blueprint(db::Connection& connection, std::string_view project_id,
                                     std::string_view content);
 
 /// `store_story_bible`, then its progress line on `out`.

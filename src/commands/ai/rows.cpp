@@ -3,6 +3,7 @@
 #include "commands/ai/chat.hpp"
 #include "commands/ai/dev_edit.hpp"
 #include "commands/ai/editing.hpp"
+#include "commands/ai/generation.hpp"
 
 #include "core/bind.hpp"
 
@@ -56,6 +57,18 @@ std::span<const CommandRow> ai_command_rows() {
         bind("get_author_blueprint", read_author_blueprint, key("projectId"), key("projectPath")),
         bind("save_author_blueprint", save_author_blueprint_row, key("projectId"), key("projectPath"),
              key("content")),
+        // texts the service writes from the whole manuscript
+        bind_transfer("generate_story_bible", ai::generate_story_bible, key("projectId"), key("projectPath"),
+                      key("apiKey"), key("model")),
+        bind_transfer("generate_author_blueprint", ai::generate_author_blueprint, key("projectId"),
+                      key("projectPath"), key("apiKey"), key("model")),
+        bind_transfer("ai_generate_pitch", ai::ai_generate_pitch, key("projectId"), key("projectPath"),
+                      key("apiKey"), key("model"), key("pitchType")),
+        bind_transfer("ai_generate_synopsis", ai::ai_generate_synopsis, key("projectId"), key("projectPath"),
+                      key("apiKey"), key("model"), key("synopsisType")),
+        bind_transfer("ai_generate_query_letter", ai::ai_generate_query_letter, key("projectId"),
+                      key("projectPath"), key("apiKey"), key("model"), key("bookTitle"), key("wordCount"),
+                      key("genre"), key("authorBio"), key("compTitles")),
     };
     return rows;
 }

@@ -23,16 +23,21 @@ Result<std::optional<std::string>> read_text(std::string_view statement, std::st
     });
 }
 
+Result<void> store_text(db::Connection& connection, std::string_view table, std::string_view project_id,
+                        std::string_view content) {
+    const std::string now = now_rfc3339();
+    Result<std::size_t> stored = connection.execute(fmt::format(store_statement, table),
+                                                    {new_uuid_v4(), project_id, content, now, now});
+    if (!stored) {
+        return stored.error();
+    }
+    return {};
+}
+
 Result<void> store_text(std::string_view table, std::string_view project_id, std::string_view project_path,
                         std::string_view content) {
-    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<void> {
-        const std::string now = now_rfc3339();
-        Result<std::size_t> stored = connection.execute(fmt::format(store_statement, table),
-                                                        {new_uuid_v4(), project_id, content, now, now});
-        if (!stored) {
-            return stored.error();
-        }
-        return {};
+    return db::with_project_connection(project_path, [&](db::Connection& connection) {
+        return store_text(connection, table, project_id, content);
     });
 }
 
@@ -66,6 +71,16 @@ Result<void> store_story_bible(std::string_view project_id, std::string_view pro
 Result<void> store_author_blueprint(std::string_view project_id, std::string_view project_path,
                                     std::string_view content) {
     return store_text("author_blueprint", project_id, project_path, content);
+}
+
+Result<void> store_story_bible(db::Connection& connection, std::string_view project_id,
+                               std::string_view content) {
+    return store_text(connection, "story_bible", project_id, content);
+}
+
+Result<void> store_author_blueprint(db::Connection& connection, std::string_view project_id,
+                                    std::string_view content) {
+    return store_text(connection, "author_blueprint", project_id, content);
 }
 
 Result<void> save_story_bible(std::string_view project_id, std::string_view project_path,
