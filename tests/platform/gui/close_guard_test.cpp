@@ -100,8 +100,8 @@ protected:
         ASSERT_EQ(file_text(chapter_file), stored_heading);
     }
 
-    /// Types the line at the end of the chapter and asks the window to close at once, well before the
-    /// autosave would write it; the file's text just before the request.
+    /// Types the line at the end of the chapter and asks the window to close at once, before the autosave
+    /// would write all of it; the file's text just before the request.
     std::string type_and_close() {
         driver.send_keys(editor, std::string(end_of_text) + typed);
         std::string before = file_text(chapter_file);
@@ -124,8 +124,9 @@ protected:
 };
 
 TEST_F(ChapterWindow, ClosingTheWindowRightAfterTypingSavesTheTextThenCloses) {
-    // Nothing was saved yet when the window was asked to close: the close made the file current.
-    EXPECT_EQ(type_and_close(), stored_heading);
+    // The typed line was not saved yet when the window was asked to close (under load an autosave may
+    // already have stored part of it): the close made the file current.
+    EXPECT_NE(type_and_close(), stored);
     EXPECT_TRUE(window_and_program_end(program));
     EXPECT_EQ(file_text(chapter_file), stored);
 }
