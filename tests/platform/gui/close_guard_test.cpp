@@ -104,6 +104,9 @@ protected:
     /// would write all of it; the file's text just before the request.
     std::string type_and_close() {
         driver.send_keys(editor, std::string(end_of_text) + typed);
+        // WebKit may still be handling the keys when the call returns.
+        EXPECT_TRUE(driver.wait_until("document.querySelector('.editor-input').textContent.includes('" +
+                                      std::string(typed) + "')"));
         std::string before = file_text(chapter_file);
         EXPECT_EQ(request_close(title), 1);
         return before;
