@@ -20,6 +20,7 @@ import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
+import { DevEditDialog } from "@/devEdit/DevEditDialog";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -298,6 +299,7 @@ export function AppShell() {
       {banners}
       <TopBar
         onProjects={() => void closeProject()}
+        onDevEdit={workspace.openDevEdit}
         onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
@@ -338,6 +340,7 @@ export function AppShell() {
       </div>
       {accountDialogs}
       <RecentProjectsDialog />
+      <DevEditDialog open={workspace.devEditOpen} onClose={workspace.closeDevEdit} />
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />
