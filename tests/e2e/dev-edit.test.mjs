@@ -88,7 +88,10 @@ describe("the developmental edit", () => {
 
     const [stored, ...others] = await storedHistory();
     assert.equal(others.length, 0);
-    assert.deepEqual([stored.scope, stored.chapter_title, stored.content], ["chapter", "Lamp", service.devEdit.message]);
+    assert.deepEqual(
+      [stored.scope, stored.chapter_title, stored.content],
+      ["chapter", "Lamp", service.devEdit.message],
+    );
     await dialog().getByRole("button", { name: "History", exact: true }).click();
     await screenShown("history");
     await dialog().locator(`[data-dev-edit-entry="${stored.id}"]`).click();
@@ -100,7 +103,10 @@ describe("the developmental edit", () => {
     await dialog().locator("[data-dev-edit-message=assistant] strong", { hasText: "Act Two" }).waitFor();
     assert.equal(await dialog().locator("[data-dev-edit-message=user]").innerText(), "You\nWhere should I start?");
     const question = lastRequest("POST /api/ai/chat").body;
-    assert.deepEqual([question.stream, question.message, question.feature], [false, "Where should I start?", "dev_edit_follow_up"]);
+    assert.deepEqual(
+      [question.stream, question.message, question.feature],
+      [false, "Where should I start?", "dev_edit_follow_up"],
+    );
     assert.ok(question.systemMessage.includes("The **middle** sags."), "the letter goes with the question");
     await closeDialog();
   });

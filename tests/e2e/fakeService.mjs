@@ -108,7 +108,8 @@ export async function startFakeService(user = account.user) {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
-  return { url, requests, tokens, chat, followUp, devEdit, close: () => new Promise((resolve) => server.close(resolve)) };
+  const close = () => new Promise((resolve) => server.close(resolve));
+  return { url, requests, tokens, chat, followUp, devEdit, close };
 }
 
 /**
