@@ -168,7 +168,12 @@ const WALK = [
     opened: () => topBarButton("Switch to Admin View").waitFor(),
     back: () => topBarButton("Switch to Admin View").click(),
   },
-  pendingButton('top bar "Developmental Edit" (the developmental edit)', () => topBarButton("Developmental Edit")),
+  {
+    name: 'top bar "Developmental Edit" opens the developmental edit',
+    act: () => topBarButton("Developmental Edit").click(),
+    opened: () => page.getByRole("dialog", { name: "Developmental Edit" }).waitFor(),
+    back: () => page.locator("[data-dev-edit-dismiss]").click(),
+  },
   pendingButton('top bar "Copy Edit" (the copy edit)', () => topBarButton("Copy Edit")),
   pendingButton('top bar "Line Edit" (the line edit)', () => topBarButton("Line Edit")),
   pendingButton('top bar "Versions" (the versions panel)', () => topBarButton("Versions")),
@@ -310,7 +315,12 @@ const WALK = [
   pendingMenu("menu:version-control", "the versions panel"),
   pendingMenu("menu:check-updates", "the update notifier"),
   pendingShortcut("Control+Shift+L", "the line edit"),
-  pendingShortcut("Control+i", "the developmental edit"),
+  {
+    name: "Control+i outside the writing area opens the developmental edit",
+    act: () => pressOutsideWritingArea("Control+i"),
+    opened: () => page.getByRole("dialog", { name: "Developmental Edit" }).waitFor(),
+    back: () => page.locator("[data-dev-edit-dismiss]").click(),
+  },
   pendingShortcut("Control+u", "the copy edit"),
 ];
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The maker's service on 127.0.0.1 as the sign-in screens and the chat reach it: one account, the tokens it
-// issued, the model policy and list, a chat answer streamed in pieces with pauses, a selection suggestion
-// answered after a pause, CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
+// The maker's service on 127.0.0.1 as the sign-in screens and the AI features reach it: one account, the
+// tokens it issued, the model policy and list, a chat answer streamed in pieces with pauses, a whole chat
+// answer when no stream is asked for, the developmental edit's letter, a selection suggestion answered after
+// a pause, CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
 
 import { createServer } from "node:http";
 
@@ -61,15 +62,28 @@ async function streamChat(response, chat) {
   response.end(`data: ${JSON.stringify({ done: true, tokensUsed: 42, cost: chat.cost })}\n\n`);
 }
 
+/** Answers `reply` after `reply.delayMs`: its `status` with `{ error }` when it is not 200, else the letter. */
+async function answerLater(response, reply) {
+  await sleep(reply.delayMs);
+  const body =
+    reply.status === 200
+      ? { message: reply.message, tokensUsed: reply.tokensUsed, cost: reply.cost }
+      : { error: reply.error };
+  response.writeHead(reply.status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(body));
+}
+
 /**
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
- * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next chat turns,
- * `suggestion` the answer of the next selection suggestions.
+ * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next streamed chat
+ * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits and
+ * `suggestion` of the next selection suggestions.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
   const tokens = new Set();
   const chat = { pieces: ["Hello."], pauseMs: 50, cost: 0.01 };
+  const followUp = { message: "Sure.", tokensUsed: 12, cost: 0.001, delayMs: 0, status: 200, error: "" };
+  const devEdit = { message: "# Letter", tokensUsed: 100, cost: 0.01, delayMs: 0, status: 200, error: "" };
   const suggestion = { message: "", pauseMs: 50 };
   const server = createServer((request, response) => {
     let text = "";
@@ -83,7 +97,11 @@ export async function startFakeService(user = account.user) {
       const body = text ? JSON.parse(text) : {};
       requests.push({ line, authorization: request.headers.authorization, body });
       if (request.method === "POST" && request.url === "/api/ai/chat") {
-        void streamChat(response, { ...chat });
+        void (body.stream === false ? answerLater(response, { ...followUp }) : streamChat(response, { ...chat }));
+        return;
+      }
+      if (request.method === "POST" && request.url === "/api/ai/developmental-edit") {
+        void answerLater(response, { ...devEdit });
         return;
       }
       if (request.method === "POST" && request.url === "/api/ai/ai-suggestion") {
@@ -99,7 +117,8 @@ export async function startFakeService(user = account.user) {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
-  return { url, requests, tokens, chat, suggestion, close: () => new Promise((resolve) => server.close(resolve)) };
+  const close = () => new Promise((resolve) => server.close(resolve));
+  return { url, requests, tokens, chat, followUp, devEdit, suggestion, close };
 }
 
 /**

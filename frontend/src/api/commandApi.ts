@@ -6,7 +6,7 @@ import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
-import type { BookMetadata, ISBN } from "./records";
+import type { BookMetadata, FollowUpMessage, ISBN } from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
 
@@ -252,7 +252,7 @@ export const CommandApi = {
     projectPath: string,
     editId: string,
     editContent: string,
-    conversation: unknown[],
+    conversation: FollowUpMessage[],
     message: string,
     model?: string,
   ) =>

@@ -14,6 +14,7 @@ import type {
   ChatMessage,
   ChatResponse,
   ChatWithMessages,
+  DevEditRecord,
   ISBN,
   Location,
   ManuscriptText,
@@ -108,7 +109,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   copy_edit: ChatResponse;
   developmental_edit: ChatResponse;
   dev_edit_follow_up: ChatResponse;
-  get_dev_edit_history: unknown[];
+  get_dev_edit_history: DevEditRecord[];
   get_autocomplete_suggestions: ChatResponse;
   get_ai_suggestion: string;
   grammar_check: ChatResponse;

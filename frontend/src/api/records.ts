@@ -182,6 +182,28 @@ export interface ChatResponse {
   chat_id: string;
 }
 
+/** One stored or fresh developmental edit; `chapter_id` and `chapter_title` belong to the chapter scope. */
+export interface DevEditRecord {
+  id: string;
+  scope: "chapter" | "manuscript";
+  chapter_id?: string | null;
+  chapter_title?: string | null;
+  content: string;
+  tokens_used: number;
+  cost_usd: number;
+  model: string;
+  /** ISO date-time. */
+  timestamp: string;
+}
+
+/** One turn of the discussion about a developmental edit. */
+export interface FollowUpMessage {
+  role: "user" | "assistant";
+  content: string;
+  /** ISO date-time. */
+  timestamp: string;
+}
+
 /** A crash report as the interface sends it; absent values are left out. */
 export interface CrashReportPayload {
   source: string;

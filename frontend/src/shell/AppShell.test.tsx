@@ -78,8 +78,9 @@ describe("screen choice", () => {
     useProjectStore.setState({ currentProject: project });
     await renderShell();
     expect(document.querySelector("[data-screen=workspace]")).not.toBeNull();
-    const devEdit = screen.getByTitle("Developmental Edit (Cmd+I / Ctrl+I) · Not available yet");
-    expect(devEdit.hasAttribute("disabled")).toBe(true);
+    await act(async () => screen.getByTitle("Developmental Edit (Cmd+I / Ctrl+I)").click());
+    expect(shell().dataset.devEdit).toBe("true");
+    expect(document.querySelector("[data-dialog=dev-edit]")).not.toBeNull();
     expect(document.querySelector("[data-testid=sidebar]")).not.toBeNull();
   });
 });

@@ -21,6 +21,7 @@ import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
 import { PlanningView } from "@/planning/PlanningView";
+import { DevEditDialog } from "@/devEdit/DevEditDialog";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -300,6 +301,7 @@ export function AppShell() {
       {banners}
       <TopBar
         onProjects={() => void closeProject()}
+        onDevEdit={workspace.openDevEdit}
         onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
@@ -343,6 +345,7 @@ export function AppShell() {
       </div>
       {accountDialogs}
       <RecentProjectsDialog />
+      <DevEditDialog open={workspace.devEditOpen} onClose={workspace.closeDevEdit} />
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />

@@ -53,6 +53,7 @@ export interface WorkspaceState {
   /** Opens the versions panel; a given `snapshot` chooses whether it opens on the saved versions. */
   openVersions: (snapshot?: boolean) => void;
   openDevEdit: () => void;
+  closeDevEdit: () => void;
   startLineEdit: () => void;
   startCopyEdit: () => void;
   setTab: (tab: WorkspaceTab) => void;
@@ -99,6 +100,7 @@ export const useWorkspaceStore = create<WorkspaceState>((set) => ({
   openVersions: (snapshot) =>
     set(snapshot === undefined ? { versionsOpen: true } : { versionsOpen: true, versionsSnapshot: snapshot }),
   openDevEdit: () => set({ devEditOpen: true }),
+  closeDevEdit: () => set({ devEditOpen: false }),
   startLineEdit: () => set((state) => ({ lineEditTrigger: state.lineEditTrigger + 1 })),
   startCopyEdit: () => set((state) => ({ copyEditTrigger: state.copyEditTrigger + 1 })),
   setTab: (tab) => set({ activeTab: tab }),
