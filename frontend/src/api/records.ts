@@ -223,3 +223,13 @@ export interface ISBN {
   assigned_date?: string | null;
   notes?: string | null;
 }
+
+/** The writer's SMTP settings; the password travels with the record but is stored apart from it. */
+export interface EmailConfig {
+  smtp_server: string;
+  smtp_port: number;
+  username: string;
+  password: string;
+  from_email: string;
+  from_name: string;
+}
