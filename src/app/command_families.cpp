@@ -7,6 +7,7 @@
 #include "commands/backup/backup.hpp"
 #include "commands/chat_history.hpp"
 #include "commands/crash.hpp"
+#include "commands/email/email.hpp"
 #include "commands/export/export.hpp"
 #include "commands/grammar/grammar.hpp"
 #include "commands/import/import.hpp"
@@ -27,7 +28,7 @@ const std::vector<std::span<const CommandRow>>& command_families() {
         grammar_command_rows(),     export_command_rows(),     chat_history_command_rows(),
         ai_command_rows(),          planning_command_rows(),   import_command_rows(),
         version_command_rows(),     publishing_command_rows(), querying_command_rows(),
-        backup_command_rows(),
+        backup_command_rows(),      email_command_rows(),
     };
     return families;
 }

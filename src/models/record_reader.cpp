@@ -70,11 +70,12 @@ bool is_digit(char character) {
 }
 
 /// The parser's own description of a syntax fault, without its "[json.exception…] parse error at line …,
-/// column …: " lead.
+/// column …: " lead and without the "; last read: '…'" excerpt, which may hold a secret of the text.
 std::string syntax_reason(std::string_view what) {
     const std::size_t column = what.find("column ");
     const std::size_t colon = column == std::string_view::npos ? column : what.find(": ", column);
-    return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
+    std::string_view reason = colon == std::string_view::npos ? what : what.substr(colon + 2);
+    return std::string(reason.substr(0, reason.find("; last read: ")));
 }
 
 /// Builds the tree from the parser's events.
@@ -311,20 +312,34 @@ Result<std::optional<std::string>> read_optional_string(const Value* value) {
     return std::optional<std::string>(std::move(text).value());
 }
 
-Result<std::int32_t> read_i32(const Value& value) {
+namespace {
+
+/// An integer token within the range of `Integer`, named `name` in the failure.
+template <class Integer> Result<Integer> read_integer(const Value& value, std::string_view name) {
     if (value.kind != Value::Kind::Scalar || !value.scalar.is_number_integer()) {
-        return invalid_type(value, "i32");
+        return invalid_type(value, name);
     }
-    constexpr auto lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr auto highest = std::numeric_limits<std::int32_t>::max();
-    const bool fits =
-        value.scalar.is_number_unsigned()
-            ? value.scalar.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest)
-            : value.scalar.get<std::int64_t>() >= lowest && value.scalar.get<std::int64_t>() <= highest;
+    constexpr auto lowest = static_cast<std::int64_t>(std::numeric_limits<Integer>::min());
+    constexpr auto highest = static_cast<std::uint64_t>(std::numeric_limits<Integer>::max());
+    const bool fits = value.scalar.is_number_unsigned()
+                          ? value.scalar.get<std::uint64_t>() <= highest
+                          : value.scalar.get<std::int64_t>() >= lowest &&
+                                (value.scalar.get<std::int64_t>() < 0 ||
+                                 static_cast<std::uint64_t>(value.scalar.get<std::int64_t>()) <= highest);
     if (!fits) {
-        return error_at(invalid_value_reason(value.scalar, "i32"), value.end);
+        return error_at(invalid_value_reason(value.scalar, name), value.end);
     }
-    return static_cast<std::int32_t>(value.scalar.get<std::int64_t>());
+    return static_cast<Integer>(value.scalar.get<std::int64_t>());
+}
+
+} // namespace
+
+Result<std::int32_t> read_i32(const Value& value) {
+    return read_integer<std::int32_t>(value, "i32");
+}
+
+Result<std::uint16_t> read_u16(const Value& value) {
+    return read_integer<std::uint16_t>(value, "u16");
 }
 
 } // namespace vorlith::record_reader

@@ -89,6 +89,9 @@ Result<std::string> read_string(const Value& value);
 /// An integer token within the signed 32-bit range; a fraction, an exponent or a quoted number is refused.
 Result<std::int32_t> read_i32(const Value& value);
 
+/// An integer token from 0 to 65535, refused like `read_i32`'s.
+Result<std::uint16_t> read_u16(const Value& value);
+
 /// An array, each element read by `read_element` (a callable taking `const Value&` and answering a
 /// `Result`); the first failure fails the list.
 template <class Element, class ReadElement>

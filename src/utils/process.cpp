@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -21,24 +22,20 @@ namespace {
 
 constexpr std::size_t read_chunk = 64 * 1024;
 
-/// Builds the child's descriptors and starts it; the pipe's write end is the caller's to close.
-int start(const std::vector<std::string>& argv, int input, int output, pid_t& pid) {
+/// Starts `argv` with `actions` applied in the child: 0 or the errno of the failure.
+int start(const std::vector<std::string>& argv, const posix_spawn_file_actions_t& actions, pid_t& pid) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    }
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int started = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return started;
+    return ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+}
+
+/// The failure to start `argv`'s program.
+Error start_error(const std::vector<std::string>& argv, int error_number) {
+    return fail(fmt::format("cannot start \"{}\": {}", argv[0], std::strerror(error_number)));
 }
 
 } // namespace
@@ -91,14 +88,43 @@ Result<ChildProcess> spawn_child(const std::vector<std::string>& argv, int input
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
         return fail(fmt::format("cannot start \"{}\": {}", argv[0], std::strerror(errno)));
     }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int started = start(argv, input, pipe_ends[1], pid);
+    const int started = start(argv, actions, pid);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
     if (started != 0) {
         ::close(pipe_ends[0]);
-        return fail(fmt::format("cannot start \"{}\": {}", argv[0], std::strerror(started)));
+        return start_error(argv, started);
     }
     return ChildProcess(pid, pipe_ends[0]);
+}
+
+Result<void> spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) {
+        return fail("cannot start a process without a program");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int started = start(argv, actions, pid);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        return start_error(argv, started);
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return {};
 }
 
 std::string read_to_end(int fd) {

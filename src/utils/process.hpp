@@ -43,6 +43,11 @@ private:
 /// `input` when that is not -1, else it is the caller's. Fails when the pipe or the start fails.
 Result<ChildProcess> spawn_child(const std::vector<std::string>& argv, int input = -1);
 
+/// Starts `argv` (searched on PATH like `spawn_child`) with the caller's environment and standard output
+/// and error, its standard input empty, and leaves it running: a thread of its own reaps it when it ends,
+/// so it never stays a zombie. Fails when the start fails.
+Result<void> spawn_detached(const std::vector<std::string>& argv);
+
 /// Everything left to read from `fd`, up to its end or a read error.
 std::string read_to_end(int fd);
 

@@ -7,11 +7,19 @@ import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBrid
 import { startFakeService, type FakeService } from "../../tests/helpers/fakeService";
 import { CommandApi } from "./commandApi";
 import { DezariRAError } from "./errors";
-import type { BookMetadata, ISBN } from "./records";
+import type { BookMetadata, EmailConfig, ISBN } from "./records";
 
 const TOKEN = "session-token";
 const SONNET = "claude-3-5-sonnet-20241022";
 const P = { id: "p1", path: "/books/novel.manuscript" };
+const SMTP: EmailConfig = {
+  smtp_server: "smtp.example.com",
+  smtp_port: 465,
+  username: "ann",
+  password: "pw",
+  from_email: "ann@example.com",
+  from_name: "Ann",
+};
 
 const bookMetadata: BookMetadata = {
   title: "T",
@@ -690,9 +698,9 @@ const rows: Row[] = [
   ["getEmailConfig", () => CommandApi.getEmailConfig(P.path), "get_email_config", { projectPath: P.path }],
   [
     "saveEmailConfig",
-    () => CommandApi.saveEmailConfig(P.path, { a: 1 }),
+    () => CommandApi.saveEmailConfig(P.path, SMTP),
     "save_email_config",
-    { projectPath: P.path, config: { a: 1 } },
+    { projectPath: P.path, config: SMTP },
   ],
 ];
 

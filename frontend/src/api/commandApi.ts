@@ -6,7 +6,7 @@ import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
-import type { BookMetadata, FollowUpMessage, ISBN } from "./records";
+import type { BookMetadata, EmailConfig, FollowUpMessage, ISBN } from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
 
@@ -467,7 +467,7 @@ export const CommandApi = {
   openEmailClient: (toEmail: string, subject: string, body: string) =>
     call("open_email_client", { toEmail, subject, body }),
   getEmailConfig: (projectPath: string) => call("get_email_config", { projectPath }),
-  saveEmailConfig: (projectPath: string, config: unknown) =>
+  saveEmailConfig: (projectPath: string, config: EmailConfig) =>
     call("save_email_config", { projectPath, config }),
 
   // The maker's service

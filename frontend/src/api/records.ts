@@ -447,3 +447,13 @@ export interface PlotPath {
   created_at: string;
   updated_at: string;
 }
+
+/** The writer's SMTP settings; the password travels with the record but is stored apart from it. */
+export interface EmailConfig {
+  smtp_server: string;
+  smtp_port: number;
+  username: string;
+  password: string;
+  from_email: string;
+  from_name: string;
+}

@@ -58,9 +58,16 @@ describe("the interface's commands against the native command table", () => {
     expectTypeOf<CommandArgs<"search_project">["caseSensitive"]>().toEqualTypeOf<boolean>();
     expectTypeOf<CommandArgs<"update_chapter_color">["color"]>().toEqualTypeOf<string | null | undefined>();
     expectTypeOf<CommandArgs<"open_email_client">>().toEqualTypeOf<{
-      toEmail?: unknown;
-      subject?: unknown;
-      body?: unknown;
+      toEmail: string;
+      subject: string;
+      body: string;
+    }>();
+    expectTypeOf<CommandArgs<"save_cover_image">>().toEqualTypeOf<{
+      projectId?: unknown;
+      projectPath?: unknown;
+      imageUrl?: unknown;
+      format?: unknown;
+      metadata?: unknown;
     }>();
   });
 

@@ -48,9 +48,65 @@ Result<std::string> checked_key(std::string_view key) {
     return std::string(key);
 }
 
-Error store_error(std::string_view action, std::string_view key, const error_ptr& error) {
-    return fail(fmt::format("Failed to {} {} in the credential store: {}", action, key,
-                            error ? error->message : "no answer from the Secret Service"));
+/// The Secret Service's own text of a failure.
+Error service_error(const error_ptr& error) {
+    return fail(error ? error->message : "no answer from the Secret Service");
+}
+
+/// The page keys' failures name the action and the key.
+Error keyed_error(std::string_view action, std::string_view key, const Error& error) {
+    return fail(fmt::format("Failed to {} {} in the credential store: {}", action, key, error.message));
+}
+
+/// The secret under `key`, which the caller has checked.
+Result<std::optional<std::string>> lookup(const std::string& key) {
+    GError* raw_error = nullptr;
+    secret_ptr secret(secret_password_lookup_sync(&credential_schema(), nullptr, &raw_error, key_attribute,
+                                                  key.c_str(), nullptr));
+    error_ptr error(raw_error);
+    if (error) {
+        return service_error(error);
+    }
+    if (!secret) {
+        return std::optional<std::string>();
+    }
+    return std::optional<std::string>(secret.get());
+}
+
+/// Refuses a secret the Secret Service would cut short without a word: it takes C strings.
+Result<void> check_no_nul(std::string_view key, std::string_view secret) {
+    if (secret.find('\0') != std::string_view::npos) {
+        return fail(fmt::format("The value for {} contains a NUL character", key));
+    }
+    return {};
+}
+
+/// Stores `secret` (without NUL) under `key`, which the caller has checked.
+Result<void> store(const std::string& key, std::string_view secret) {
+    const std::string text(secret);
+    const std::string label = fmt::format("Vorlith {}", key);
+    GError* raw_error = nullptr;
+    const gboolean stored =
+        secret_password_store_sync(&credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                   text.c_str(), nullptr, &raw_error, key_attribute, key.c_str(), nullptr);
+    error_ptr error(raw_error);
+    if (!stored || error) {
+        return service_error(error);
+    }
+    return {};
+}
+
+/// Deletes the secret under `key`, which the caller has checked.
+Result<void> clear(const std::string& key) {
+    GError* raw_error = nullptr;
+    // FALSE without an error means nothing was stored, which is what deleting asks for.
+    secret_password_clear_sync(&credential_schema(), nullptr, &raw_error, key_attribute, key.c_str(),
+                               nullptr);
+    error_ptr error(raw_error);
+    if (error) {
+        return service_error(error);
+    }
+    return {};
 }
 
 /// The string under `name` of a plugin call's argument object, with the dispatcher's wording on failure.
@@ -73,17 +129,8 @@ Result<std::optional<std::string>> read_credential(std::string_view key) {
     if (!checked) {
         return checked.error();
     }
-    GError* raw_error = nullptr;
-    secret_ptr secret(secret_password_lookup_sync(&credential_schema(), nullptr, &raw_error, key_attribute,
-                                                  checked->c_str(), nullptr));
-    error_ptr error(raw_error);
-    if (error) {
-        return store_error("read", key, error);
-    }
-    if (!secret) {
-        return std::optional<std::string>();
-    }
-    return std::optional<std::string>(secret.get());
+    Result<std::optional<std::string>> secret = lookup(*checked);
+    return secret ? secret : Result<std::optional<std::string>>(keyed_error("read", key, secret.error()));
 }
 
 Result<void> store_credential(std::string_view key, std::string_view secret) {
@@ -91,21 +138,11 @@ Result<void> store_credential(std::string_view key, std::string_view secret) {
     if (!checked) {
         return checked.error();
     }
-    // The Secret Service takes C strings: a NUL inside would cut the secret short without a word.
-    if (secret.find('\0') != std::string_view::npos) {
-        return fail(fmt::format("The value for {} contains a NUL character", key));
+    if (Result<void> whole = check_no_nul(key, secret); !whole) {
+        return whole;
     }
-    const std::string text(secret);
-    const std::string label = fmt::format("Vorlith {}", key);
-    GError* raw_error = nullptr;
-    const gboolean stored = secret_password_store_sync(&credential_schema(), SECRET_COLLECTION_DEFAULT,
-                                                       label.c_str(), text.c_str(), nullptr, &raw_error,
-                                                       key_attribute, checked->c_str(), nullptr);
-    error_ptr error(raw_error);
-    if (!stored || error) {
-        return store_error("store", key, error);
-    }
-    return {};
+    Result<void> stored = store(*checked, secret);
+    return stored ? stored : Result<void>(keyed_error("store", key, stored.error()));
 }
 
 Result<void> delete_credential(std::string_view key) {
@@ -113,15 +150,19 @@ Result<void> delete_credential(std::string_view key) {
     if (!checked) {
         return checked.error();
     }
-    GError* raw_error = nullptr;
-    // FALSE without an error means nothing was stored, which is what deleting asks for.
-    secret_password_clear_sync(&credential_schema(), nullptr, &raw_error, key_attribute, checked->c_str(),
-                               nullptr);
-    error_ptr error(raw_error);
-    if (error) {
-        return store_error("delete", key, error);
+    Result<void> cleared = clear(*checked);
+    return cleared ? cleared : Result<void>(keyed_error("delete", key, cleared.error()));
+}
+
+Result<std::optional<std::string>> read_smtp_password() {
+    return lookup(std::string(smtp_password_key));
+}
+
+Result<void> store_smtp_password(std::string_view password) {
+    if (Result<void> whole = check_no_nul(smtp_password_key, password); !whole) {
+        return whole;
     }
-    return {};
+    return store(std::string(smtp_password_key), password);
 }
 
 Result<json> credentials_plugin_command(std::string_view command, const json& args) {

@@ -17,6 +17,16 @@ namespace vorlith::platform {
 /// impersonating another user. Every other key is refused before the Secret Service is asked.
 inline constexpr std::array<std::string_view, 2> credential_keys{"auth_token", "impersonating_admin_token"};
 
+/// The native-only key of the SMTP password: outside `credential_keys`, so the page never reaches it.
+inline constexpr std::string_view smtp_password_key = "smtp_password";
+
+/// The SMTP password in the credential store, or nothing when none is stored; failures give the Secret
+/// Service's own text. Blocks like `read_credential`. Thread-safe.
+Result<std::optional<std::string>> read_smtp_password();
+
+/// Stores the SMTP password, replacing the earlier one. Blocks like `read_credential`. Thread-safe.
+Result<void> store_smtp_password(std::string_view password);
+
 /// The secret stored under `key` in the system's credential store (Secret Service, the default
 /// collection), or nothing when none is stored. Blocks until the service answers, which may wait on an
 /// unlock prompt, so call it off the main thread. Thread-safe.

@@ -2,15 +2,11 @@
 // Runs through scripts/with-keyring: a private session bus with a real, unlocked gnome-keyring.
 #include "platform/credentials/credentials.hpp"
 
-#include "core/identity.hpp"
+#include "support/keyring.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace vorlith::platform {
@@ -18,21 +14,9 @@ namespace {
 
 using testing::folder_listing;
 using testing::read_text;
+using testing::secret_tool_lookup;
 using testing::TempFolder;
 using testing::write_text;
-
-/// What `secret-tool` reads for `key` straight from the Secret Service, without our code in between.
-std::string secret_tool_lookup(const std::string& key) {
-    const std::string command = "secret-tool lookup xdg:schema " + std::string(application_identifier) +
-                                " key " + key + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
-        output += buffer.data();
-    }
-    return output;
-}
 
 std::optional<std::string> stored(std::string_view key) {
     Result<std::optional<std::string>> secret = read_credential(key);
@@ -43,8 +27,7 @@ std::optional<std::string> stored(std::string_view key) {
 class Credentials : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* keyring = std::getenv("VORLITH_PRIVATE_KEYRING");
-        if (keyring == nullptr || std::string(keyring) != "ready") {
+        if (!testing::private_keyring_ready()) {
             GTEST_FAIL() << "run this test through scripts/with-keyring, never against a real keyring";
         }
         for (std::string_view key : credential_keys) {
