@@ -20,6 +20,8 @@ import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
+import { BackupScheduler } from "@/backups/BackupScheduler";
+import { VersionControlPanel } from "@/versions/VersionControlPanel";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -298,6 +300,7 @@ export function AppShell() {
       {banners}
       <TopBar
         onProjects={() => void closeProject()}
+        onVersions={() => workspace.openVersions(false)}
         onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
@@ -341,6 +344,12 @@ export function AppShell() {
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />
+      <VersionControlPanel
+        isOpen={workspace.versionsOpen}
+        onClose={workspace.closeVersions}
+        startWithSnapshot={workspace.versionsSnapshot}
+      />
+      <BackupScheduler />
     </div>
   );
 }

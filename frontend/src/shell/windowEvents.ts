@@ -34,6 +34,8 @@ export interface WindowEventDetails {
   commentMarkerClick: { commentId: string | undefined };
   /** An AI call found the sign-in expired. */
   "vorlith:auth-expired": AiErrorDetails;
+  /** The backup settings were stored. */
+  "vorlith:backup-settings-changed": undefined;
 }
 
 export type WindowEventName = keyof WindowEventDetails;

@@ -52,6 +52,8 @@ export interface WorkspaceState {
   closeSettings: () => void;
   /** Opens the versions panel; a given `snapshot` chooses whether it opens on the saved versions. */
   openVersions: (snapshot?: boolean) => void;
+  /** Closes the versions panel, which opens on its first tab the next time. */
+  closeVersions: () => void;
   openDevEdit: () => void;
   startLineEdit: () => void;
   startCopyEdit: () => void;
@@ -98,6 +100,7 @@ export const useWorkspaceStore = create<WorkspaceState>((set) => ({
   closeSettings: () => set({ settingsOpen: false, settingsTab: "general" }),
   openVersions: (snapshot) =>
     set(snapshot === undefined ? { versionsOpen: true } : { versionsOpen: true, versionsSnapshot: snapshot }),
+  closeVersions: () => set({ versionsOpen: false, versionsSnapshot: false }),
   openDevEdit: () => set({ devEditOpen: true }),
   startLineEdit: () => set((state) => ({ lineEditTrigger: state.lineEditTrigger + 1 })),
   startCopyEdit: () => set((state) => ({ copyEditTrigger: state.copyEditTrigger + 1 })),
