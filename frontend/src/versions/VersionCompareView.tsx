@@ -13,11 +13,11 @@ import {
   compareEntries,
   firstChangedEntry,
   loadSide,
-  textDifference,
   type CompareEntry,
   type CompareSide,
   type EntryStatus,
 } from "./versionCompare";
+import { textDifference } from "./textDifference";
 import { groupedNumber } from "./versionFormat";
 
 interface VersionCompareViewProps {

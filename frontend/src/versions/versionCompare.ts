@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Comparing two states of the manuscript chapter by chapter: which side is older, what each side holds,
-// the entries with their status and word difference, and the cleaned-up character difference of one entry.
-
-import DiffMatchPatch from "diff-match-patch";
+// and the entries with their status and word difference.
 
 import { CommandApi } from "@/api/commandApi";
 import type { Project, VersionSummary } from "@/api/records";
@@ -30,12 +28,6 @@ export interface CompareEntry {
   before: string;
   after: string;
   wordDifference: number;
-}
-
-/** A run of the difference: kept, inserted or deleted text. */
-export interface DiffRun {
-  kind: "equal" | "insert" | "delete";
-  text: string;
 }
 
 /** The pair older first: the current draft is newer than every version, versions go by number. */
@@ -75,22 +67,6 @@ export function compareEntries(older: ChapterSnapshot[], newer: ChapterSnapshot[
 /** The entry shown first: the first one that changed. */
 export function firstChangedEntry(entries: CompareEntry[]): CompareEntry | null {
   return entries.find((entry) => entry.status !== "unchanged") ?? null;
-}
-
-/** The character difference of two texts, cleaned up to word-like units unless `semantic` is false. */
-export function textDifference(before: string, after: string, semantic = true): DiffRun[] {
-  const engine = new DiffMatchPatch();
-  const diffs = engine.diff_main(before, after);
-  if (semantic) engine.diff_cleanupSemantic(diffs);
-  return diffs.map(([operation, text]) => ({
-    kind:
-      operation === DiffMatchPatch.DIFF_INSERT
-        ? "insert"
-        : operation === DiffMatchPatch.DIFF_DELETE
-          ? "delete"
-          : "equal",
-    text,
-  }));
 }
 
 /** The chapters of a version's stored snapshot; none when it holds none. */
