@@ -37,7 +37,9 @@ function CreateForm(props: SavedVersionsTabProps) {
   const descriptionRef = useRef<HTMLInputElement>(null);
   const selectDescription = props.selectDescription;
   useEffect(() => {
-    if (selectDescription) descriptionRef.current?.select();
+    if (!selectDescription) return;
+    descriptionRef.current?.focus();
+    descriptionRef.current?.select();
   }, [selectDescription]);
   return (
     <div className="space-y-2 rounded-md border p-3">
