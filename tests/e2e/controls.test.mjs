@@ -93,6 +93,15 @@ async function resetZoom() {
   await zoomBecomes(1);
 }
 
+function versionsPanelOpens(tab) {
+  return page.waitForSelector(`[role=dialog][data-testid=version-control][data-tab=${tab}]`);
+}
+
+async function closeVersionsPanel() {
+  await page.getByRole("dialog", { name: "Version Control" }).getByRole("button", { name: "Close" }).click();
+  await page.locator("[data-testid=version-control]").waitFor({ state: "detached" });
+}
+
 /** A control whose screen is still to come: disabled with a tooltip, or it acts and changes nothing. */
 function pendingButton(name, button) {
   return { name, pending: true, act: () => assertPendingButton(button()) };
@@ -176,7 +185,12 @@ const WALK = [
   },
   pendingButton('top bar "Copy Edit" (the copy edit)', () => topBarButton("Copy Edit")),
   pendingButton('top bar "Line Edit" (the line edit)', () => topBarButton("Line Edit")),
-  pendingButton('top bar "Versions" (the versions panel)', () => topBarButton("Versions")),
+  {
+    name: 'top bar "Versions" opens the versions panel on its edit history',
+    act: () => topBarButton("Versions").click(),
+    opened: () => versionsPanelOpens("revisions"),
+    back: closeVersionsPanel,
+  },
   pendingButton('top bar "Settings" (the settings window)', () => topBarButton("Settings")),
   {
     name: "the top bar's word goal widget opens the writing goals",
@@ -311,8 +325,20 @@ const WALK = [
     back: () => sidebarTab("chapters").click(),
   })),
   pendingMenu("menu:query-hub", "the query hub"),
-  pendingMenu("menu:save-snapshot", "the versions panel"),
-  pendingMenu("menu:version-control", "the versions panel"),
+  {
+    name: '"menu:save-snapshot" opens the versions panel on its saved versions',
+    menu: "menu:save-snapshot",
+    act: () => devhost.emit("menu:save-snapshot"),
+    opened: () => versionsPanelOpens("versions"),
+    back: closeVersionsPanel,
+  },
+  {
+    name: '"menu:version-control" opens the versions panel',
+    menu: "menu:version-control",
+    act: () => devhost.emit("menu:version-control"),
+    opened: () => versionsPanelOpens("revisions"),
+    back: closeVersionsPanel,
+  },
   pendingMenu("menu:check-updates", "the update notifier"),
   pendingShortcut("Control+Shift+L", "the line edit"),
   {

@@ -389,7 +389,7 @@ export const CommandApi = {
     call("delete_version", { versionId, projectPath }),
   getLatestVersion: (projectId: string, projectPath: string) =>
     call("get_latest_version", { projectId, projectPath }),
-  getRevisions: (projectId: string, projectPath: string, chapterId: string, limit?: number) =>
+  getRevisions: (projectId: string, projectPath: string, chapterId: string | null, limit?: number) =>
     call("get_revisions", { projectId, projectPath, chapterId, limit }),
   getRevisionContent: (revisionId: string, projectPath: string) =>
     call("get_revision_content", { revisionId, projectPath }),

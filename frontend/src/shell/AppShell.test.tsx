@@ -127,9 +127,17 @@ describe("menu events", () => {
   });
 
   it("save-snapshot opens the versions panel on saved versions, version-control on its start", async () => {
-    await renderShell();
+    await renderShell((cmd) => (cmd === "get_versions" || cmd === "get_revisions" ? [] : null));
     await emit("menu:save-snapshot");
     expect(shell().dataset.versions).toBe("snapshot");
+    const panel = await screen.findByRole("dialog", { name: "Version Control" });
+    expect(panel.dataset.tab).toBe("versions");
+    const description = screen.getByPlaceholderText<HTMLInputElement>(/Chapter 5 revisions/);
+    expect(description.value).toMatch(/^Snapshot – /);
+    expect([description.selectionStart, description.selectionEnd]).toEqual([0, description.value.length]);
+    await act(async () => screen.getByRole("button", { name: "Close" }).click());
+    await emit("menu:version-control");
+    expect((await screen.findByRole("dialog", { name: "Version Control" })).dataset.tab).toBe("revisions");
   });
 
   it("toggle-comments switches the editor between suggesting and editing", async () => {

@@ -22,6 +22,8 @@ import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
 import { PlanningView } from "@/planning/PlanningView";
 import { DevEditDialog } from "@/devEdit/DevEditDialog";
+import { BackupScheduler } from "@/backups/BackupScheduler";
+import { VersionControlPanel } from "@/versions/VersionControlPanel";
 
 import { installCloseProtocol } from "./closeProtocol";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
@@ -302,6 +304,7 @@ export function AppShell() {
       <TopBar
         onProjects={() => void closeProject()}
         onDevEdit={workspace.openDevEdit}
+        onVersions={() => workspace.openVersions(false)}
         onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
@@ -349,6 +352,12 @@ export function AppShell() {
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />
+      <VersionControlPanel
+        isOpen={workspace.versionsOpen}
+        onClose={workspace.closeVersions}
+        startWithSnapshot={workspace.versionsSnapshot}
+      />
+      <BackupScheduler />
     </div>
   );
 }

@@ -36,6 +36,8 @@ export interface WindowEventDetails {
   "vorlith:personal-dictionary-changed": undefined;
   /** An AI call found the sign-in expired. */
   "vorlith:auth-expired": AiErrorDetails;
+  /** The backup settings were stored. */
+  "vorlith:backup-settings-changed": undefined;
 }
 
 export type WindowEventName = keyof WindowEventDetails;

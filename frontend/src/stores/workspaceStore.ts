@@ -52,6 +52,8 @@ export interface WorkspaceState {
   closeSettings: () => void;
   /** Opens the versions panel; a given `snapshot` chooses whether it opens on the saved versions. */
   openVersions: (snapshot?: boolean) => void;
+  /** Closes the versions panel, which opens on its first tab the next time. */
+  closeVersions: () => void;
   openDevEdit: () => void;
   closeDevEdit: () => void;
   startLineEdit: () => void;
@@ -99,6 +101,7 @@ export const useWorkspaceStore = create<WorkspaceState>((set) => ({
   closeSettings: () => set({ settingsOpen: false, settingsTab: "general" }),
   openVersions: (snapshot) =>
     set(snapshot === undefined ? { versionsOpen: true } : { versionsOpen: true, versionsSnapshot: snapshot }),
+  closeVersions: () => set({ versionsOpen: false, versionsSnapshot: false }),
   openDevEdit: () => set({ devEditOpen: true }),
   closeDevEdit: () => set({ devEditOpen: false }),
   startLineEdit: () => set((state) => ({ lineEditTrigger: state.lineEditTrigger + 1 })),
