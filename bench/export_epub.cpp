@@ -8,10 +8,12 @@
 #include "core/runtime.hpp"
 
 #include "support/book.hpp"
+#include "support/epub_readback.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <filesystem>
 #include <string>
@@ -23,16 +25,6 @@ using namespace vorlith;
 constexpr int export_rounds = 9;
 constexpr int pandoc_rounds = 3;
 constexpr double target_ratio = 1.0 / 20.0;
-
-/// epubcheck's summary line ("Messages: ..."), or its whole output when it printed none.
-std::string epubcheck_summary(const std::string& path) {
-    const std::string output = testing::run_tool({"sh", "-c",
-                                                  "java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar "
-                                                  "/usr/share/java/epubcheck.jar \"$1\" 2>&1 || true",
-                                                  "sh", path});
-    const std::size_t start = output.find("Messages:");
-    return start == std::string::npos ? output : output.substr(start, output.find('\n', start) - start);
-}
 
 } // namespace
 
@@ -60,8 +52,14 @@ int main() {
     fmt::print("export_epub  pandoc -o book.epub (reference) {:8.1f} ms   ours {:7.2f} ms   ratio 1/{:.0f}"
                "  target <= 1/20: {}\n",
                reference, ours, 1.0 / ratio, ratio <= target_ratio ? "met" : "MISSED");
-    fmt::print("epubcheck on our book: {}\n",
-               last.ok ? epubcheck_summary(last.value.get<std::string>()) : last.value.dump());
+    if (!last.ok) {
+        fmt::print("export_epub failed: {}\n", last.value.dump());
+    } else {
+        const std::vector<std::string> findings = testing::epubcheck_findings(last.value.get<std::string>());
+        fmt::print("epubcheck on our book: {}\n", findings.empty()
+                                                      ? "no errors, no warnings"
+                                                      : fmt::format("{}", fmt::join(findings, ", ")));
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -65,6 +65,7 @@ inline json epub_dump(const std::filesystem::path& path) {
 /// epubcheck's findings on `path`, one code each such as "WARNING(OPF-055)"; empty for a clean book, the
 /// whole output when epubcheck reported no summary.
 inline std::vector<std::string> epubcheck_findings(const std::filesystem::path& path) {
+    // The JIT's first tier alone starts epubcheck in about a third of the time.
     const std::string output = run_tool({"sh", "-c",
                                          "java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar "
                                          "/usr/share/java/epubcheck.jar \"$1\" 2>&1 || true",
