@@ -154,7 +154,7 @@ std::string table_of_contents(const EpubBook& book) {
     return xml;
 }
 
-/// The entries in container order, each with its name and bytes.
+/// Adds every entry in container order, "mimetype" stored and the rest deflated.
 Result<void> add_entries(ZipWriter& archive, const EpubBook& book,
                          std::chrono::system_clock::time_point modified) {
     const auto add = [&](std::string name, std::string_view bytes, bool deflate = true) {
@@ -180,10 +180,10 @@ Result<void> add_entries(ZipWriter& archive, const EpubBook& book,
             return added;
         }
     }
-    for (const auto& [name, bytes] : {std::pair{"OEBPS/stylesheet.css", std::string()},
-                                      std::pair{"OEBPS/content.opf", package_document(book)},
-                                      std::pair{"OEBPS/toc.ncx", navigation_control_file(book)},
-                                      std::pair{"OEBPS/nav.xhtml", table_of_contents(book)}}) {
+    for (const auto& [name, bytes] : {std::pair{fmt::format("OEBPS/{}", stylesheet_file), std::string()},
+                                      std::pair{std::string("OEBPS/content.opf"), package_document(book)},
+                                      std::pair{std::string("OEBPS/toc.ncx"), navigation_control_file(book)},
+                                      std::pair{std::string("OEBPS/nav.xhtml"), table_of_contents(book)}}) {
         if (Result<void> added = add(name, bytes); !added) {
             return added;
         }

@@ -56,11 +56,10 @@ bool is_ascii_alphanumeric(char c) {
 bool is_language_tag(std::string_view text) {
     const std::size_t primary_end = std::min(text.find('-'), text.size());
     const std::string_view primary = text.substr(0, primary_end);
-    const bool registered = primary.size() == 1 && (primary == "i" || primary == "x");
-    if (!(registered && primary_end < text.size()) && (primary.size() < 2 || primary.size() > 3)) {
-        return false;
-    }
-    if (!std::all_of(primary.begin(), primary.end(), is_ascii_letter)) {
+    const bool has_subtags = primary_end < text.size();
+    const bool shaped =
+        primary.size() == 2 || primary.size() == 3 || ((primary == "i" || primary == "x") && has_subtags);
+    if (!shaped || !std::all_of(primary.begin(), primary.end(), is_ascii_letter)) {
         return false;
     }
     std::size_t start = primary_end;
