@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The metadata editor's and the ISBN manager's calls, posted as text to the vorlith-devhost executable.
 #include "support/devhost_session.hpp"
+#include "support/epub_readback.hpp"
+#include "support/pandoc_blocks.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -73,6 +75,58 @@ TEST(DevhostPublishing, SavesMetadataAndKeepsTheIsbnRegistry) {
     EXPECT_TRUE(assigned[0]["assigned_date"].get<std::string>().ends_with("+00:00")) << assigned.dump();
     EXPECT_EQ(post("delete_isbn", entry_keys.dump()), std::make_pair(200, Json(nullptr)));
     EXPECT_EQ(post("get_isbns", project_keys.dump()), std::make_pair(200, Json::array()));
+}
+
+TEST(DevhostPublishing, ExportsTheEpubAndTheStoreCopyWithMetadataAndCover) {
+    TempFolder home;
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
+    const std::filesystem::path project_path = home.path() / "book";
+    const Json project = host.call("create_project", {{"name", "Book"}, {"path", project_path.string()}});
+    const Json keys = {{"projectId", project["id"]}, {"projectPath", project_path.string()}};
+    for (const auto& [title, text] :
+         {std::pair{"One", "First *words*  \nand more."}, std::pair{"Two", "End."}}) {
+        Json args = keys;
+        args["title"] = title;
+        args["parentId"] = nullptr;
+        write_text(project_path / host.call("create_chapter", args)["file_path"].get<std::string>(), text);
+    }
+    Json metadata_args = keys;
+    metadata_args["metadata"] = {{"title", "The Ferry"},
+                                 {"subtitle", ""},
+                                 {"author", "Jane Roe"},
+                                 {"description", "A crossing."},
+                                 {"keywords", Json::array()},
+                                 {"genre", ""},
+                                 {"isbn13", ""},
+                                 {"isbn10", ""},
+                                 {"publisher", "North Press"},
+                                 {"publication_date", ""},
+                                 {"language", "English"},
+                                 {"pages", 0},
+                                 {"age_rating", ""},
+                                 {"series", ""},
+                                 {"series_number", ""},
+                                 {"categories", Json::array()}};
+    host.call("save_book_metadata", metadata_args);
+    const std::filesystem::path cover = project_path / ".manuscript" / "covers" / "cover_paperback.png";
+    std::filesystem::create_directories(cover.parent_path());
+    run_tool({"/usr/bin/python3", "-c",
+              "import sys\nfrom PIL import Image\nImage.new('RGB', (60, 90)).save(sys.argv[1])",
+              cover.string()});
+
+    Json export_args = keys;
+    export_args["projectName"] = "The Ferry";
+    for (const char* command : {"export_epub", "export_kobo_epub"}) {
+        SCOPED_TRACE(command);
+        const Json path = host.call(command, export_args);
+        ASSERT_TRUE(path.is_string());
+        EXPECT_EQ(std::filesystem::path(path.get<std::string>()).parent_path(), project_path / "exports");
+        EXPECT_EQ(epubcheck_findings(path.get<std::string>()), std::vector<std::string>{});
+        EXPECT_EQ(pandoc_blocks("epub", path.get<std::string>()),
+                  (std::vector<std::string>{"<Image>", "<Span>", "h1 One", "First *words*\nand more.",
+                                            "<Span>", "h1 Two", "End."}));
+    }
 }
 
 } // namespace

@@ -15,16 +15,30 @@ Result<std::filesystem::path> manuscript_file(std::string_view project_path, std
     return std::filesystem::path(project_path) / ".manuscript" / name;
 }
 
-Result<std::optional<std::string>> read_if_present(const std::filesystem::path& file) {
+namespace {
+
+/// Reads `file` through `read` unless its status cannot be queried.
+Result<std::optional<std::string>> read_present(const std::filesystem::path& file,
+                                                Result<std::string> (*read)(const std::filesystem::path&)) {
     std::error_code error;
     if (const auto status = std::filesystem::status(file, error); error) {
         return std::optional<std::string>();
     }
-    Result<std::string> text = read_text_file(file);
-    if (!text) {
-        return text.error();
+    Result<std::string> content = read(file);
+    if (!content) {
+        return content.error();
     }
-    return std::optional<std::string>(std::move(text).value());
+    return std::optional<std::string>(std::move(content).value());
+}
+
+} // namespace
+
+Result<std::optional<std::string>> read_if_present(const std::filesystem::path& file) {
+    return read_present(file, read_text_file);
+}
+
+Result<std::optional<std::string>> read_bytes_if_present(const std::filesystem::path& file) {
+    return read_present(file, read_file_bytes);
 }
 
 } // namespace vorlith::publishing

@@ -19,4 +19,7 @@ Result<std::filesystem::path> manuscript_file(std::string_view project_path, std
 /// way that cannot be searched). Fails with the read's own text.
 Result<std::optional<std::string>> read_if_present(const std::filesystem::path& file);
 
+/// The bytes of `file` as they are, or none when its status cannot be queried, as `read_if_present`.
+Result<std::optional<std::string>> read_bytes_if_present(const std::filesystem::path& file);
+
 } // namespace vorlith::publishing

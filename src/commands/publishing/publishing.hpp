@@ -7,6 +7,8 @@
 #include "models/book_metadata.hpp"
 #include "models/isbn.hpp"
 
+#include <filesystem>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace vorlith {
 
-/// The publishing family's rows: the book metadata file, the ISBN registry and the print interiors.
+/// The publishing family's rows: the book metadata file, the ISBN registry, the print interiors and the EPUB.
 std::span<const CommandRow> publishing_command_rows();
 
 /// The project's book record from ".manuscript/metadata.json", or none when the file's status cannot be
@@ -64,5 +66,33 @@ Result<std::string> export_kdp_paperback(std::string_view project_id, std::strin
 /// The print interior labelled "hardcover".
 Result<std::string> export_kdp_hardcover(std::string_view project_id, std::string_view project_path,
                                          std::string_view project_name);
+
+// EPUB.
+
+/// A block's spans as inline XHTML: a "\n" span as "<br/>", any other escaped and nested from the outside
+/// in as `strong`, `em` and an underlining `span`. Adjacent spans are not merged.
+std::string inline_html(std::span<const TextSpan> spans);
+
+/// The XHTML 1.1 document of one chapter: its title, the style sheet inline, one line per block, list
+/// items gathered in a list of their first item's kind.
+std::string chapter_to_xhtml(const ExportChapter& chapter);
+
+/// The book's language tag from the stored language: the editor's language names as their tags, a value
+/// shaped as a language tag lower-cased, anything else "en".
+std::string epub_language(std::string_view language);
+
+/// The store copy's path beside `epub`: its stem followed by "_kobo.epub". Fails with "Invalid file path"
+/// without a UTF-8 stem, "Invalid parent path" without a folder.
+Result<std::filesystem::path> store_copy_path(const std::filesystem::path& epub);
+
+/// Writes the manuscript as the EPUB "{name}_{time}.epub" in the exports folder, with the book metadata
+/// and the paperback cover when present, and answers the path.
+Result<std::string> export_epub(std::string_view project_id, std::string_view project_path,
+                                std::string_view project_name);
+
+/// Writes the same EPUB as "{name}_{time}_kobo.epub" through a temporary file and answers the path; no
+/// "{name}_{time}.epub" is written.
+Result<std::string> export_kobo_epub(std::string_view project_id, std::string_view project_path,
+                                     std::string_view project_name);
 
 } // namespace vorlith

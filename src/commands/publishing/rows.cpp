@@ -44,6 +44,8 @@ std::span<const CommandRow> publishing_command_rows() {
              key("projectName")),
         bind("export_kdp_hardcover", export_kdp_hardcover, key("projectId"), key("projectPath"),
              key("projectName")),
+        bind("export_epub", export_epub, key("projectId"), key("projectPath"), key("projectName")),
+        bind("export_kobo_epub", export_kobo_epub, key("projectId"), key("projectPath"), key("projectName")),
     };
     return rows;
 }
