@@ -18,12 +18,12 @@ import { useTranslation } from "react-i18next";
 
 import type { SearchOptions } from "@/api/commandApi";
 
-import { flatPointAt } from "../flatText/flatText";
 import type { FindMode } from "./findStore";
 import {
   $documentMatches,
   $replaceMatches,
   $selectMatch,
+  matchPoints,
   type MatchOptions,
   type TextMatch,
 } from "./matching";
@@ -48,15 +48,13 @@ function paintCurrent(editor: LexicalEditor, query: string, options: MatchOption
   highlights.delete(HIGHLIGHT);
   if (!match) return;
   const range = editor.getEditorState().read(() => {
-    const { flat } = $documentMatches(query, options);
-    const start = flatPointAt(flat, match.start);
-    const end = flatPointAt(flat, match.end);
-    const startText = start && editor.getElementByKey(start.node.getKey())?.firstChild;
-    const endText = end && editor.getElementByKey(end.node.getKey())?.firstChild;
-    if (!start || !end || !startText || !endText) return null;
+    const points = matchPoints($documentMatches(query, options).flat, match);
+    const startText = points && editor.getElementByKey(points.start.node.getKey())?.firstChild;
+    const endText = points && editor.getElementByKey(points.end.node.getKey())?.firstChild;
+    if (!points || !startText || !endText) return null;
     const found = document.createRange();
-    found.setStart(startText, start.offset);
-    found.setEnd(endText, end.offset);
+    found.setStart(startText, points.start.offset);
+    found.setEnd(endText, points.end.offset);
     return found;
   });
   if (range) highlights.set(HIGHLIGHT, new Highlight(range));
@@ -70,7 +68,8 @@ function showMatch(editor: LexicalEditor, query: string, options: MatchOptions, 
     () => {
       const { flat, matches } = $documentMatches(query, options);
       const match = matches[index];
-      if (match && $selectMatch(flat, match)) key = flatPointAt(flat, match.start)?.node.getKey() ?? null;
+      const points = match ? matchPoints(flat, match) : null;
+      if (match && points && $selectMatch(flat, match)) key = points.start.node.getKey();
     },
     { discrete: true, tag: inEditor ? [] : ["skip-dom-selection"] },
   );

@@ -4,7 +4,7 @@
 
 import { $createRangeSelection, $getSelection, $setSelection } from "lexical";
 
-import { $flatText, flatPointAt, type FlatSegment, type FlatText } from "../flatText/flatText";
+import { $flatText, type FlatPoint, type FlatSegment, type FlatText } from "../flatText/flatText";
 
 export interface MatchOptions {
   matchCase: boolean;
@@ -63,17 +63,34 @@ export function $documentMatches(
   return { flat, matches: matchesInRuns(findMatches(flat.text, query, options), flat.segments) };
 }
 
-/** Selects a match of `flat`; an end outside every run falls to the end of the start's run. Call inside an update. */
-export function $selectMatch(flat: FlatText, match: TextMatch): boolean {
-  const start = flatPointAt(flat, match.start);
-  if (!start) return false;
-  const end = flatPointAt(flat, match.end) ?? {
+/** The point of the run that holds the character at `offset` (`after`: the character before it). */
+function runPoint(flat: FlatText, offset: number, after: boolean): FlatPoint | null {
+  const segment = flat.segments.find((candidate) =>
+    after
+      ? candidate.start < offset && offset <= candidate.end
+      : candidate.start <= offset && offset < candidate.end,
+  );
+  return segment ? { node: segment.node, offset: offset - segment.start } : null;
+}
+
+/** A match's ends: inside the run of its first character and inside the run of its last. */
+export function matchPoints(flat: FlatText, match: TextMatch): { start: FlatPoint; end: FlatPoint } | null {
+  const start = runPoint(flat, match.start, false);
+  if (!start) return null;
+  const end = runPoint(flat, match.end, true) ?? {
     node: start.node,
     offset: start.node.getTextContentSize(),
   };
+  return { start, end };
+}
+
+/** Selects a match of `flat`, so typing over it takes the format where it starts. Call inside an update. */
+export function $selectMatch(flat: FlatText, match: TextMatch): boolean {
+  const points = matchPoints(flat, match);
+  if (!points) return false;
   const selection = $createRangeSelection();
-  selection.anchor.set(start.node.getKey(), start.offset, "text");
-  selection.focus.set(end.node.getKey(), end.offset, "text");
+  selection.anchor.set(points.start.node.getKey(), points.start.offset, "text");
+  selection.focus.set(points.end.node.getKey(), points.end.offset, "text");
   $setSelection(selection);
   return true;
 }
