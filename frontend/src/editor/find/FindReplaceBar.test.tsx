@@ -3,7 +3,6 @@ import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { ContentEditable } from "@lexical/react/LexicalContentEditable";
 import { LexicalErrorBoundary } from "@lexical/react/LexicalErrorBoundary";
 import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
-import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { $getRoot, $getSelection, $isRangeSelection, $isTextNode, type LexicalEditor } from "lexical";
 import { describe, expect, it, vi } from "vitest";
@@ -15,11 +14,12 @@ import { EDITOR_NODES } from "../editorNodes";
 import { $flatText, flatOffsetOf } from "../flatText/flatText";
 import { FindReplaceBar } from "./FindReplaceBar";
 
-let live: LexicalEditor | null = null;
-
-function Capture() {
-  [live] = useLexicalComposerContext();
-  return null;
+/** The editor behind the writing area. */
+function live(): LexicalEditor {
+  const root = document.querySelector(".editor-input") as
+    (HTMLElement & { __lexicalEditor?: LexicalEditor }) | null;
+  if (!root?.__lexicalEditor) throw new Error("no editor");
+  return root.__lexicalEditor;
 }
 
 /** The bar over "one tide, two tides, three tide" (three matches of "tide"). */
@@ -35,8 +35,10 @@ function renderBar(initialIndex?: number) {
         editorState: () => $getRoot().append($p("one tide, two tides"), $p("three tide")),
       }}
     >
-      <RichTextPlugin contentEditable={<ContentEditable />} ErrorBoundary={LexicalErrorBoundary} />
-      <Capture />
+      <RichTextPlugin
+        contentEditable={<ContentEditable className="editor-input" />}
+        ErrorBoundary={LexicalErrorBoundary}
+      />
       <FindReplaceBar
         mode="find"
         onClose={vi.fn()}
@@ -50,15 +52,15 @@ function renderBar(initialIndex?: number) {
 
 /** The flat-text start of the editor's selection. */
 function selectedStart(): number | null {
-  return (
-    live?.getEditorState().read(() => {
+  return live()
+    .getEditorState()
+    .read(() => {
       const selection = $getSelection();
       if (!$isRangeSelection(selection)) return null;
       const [first] = selection.getStartEndPoints() ?? [];
       const node = first?.getNode();
       return first && $isTextNode(node) ? flatOffsetOf($flatText(), node, first.offset) : null;
-    }) ?? null
-  );
+    });
 }
 
 const STARTS = ["one ".length, "one tide, two ".length, "one tide, two tides\n\nthree ".length];
@@ -81,7 +83,7 @@ describe("the find bar", () => {
     expect(screen.getByTestId("find-counter").textContent).toBe("3 of 3");
     expect(selectedStart()).toBe(STARTS[2]);
     act(() => {
-      live?.update(() => $getRoot().getLastChildOrThrow().remove(), { discrete: true });
+      live().update(() => $getRoot().getLastChildOrThrow().remove(), { discrete: true });
     });
     expect(screen.getByTestId("find-counter").textContent).toBe("2 of 2");
     fireEvent.change(screen.getByPlaceholderText("Find in chapter…"), { target: { value: "tidal" } });
