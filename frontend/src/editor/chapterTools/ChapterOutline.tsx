@@ -55,6 +55,18 @@ export function ChapterOutline() {
     [editor],
   );
 
+  const open = items !== null;
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      setItems(null);
+      editor.focus();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open, editor]);
+
   if (items === null) return null;
 
   const shown = (item: OutlineItem) => {
@@ -75,10 +87,7 @@ export function ChapterOutline() {
     if (event.key === "ArrowDown") setMarked((index) => Math.min(index + 1, visible.length - 1));
     else if (event.key === "ArrowUp") setMarked((index) => Math.max(index - 1, 0));
     else if (event.key === "Enter") choose(visible[marked]);
-    else if (event.key === "Escape") {
-      close();
-      editor.focus();
-    } else return;
+    else return;
     event.preventDefault();
   };
 
