@@ -17,6 +17,7 @@ import { useShallow } from "zustand/react/shallow";
 
 import { windowEvents } from "@/shell/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
+import { useProjectStore } from "@/stores/projectStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
 import { ChapterOutline } from "./chapterTools/ChapterOutline";
@@ -127,7 +128,8 @@ function useFindEvents() {
 /** The find bar and the project search results of the open document. */
 function FindArea({ editable }: { editable: boolean }) {
   const find = useFindStore();
-  const search = find.projectSearch;
+  const projectId = useProjectStore((state) => state.currentProject?.id);
+  const search = find.projectSearch?.projectId === projectId ? find.projectSearch : null;
   return (
     <>
       {find.mode !== null && editable && (

@@ -18,6 +18,7 @@ import {
 } from "lexical";
 
 import { CommandApi } from "@/api/commandApi";
+import type { Chapter } from "@/api/records";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 
@@ -174,16 +175,22 @@ export function mergedText(current: string, next: string): string {
   return current.trimEnd() + SCENE_BREAK_JOIN + next.trimStart();
 }
 
+/** EditorStore's text of the open chapter; its file when the store does not hold it (not loaded yet). */
+async function currentText(projectPath: string, open: Chapter): Promise<string> {
+  const { contentChapterId, content } = useEditorStore.getState();
+  return contentChapterId === open.id ? content : CommandApi.readChapterContent(projectPath, open.file_path);
+}
+
 /** Appends the next chapter to the open one behind a safety version, then deletes the next chapter. */
 export async function mergeNextChapter(nextId: string): Promise<void> {
   const projects = useProjectStore.getState();
   const project = projects.currentProject;
   const openId = projects.activeChapterId;
+  const open = projects.chapters.find((chapter) => chapter.id === openId);
   const next = projects.chapters.find((chapter) => chapter.id === nextId);
-  if (!project || !openId || !next) return;
-  const editorStore = useEditorStore.getState();
-  await editorStore.flushPendingSave();
-  const current = useEditorStore.getState().content;
+  if (!project || !open || !next) return;
+  await useEditorStore.getState().flushPendingSave();
+  const current = await currentText(project.path, open);
   const nextText = await CommandApi.readChapterContent(project.path, next.file_path);
   await CommandApi.createVersion(
     project.id,
@@ -191,7 +198,7 @@ export async function mergeNextChapter(nextId: string): Promise<void> {
     `Before merging "${next.title}"`,
     MERGE_VERSION_AUTHOR,
   );
-  await CommandApi.saveChapterContent(openId, project.path, mergedText(current, nextText));
+  await CommandApi.saveChapterContent(open.id, project.path, mergedText(current, nextText));
   await useProjectStore.getState().deleteChapter(nextId);
   await useProjectStore.getState().refreshChapters();
   useEditorStore.getState().forceReload();

@@ -21,6 +21,8 @@ export interface PendingFind {
 }
 
 export interface ProjectSearch {
+  /** The project searched; results of another project are not shown. */
+  projectId: string;
   query: string;
   /** Null while the search runs. */
   hits: SearchHit[] | null;
@@ -59,7 +61,7 @@ export const useFindStore = create<FindState>((set, get) => ({
     const project = useProjectStore.getState().currentProject;
     if (!project) return;
     const run = ++latestSearch;
-    set({ projectSearch: { query, hits: null } });
+    set({ projectSearch: { projectId: project.id, query, hits: null } });
     let hits: SearchHit[];
     try {
       await useEditorStore.getState().flushPendingSave();
@@ -68,7 +70,9 @@ export const useFindStore = create<FindState>((set, get) => ({
       console.error("Project search failed:", error);
       hits = [];
     }
-    if (run === latestSearch && get().projectSearch !== null) set({ projectSearch: { query, hits } });
+    if (run === latestSearch && get().projectSearch !== null) {
+      set({ projectSearch: { projectId: project.id, query, hits } });
+    }
   },
 
   closeResults: () => {
