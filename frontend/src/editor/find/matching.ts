@@ -17,7 +17,7 @@ export interface TextMatch {
   end: number;
 }
 
-const WORD_CHARACTER = String.raw`[\p{L}\p{N}_]`;
+const WORD_CHARACTER = String.raw`[\p{L}\p{Nd}_]`;
 
 /** The query with every character that means something in a regular expression escaped. */
 export function escapeRegExp(query: string): string {
