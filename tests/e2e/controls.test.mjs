@@ -300,13 +300,50 @@ const WALK = [
     act: () => devhost.emit("menu:documentation"),
     opened: () => waitUntil(async () => (await devhost.openedUrls()).includes(DOCUMENTATION_URL)),
   },
-  pendingMenu("menu:find", "the find bar"),
-  pendingMenu("menu:find-replace", "the find and replace bar"),
-  pendingMenu("menu:find-in-project", "project search results"),
+  ...[
+    ["menu:find", "Find", "Find in chapter…"],
+    ["menu:find-replace", "Find and Replace", "Replace with…"],
+    ["menu:find-in-project", "Find in Project (without a selection)", "Find in chapter…"],
+  ].map(([menu, label, placeholder]) => ({
+    name: `menu "${label}" opens the find bar`,
+    menu,
+    act: () => devhost.emit(menu),
+    opened: () => page.getByPlaceholder(placeholder).waitFor(),
+    back: async () => {
+      await page.keyboard.press("Escape");
+      await page.locator("[data-testid=find-bar]").waitFor({ state: "detached" });
+    },
+  })),
   pendingMenu("menu:check-manuscript", "the manuscript report"),
-  pendingMenu("menu:chapter-outline", "the chapter outline"),
-  pendingMenu("menu:split-chapter", "the chapter split"),
-  pendingMenu("menu:merge-next-chapter", "the chapter merge"),
+  {
+    name: 'menu "Chapter Outline" opens the outline',
+    menu: "menu:chapter-outline",
+    act: () => devhost.emit("menu:chapter-outline"),
+    opened: () => page.getByPlaceholder("Go to heading or scene…").waitFor(),
+    back: async () => {
+      await page.keyboard.press("Escape");
+      await page.locator("[data-testid=chapter-outline]").waitFor({ state: "detached" });
+    },
+  },
+  {
+    name: 'menu "Split Chapter" moves the text after the caret into a new chapter',
+    menu: "menu:split-chapter",
+    act: async () => {
+      await typeParagraph("Split here.");
+      await page.keyboard.press("Home");
+      await devhost.emit("menu:split-chapter");
+    },
+    opened: () => workspace.chapterRow(page, "North (continued)").waitFor(),
+  },
+  {
+    name: 'menu "Merge with Next Chapter" merges the next chapter back',
+    menu: "menu:merge-next-chapter",
+    act: async () => {
+      await devhost.queueDialogAnswer(true);
+      await devhost.emit("menu:merge-next-chapter");
+    },
+    opened: () => workspace.chapterRow(page, "North (continued)").waitFor({ state: "detached" }),
+  },
   ...[
     ["menu:story-bible", "the planning tools", "mindmap"],
     ["menu:character-database", "the character database", "characters"],

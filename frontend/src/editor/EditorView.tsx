@@ -10,14 +10,18 @@ import { HistoryPlugin } from "@lexical/react/LexicalHistoryPlugin";
 import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
-import { useCallback, useEffect, useRef, useState, type CSSProperties } from "react";
+import type { LexicalEditor } from "lexical";
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 
 import { windowEvents } from "@/shell/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
+import { useProjectStore } from "@/stores/projectStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
+import { ChapterOutline } from "./chapterTools/ChapterOutline";
+import { useChapterTools } from "./chapterTools/useChapterTools";
 import { CommentsPanel } from "./comments/CommentsPanel";
 import { useCommentMarkerClicks } from "./comments/markerClick";
 import { useChapterComments, type ChapterComments } from "./comments/useChapterComments";
@@ -27,6 +31,9 @@ import { documentKeyOf, type EditorDocument } from "./editorDocument";
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
+import { FindReplaceBar } from "./find/FindReplaceBar";
+import { findInProject, jumpToOccurrence, useFindStore } from "./find/findStore";
+import { ProjectSearchResults } from "./find/ProjectSearchResults";
 import { $saveNoteAtCaret, hasNotes } from "./notes/notes";
 import { NotesColumn } from "./notes/NotesColumn";
 import { PastePlugin } from "./paste/PastePlugin";
@@ -107,6 +114,69 @@ function useNotesSwitches() {
 
 type NotesSwitches = ReturnType<typeof useNotesSwitches>;
 
+/** Opens the find bar and the project search on the menu's events. */
+function useFindEvents() {
+  useEffect(() => {
+    const stops = [
+      windowEvents.listen("editor:find", () => useFindStore.getState().openBar("find")),
+      windowEvents.listen("editor:find-replace", () => useFindStore.getState().openBar("replace")),
+      windowEvents.listen("editor:find-in-project", () =>
+        findInProject(window.getSelection()?.toString() ?? ""),
+      ),
+    ];
+    return () => stops.forEach((stop) => stop());
+  }, []);
+}
+
+/** The find bar and the project search results of the open document. */
+function FindArea({ editable }: { editable: boolean }) {
+  const find = useFindStore();
+  const projectId = useProjectStore((state) => state.currentProject?.id);
+  const search = find.projectSearch?.projectId === projectId ? find.projectSearch : null;
+  return (
+    <>
+      {find.mode !== null && editable && (
+        <FindReplaceBar
+          key={find.pendingFind?.seq ?? 0}
+          mode={find.mode}
+          onClose={find.closeBar}
+          initialQuery={find.pendingFind?.query}
+          initialIndex={find.pendingFind?.occurrence}
+          openCount={find.openCount}
+          onProjectSearch={(query, options) => void find.searchProject(query, options)}
+        />
+      )}
+      {search && (
+        <ProjectSearchResults
+          query={search.query}
+          hits={search.hits}
+          onClose={find.closeResults}
+          onOpenHit={(hit) =>
+            void jumpToOccurrence(
+              hit.chapterId,
+              hit.sceneId,
+              search.query || hit.matched,
+              hit.occurrence,
+            ).catch((error: unknown) => console.error("Opening the search hit failed:", error))
+          }
+        />
+      )}
+    </>
+  );
+}
+
+/** Hands the document's editor instance to the view while it lives. */
+function EditorHandle({ targetRef }: { targetRef: RefObject<LexicalEditor | null> }) {
+  const [editor] = useLexicalComposerContext();
+  useEffect(() => {
+    targetRef.current = editor;
+    return () => {
+      if (targetRef.current === editor) targetRef.current = null;
+    };
+  }, [editor, targetRef]);
+  return null;
+}
+
 interface DocumentEditorProps extends EditorViewProps {
   document: EditorDocument;
   documentKey: string;
@@ -114,6 +184,7 @@ interface DocumentEditorProps extends EditorViewProps {
   notes: NotesSwitches;
   comments: ChapterComments;
   onCloseDocument: () => void;
+  editorRef: RefObject<LexicalEditor | null>;
 }
 
 /** The parts of the view that act on the document's editor instance. */
@@ -153,6 +224,7 @@ function DocumentEditor(props: DocumentEditorProps) {
         onClose={props.onCloseDocument}
         onSave={() => void save()}
       />
+      <FindArea editable={editable} />
       {editable && !props.focusMode && (
         <EditorToolbar
           mode={mode}
@@ -228,6 +300,8 @@ function DocumentEditor(props: DocumentEditorProps) {
       <SelectionStorePlugin />
       <EditorCommandPlugin />
       <ReadAloudPlugin />
+      <ChapterOutline />
+      <EditorHandle targetRef={props.editorRef} />
       {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
     </>
   );
@@ -242,6 +316,9 @@ export function EditorView(props: EditorViewProps) {
   const notes = useNotesSwitches();
   const comments = useChapterComments(document?.projectPath ?? "", document?.chapterId ?? null);
   useCommentMarkerClicks();
+  useFindEvents();
+  const editorRef = useRef<LexicalEditor | null>(null);
+  useChapterTools(editorRef);
   const preferences = usePreferencesStore(
     useShallow((state): StylePreferences => ({
       editorFontSize: state.editorFontSize,
@@ -315,6 +392,7 @@ export function EditorView(props: EditorViewProps) {
           notes={notes}
           comments={comments}
           onCloseDocument={() => void close()}
+          editorRef={editorRef}
         />
       </LexicalComposer>
       <EditorWordCount document={document} documentKey={key} />
