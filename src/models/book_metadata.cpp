@@ -17,10 +17,6 @@ constexpr std::array<std::string_view, 16> metadata_fields = {
     "isbn13",     "isbn10",   "publisher",     "publication_date", "language", "pages",
     "age_rating", "series",   "series_number", "categories"};
 
-Result<std::vector<std::string>> read_texts(const Value& value) {
-    return record_reader::read_list<std::string>(value, record_reader::read_string);
-}
-
 } // namespace
 
 void to_json(json& out, const BookMetadata& record) {
@@ -71,7 +67,7 @@ Result<BookMetadata> read_book_metadata(const Value& value) {
         *out = std::move(read).value();
     }
     for (const auto& [index, out] : {std::pair{4, &record.keywords}, {15, &record.categories}}) {
-        Result<std::vector<std::string>> read = read_texts(*(*fields)[index]);
+        Result<std::vector<std::string>> read = record_reader::read_string_list(*(*fields)[index]);
         if (!read) {
             return read.error();
         }

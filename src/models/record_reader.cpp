@@ -329,7 +329,8 @@ template <class Integer> Result<Integer> read_integer(const Value& value, std::s
     if (!fits) {
         return error_at(invalid_value_reason(value.scalar, name), value.end);
     }
-    return static_cast<Integer>(value.scalar.get<std::int64_t>());
+    return value.scalar.is_number_unsigned() ? static_cast<Integer>(value.scalar.get<std::uint64_t>())
+                                             : static_cast<Integer>(value.scalar.get<std::int64_t>());
 }
 
 } // namespace
@@ -340,6 +341,32 @@ Result<std::int32_t> read_i32(const Value& value) {
 
 Result<std::uint16_t> read_u16(const Value& value) {
     return read_integer<std::uint16_t>(value, "u16");
+}
+
+Result<std::uint64_t> read_u64(const Value& value) {
+    return read_integer<std::uint64_t>(value, "u64");
+}
+
+Result<bool> read_bool(const Value& value) {
+    if (value.kind != Value::Kind::Scalar || !value.scalar.is_boolean()) {
+        return invalid_type(value, "a boolean");
+    }
+    return value.scalar.get<bool>();
+}
+
+Result<std::vector<std::string>> read_string_list(const Value& value) {
+    return read_list<std::string>(value, read_string);
+}
+
+Result<std::optional<std::vector<std::string>>> read_optional_string_list(const Value* value) {
+    if (value == nullptr || (value->kind == Value::Kind::Scalar && value->scalar.is_null())) {
+        return std::optional<std::vector<std::string>>();
+    }
+    Result<std::vector<std::string>> texts = read_string_list(*value);
+    if (!texts) {
+        return texts.error();
+    }
+    return std::optional<std::vector<std::string>>(std::move(texts).value());
 }
 
 } // namespace vorlith::record_reader

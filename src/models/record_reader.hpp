@@ -92,6 +92,18 @@ Result<std::int32_t> read_i32(const Value& value);
 /// An integer token from 0 to 65535, refused like `read_i32`'s.
 Result<std::uint16_t> read_u16(const Value& value);
 
+/// An integer token from 0 to 2^64-1, refused like `read_i32`'s.
+Result<std::uint64_t> read_u64(const Value& value);
+
+/// A boolean value; null is refused.
+Result<bool> read_bool(const Value& value);
+
+/// An array of strings.
+Result<std::vector<std::string>> read_string_list(const Value& value);
+
+/// An array of strings, or none for an absent (null pointer) or null value.
+Result<std::optional<std::vector<std::string>>> read_optional_string_list(const Value* value);
+
 /// An array, each element read by `read_element` (a callable taking `const Value&` and answering a
 /// `Result`); the first failure fails the list.
 template <class Element, class ReadElement>

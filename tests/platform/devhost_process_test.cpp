@@ -337,6 +337,58 @@ TEST(DevhostProcess, GeneratesTheStoryBibleAndTheQueryingMaterial) {
                   shared.substr(shared.find("\"manuscript\"")) + R"(,"wordCount":85000})");
 }
 
+TEST(DevhostProcess, ReadsFindingsTitlesAndAnalysesOutOfTheMessageText) {
+    using Ordered = nlohmann::ordered_json;
+    TempFolder home;
+    FakeService service;
+    const std::string finding =
+        R"({"suggestion_type":"grammar","original":"was","suggestion":"were","explanation":"plural","start":5,"end":8})";
+    const std::string title = R"({"title":"Tide","author":"Ann Roe","year":2011,"reason":"the sea"})";
+    const std::string analysis = R"({"response_type":"offer","tone":"warm","feedback_summary":null,)"
+                                 R"("actionable_items":["sign"],"sentiment_score":10,"is_personalized":true,)"
+                                 R"("suggests_revise_and_resubmit":false})";
+    // The service writes keys in its own order, with extras; the answers keep the records' order.
+    service.script(
+        "/api/ai/grammar-check",
+        Script{.body = nlohmann::json{{"message", "```json\n"
+                                                  R"([{"end":8,"x":1,"explanation":"plural","start":5,)"
+                                                  R"("suggestion":"were","original":"was",)"
+                                                  R"("suggestion_type":"grammar"}])"
+                                                  "\n```"}}
+                           .dump()});
+    service.script(
+        "/api/ai/find-comp-titles",
+        Script{.body = nlohmann::json{{"message", R"([["Tide","Ann Roe",2011,"the sea"]])"}}.dump()});
+    service.script(
+        "/api/ai/analyze-query-response",
+        Script{.body = nlohmann::json{{"message", R"({"tone":"warm","sentiment_score":10,)"
+                                                  R"("actionable_items":["sign"],"is_personalized":true,)"
+                                                  R"("suggests_revise_and_resubmit":false,)"
+                                                  R"("response_type":"offer"})"}}
+                           .dump()});
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
+    const std::string project_path = (home.path() / "book").string();
+    const nlohmann::json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+
+    const Ordered grammar = {{"projectPath", project_path},
+                             {"text", "They was here."},
+                             {"locale", "en-US"},
+                             {"apiKey", "t"},
+                             {"model", "m"}};
+    const auto [status, findings] = host.post<Ordered>("grammar_check", grammar.dump());
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(findings.dump(), "[" + finding + "]");
+    const Ordered comp = {
+        {"projectId", project["id"]}, {"projectPath", project_path}, {"apiKey", "t"}, {"model", "m"},
+        {"genre", "Literary"},        {"themes", Ordered::array()}};
+    EXPECT_EQ(host.post<Ordered>("ai_find_comp_titles", comp.dump()).second.dump(), "[" + title + "]");
+    EXPECT_EQ(service.last_body("/api/ai/find-comp-titles"),
+              R"({"bookContext":"","genre":"Literary","manuscript":"","model":"m","themes":[]})");
+    const Ordered reply = {{"responseText", "Yes!"}, {"apiKey", "t"}, {"model", "m"}};
+    EXPECT_EQ(host.post<Ordered>("ai_analyze_query_response", reply.dump()).second.dump(), analysis);
+}
+
 TEST(DevhostProcess, RefusesAnUnknownCommandLine) {
     TempFolder home;
     for (const std::vector<std::string>& argv :

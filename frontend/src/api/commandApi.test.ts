@@ -503,10 +503,16 @@ const rows: Row[] = [
     { projectId: P.id, projectPath: P.path, apiKey: TOKEN, model: SONNET, pitchType: "elevator" },
   ],
   [
-    "aiFindCompTitles sends empty themes as null",
-    () => CommandApi.aiFindCompTitles(P.id, P.path, undefined, "Fantasy", ""),
+    "aiFindCompTitles sends absent themes as null",
+    () => CommandApi.aiFindCompTitles(P.id, P.path, undefined, "Fantasy"),
     "ai_find_comp_titles",
     { projectId: P.id, projectPath: P.path, apiKey: TOKEN, model: SONNET, genre: "Fantasy", themes: null },
+  ],
+  [
+    "aiFindCompTitles keeps an empty theme list",
+    () => CommandApi.aiFindCompTitles(P.id, P.path, "m", "Fantasy", []),
+    "ai_find_comp_titles",
+    { projectId: P.id, projectPath: P.path, apiKey: TOKEN, model: "m", genre: "Fantasy", themes: [] },
   ],
   [
     "aiAnalyzeQueryResponse",

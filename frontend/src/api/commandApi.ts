@@ -360,7 +360,7 @@ export const CommandApi = {
     projectPath: string,
     model: string | undefined,
     genre: string,
-    themes?: string | null,
+    themes?: readonly string[] | null,
   ) =>
     callAi("ai_find_comp_titles", (apiKey) => ({
       projectId,
@@ -368,7 +368,7 @@ export const CommandApi = {
       apiKey,
       model: modelOr(model, DEFAULT_AI_MODEL),
       genre,
-      themes: nonEmptyOrNull(themes),
+      themes: themes ? [...themes] : null,
     })),
   aiAnalyzeQueryResponse: (responseText: string, model?: string) =>
     callAi("ai_analyze_query_response", (apiKey) => ({

@@ -14,7 +14,9 @@ import type {
   ChatMessage,
   ChatResponse,
   ChatWithMessages,
+  CompTitleSuggestion,
   DevEditRecord,
+  GrammarSuggestion,
   ISBN,
   Location,
   ManuscriptText,
@@ -24,6 +26,7 @@ import type {
   PlotPath,
   Project,
   RecentProject,
+  ResponseAnalysis,
   Revision,
   RevisionSummary,
   Scene,
@@ -112,15 +115,15 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_dev_edit_history: DevEditRecord[];
   get_autocomplete_suggestions: ChatResponse;
   get_ai_suggestion: string;
-  grammar_check: ChatResponse;
+  grammar_check: GrammarSuggestion[];
   vesker_check: VeskerLint[];
 
   // Querying assistance
   ai_generate_query_letter: string;
   ai_generate_synopsis: string;
   ai_generate_pitch: string;
-  ai_find_comp_titles: ChatResponse;
-  ai_analyze_query_response: ChatResponse;
+  ai_find_comp_titles: CompTitleSuggestion[];
+  ai_analyze_query_response: ResponseAnalysis;
 
   // Versions, revisions and backups
   create_version: Version;

@@ -139,6 +139,35 @@ export interface VeskerLint {
   kind: string;
 }
 
+/** One finding of the service's grammar check (`grammar_check`); offsets as the service counts them. */
+export interface GrammarSuggestion {
+  suggestion_type: string;
+  original: string;
+  suggestion: string;
+  explanation: string;
+  start: number;
+  end: number;
+}
+
+/** One comparable title the service suggests (`ai_find_comp_titles`). */
+export interface CompTitleSuggestion {
+  title: string;
+  author: string;
+  year: number;
+  reason: string;
+}
+
+/** The service's analysis of an agent's reply (`ai_analyze_query_response`); the score is out of 10. */
+export interface ResponseAnalysis {
+  response_type: string;
+  tone: string;
+  feedback_summary: string | null;
+  actionable_items: string[] | null;
+  sentiment_score: number;
+  is_personalized: boolean;
+  suggests_revise_and_resubmit: boolean;
+}
+
 /** One message of a chat thread; `role` is "user" or "assistant". */
 export interface ChatMessage {
   id: string;

@@ -74,6 +74,11 @@ Result<std::string> ai_generate_query_letter(std::string_view project_id, std::s
                                              const std::optional<std::string>& author_bio,
                                              const std::optional<std::vector<std::string>>& comp_titles);
 
+/// A request body about the whole book: `own_keys` with `bookContext` (story bible and author blueprint
+/// included), `manuscript` and `model` beside them. Opens the project database for the book context.
+Result<sorted_json> whole_book_body(std::string_view project_id, std::string_view project_path,
+                                    std::string_view model, sorted_json own_keys);
+
 /// Sends the book context (story bible and author blueprint included), the whole manuscript and the
 /// member's keys; answers the answer's `message`, or "" when it is not a string. Prints and stores nothing.
 Result<std::string> run_querying_generation(const QueryingGeneration& generation,

@@ -21,27 +21,6 @@ QueryingGeneration querying_generation(Route route, std::string_view project_id,
                               .trimmed = route == Route::GeneratePitch};
 }
 
-/// The body: the book context, the manuscript, the model and the member's own keys.
-Result<sorted_json> querying_body(const QueryingGeneration& generation) {
-    Result<db::Database> database = db::Database::open(db::project_database_path(generation.project_path));
-    if (!database) {
-        return database.error();
-    }
-    Result<std::string> context = get_book_wide_context(*database, generation.project_id, true, true);
-    if (!context) {
-        return context.error();
-    }
-    Result<std::string> manuscript = get_full_manuscript(generation.project_id, generation.project_path);
-    if (!manuscript) {
-        return manuscript.error();
-    }
-    sorted_json body = generation.own_keys;
-    body["bookContext"] = std::move(context).value();
-    body["manuscript"] = std::move(manuscript).value();
-    body["model"] = generation.model;
-    return body;
-}
-
 } // namespace
 
 Result<std::string> ai_generate_pitch(std::string_view project_id, std::string_view project_path,
@@ -77,9 +56,30 @@ Result<std::string> ai_generate_query_letter(std::string_view project_id, std::s
         CallSettings{});
 }
 
+Result<sorted_json> whole_book_body(std::string_view project_id, std::string_view project_path,
+                                    std::string_view model, sorted_json own_keys) {
+    Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
+    if (!database) {
+        return database.error();
+    }
+    Result<std::string> context = get_book_wide_context(*database, project_id, true, true);
+    if (!context) {
+        return context.error();
+    }
+    Result<std::string> manuscript = get_full_manuscript(project_id, project_path);
+    if (!manuscript) {
+        return manuscript.error();
+    }
+    own_keys["bookContext"] = std::move(context).value();
+    own_keys["manuscript"] = std::move(manuscript).value();
+    own_keys["model"] = model;
+    return own_keys;
+}
+
 Result<std::string> run_querying_generation(const QueryingGeneration& generation,
                                             const CallSettings& settings) {
-    Result<sorted_json> body = querying_body(generation);
+    Result<sorted_json> body = whole_book_body(generation.project_id, generation.project_path,
+                                               generation.model, generation.own_keys);
     if (!body) {
         return body.error();
     }

@@ -3,6 +3,7 @@
 #include "commands/ai/chat.hpp"
 #include "commands/ai/dev_edit.hpp"
 #include "commands/ai/editing.hpp"
+#include "commands/ai/findings.hpp"
 #include "commands/ai/generation.hpp"
 
 #include "core/bind.hpp"
@@ -69,6 +70,13 @@ std::span<const CommandRow> ai_command_rows() {
         bind_transfer("ai_generate_query_letter", ai::ai_generate_query_letter, key("projectId"),
                       key("projectPath"), key("apiKey"), key("model"), key("bookTitle"), key("wordCount"),
                       key("genre"), key("authorBio"), key("compTitles")),
+        // answers read out of JSON inside the service's text
+        bind_transfer("grammar_check", ai::grammar_check, key("projectPath"), key("text"), key("locale"),
+                      key("apiKey"), key("model")),
+        bind_transfer("ai_find_comp_titles", ai::ai_find_comp_titles, key("projectId"), key("projectPath"),
+                      key("apiKey"), key("model"), key("genre"), key("themes")),
+        bind_transfer("ai_analyze_query_response", ai::ai_analyze_query_response, key("responseText"),
+                      key("apiKey"), key("model")),
     };
     return rows;
 }
