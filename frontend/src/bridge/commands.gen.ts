@@ -76,6 +76,9 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "ai_generate_pitch", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["pitchType", "Text"]] },
   { name: "ai_generate_synopsis", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["synopsisType", "Text"]] },
   { name: "ai_generate_query_letter", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["bookTitle", "Text"], ["wordCount", "Int32"], ["genre", "Text"], ["authorBio", "OptionalText"], ["compTitles", "OptionalTextList"]] },
+  { name: "grammar_check", mode: "async", args: [["projectPath", "Text"], ["text", "Text"], ["locale", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
+  { name: "ai_find_comp_titles", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["apiKey", "Text"], ["model", "Text"], ["genre", "Text"], ["themes", "OptionalTextList"]] },
+  { name: "ai_analyze_query_response", mode: "async", args: [["responseText", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
   { name: "get_characters", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "create_character", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["name", "Text"], ["role", "OptionalText"], ["description", "OptionalText"]] },
   { name: "update_character", mode: "async", args: [["characterId", "Text"], ["projectPath", "Text"], ["name", "OptionalText"], ["role", "OptionalText"], ["description", "OptionalText"], ["physicalDescription", "OptionalText"], ["personalityTraits", "OptionalText"], ["background", "OptionalText"], ["motivations", "OptionalText"], ["characterArc", "OptionalText"], ["firstAppearanceChapterId", "OptionalText"], ["relationships", "OptionalText"], ["notes", "OptionalText"], ["color", "OptionalText"], ["imageUrl", "OptionalText"], ["age", "OptionalText"], ["birthplace", "OptionalText"]] },
@@ -251,6 +254,9 @@ export interface NativeCommandArgs {
   ai_generate_pitch: { projectId: string; projectPath: string; apiKey: string; model: string; pitchType: string };
   ai_generate_synopsis: { projectId: string; projectPath: string; apiKey: string; model: string; synopsisType: string };
   ai_generate_query_letter: { projectId: string; projectPath: string; apiKey: string; model: string; bookTitle: string; wordCount: number; genre: string; authorBio?: string | null; compTitles?: string[] | null };
+  grammar_check: { projectPath: string; text: string; locale: string; apiKey: string; model: string };
+  ai_find_comp_titles: { projectId: string; projectPath: string; apiKey: string; model: string; genre: string; themes?: string[] | null };
+  ai_analyze_query_response: { responseText: string; apiKey: string; model: string };
   get_characters: { projectId: string; projectPath: string };
   create_character: { projectId: string; projectPath: string; name: string; role?: string | null; description?: string | null };
   update_character: { characterId: string; projectPath: string; name?: string | null; role?: string | null; description?: string | null; physicalDescription?: string | null; personalityTraits?: string | null; background?: string | null; motivations?: string | null; characterArc?: string | null; firstAppearanceChapterId?: string | null; relationships?: string | null; notes?: string | null; color?: string | null; imageUrl?: string | null; age?: string | null; birthplace?: string | null };

@@ -209,6 +209,11 @@ TEST_F(FindingsTest, ReplyAnalysisIsReadStrictlyOutOfTheMessageText) {
         R"({"confidence":0.4,"response_type":"form_rejection","tone":"cool",)"
         R"("sentiment_score":-2,"is_personalized":false,"suggests_revise_and_resubmit":false})";
     const std::string unreadable = "error Failed to parse response analysis: ";
+    const auto sentiment = [](const std::string& raw) {
+        std::string text = analysis;
+        const std::string score = R"("sentiment_score":8)";
+        return text.replace(text.find(score), score.size(), R"("sentiment_score":)" + raw);
+    };
     const struct {
         const char* name;
         std::optional<json> message;
@@ -224,8 +229,8 @@ TEST_F(FindingsTest, ReplyAnalysisIsReadStrictlyOutOfTheMessageText) {
         {"an empty text", "", unreadable},
         {"no message", std::nullopt, unreadable + "missing field `response_type`"},
         {"message an object", json::parse(analysis), unreadable + "missing field `response_type`"},
-        {"sentiment 7.0", R"({"response_type":"offer","tone":"warm","sentiment_score":7.0})",
-         unreadable + "invalid type: floating point `7.0`, expected i32"},
+        {"sentiment 7.0", sentiment("7.0"), unreadable + "invalid type: floating point `7.0`, expected i32"},
+        {"sentiment -2", sentiment("-2"), "ok " + sentiment("-2")},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
