@@ -77,6 +77,8 @@ def main():
     parser.add_argument("--record", default="/dev/null")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--exclude", action="append", default=[])
+    # With TLS from the first byte, requiring TLS for AUTH leaves AUTH out of the EHLO answer.
+    parser.add_argument("--no-auth", action="store_true")
     arguments = parser.parse_args()
     if arguments.mode == "silent":
         listener = socket.socket()
@@ -87,7 +89,7 @@ def main():
         return
     recorder = Recorder(arguments.record)
     options = {"authenticator": recorder.authenticate(arguments.password),
-               "auth_exclude_mechanism": arguments.exclude, "auth_require_tls": False}
+               "auth_exclude_mechanism": arguments.exclude, "auth_require_tls": arguments.no_auth}
     if arguments.mode == "tls":
         options["ssl_context"] = tls_context(arguments)
     elif arguments.mode == "starttls":

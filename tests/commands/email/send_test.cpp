@@ -32,7 +32,7 @@ constexpr std::string_view password = "s3cret-pass";
 class SmtpPeer {
 public:
     SmtpPeer(const fs::path& folder, const std::string& mode, const testing::TlsFiles& tls,
-             const std::vector<std::string>& excluded = {})
+             const std::vector<std::string>& options = {})
         : m_record(folder / fmt::format("peer-{}.jsonl", next_number())) {
         std::vector<std::string> argv{"/usr/bin/python3",
                                       VORLITH_FIXTURES "/../support/smtp_peer.py",
@@ -46,9 +46,7 @@ public:
                                       m_record.string(),
                                       "--password",
                                       std::string(password)};
-        for (const std::string& mechanism : excluded) {
-            argv.insert(argv.end(), {"--exclude", mechanism});
-        }
+        argv.insert(argv.end(), options.begin(), options.end());
         m_process = testing::spawn_with_output(argv, environment());
         const std::string port = testing::read_line(m_process.stdout_fd, 20000);
         if (port.empty()) {
@@ -238,7 +236,8 @@ TEST_F(SendQueryEmail, DeliversTheLetterWithItsAttachmentsInOrder) {
 
     const json& parts = message["parts"];
     ASSERT_EQ(parts.size(), 5u);
-    EXPECT_EQ(parts[0]["type"], "text/plain; charset=utf-8");
+    EXPECT_NE(message["raw"].get<std::string>().find("\r\nContent-Type: text/plain; charset=utf-8\r\n"),
+              std::string::npos);
     EXPECT_EQ(parts[0]["encoding"], "quoted-printable");
     EXPECT_EQ(decoded_base64(parts[0]["bytes"]), "Dear Ms Doe,\r\n\r\nCafé " + long_line + "\r\nYours.");
     const struct {
@@ -264,7 +263,7 @@ TEST_F(SendQueryEmail, DeliversTheLetterWithItsAttachmentsInOrder) {
 }
 
 TEST_F(SendQueryEmail, WithoutAttachmentsOrRecipientNameSendsTheTextPartAlone) {
-    SmtpPeer peer(folder(), "tls", tls(), {"PLAIN"});
+    SmtpPeer peer(folder(), "tls", tls(), {"--exclude", "PLAIN"});
     EmailConfig smtp = config(peer.port());
     smtp.from_name = "";
     Runtime runtime(1, 1);
@@ -356,7 +355,7 @@ TEST_F(SendQueryEmail, RefusesBadInputBeforeAnyTraffic) {
 
 TEST_F(SendQueryEmail, FailsAgainstPeersItMustNotTrustOrThatRefuseIt) {
     SmtpPeer tls_peer(folder(), "tls", tls());
-    SmtpPeer no_login(folder(), "tls", tls(), {"PLAIN", "LOGIN"});
+    SmtpPeer no_login(folder(), "tls", tls(), {"--no-auth"});
     SmtpPeer plain(folder(), "plain", tls());
     SmtpPeer silent(folder(), "silent", tls());
     EmailConfig wrong_password = config(tls_peer.port());
