@@ -215,6 +215,61 @@ Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, const Chunk
     return std::move(exchange.response);
 }
 
+/// What one SMTP exchange notes of the dialogue: the server's last refusal and whether the message
+/// would go without a login.
+struct MailExchange {
+    std::string last_refusal;
+    bool logged_in = false;
+    bool unauthenticated = false;
+};
+
+bool starts_with_word(std::string_view line, std::string_view word) {
+    return line.size() >= word.size() && strncasecmp(line.data(), word.data(), word.size()) == 0;
+}
+
+/// Watches the commands and replies; the text of a command is never kept, as it may hold credentials.
+int on_mail_dialogue(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+    auto& exchange = *static_cast<MailExchange*>(user);
+    const std::string_view line(data, size);
+    if (type == CURLINFO_HEADER_OUT) {
+        if (starts_with_word(line, "AUTH ")) {
+            exchange.logged_in = true;
+        } else if (starts_with_word(line, "MAIL FROM") && !exchange.logged_in) {
+            exchange.unauthenticated = true;
+        }
+    } else if (type == CURLINFO_HEADER_IN && !line.empty() && (line.front() == '4' || line.front() == '5')) {
+        exchange.last_refusal = std::string(line.substr(0, line.find_last_not_of("\r\n") + 1));
+    }
+    return 0;
+}
+
+/// Stops the exchange before the message goes when libcurl skipped the login.
+int on_mail_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<MailExchange*>(user)->unauthenticated ? 1 : 0;
+}
+
+void set_mail_options(CURL* curl, const MailRequest& request, MailExchange& exchange) {
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::max<long>(1, request.connect_timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, request.stall_timeout.count()));
+    if (request.ca_file) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, request.ca_file->c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request.username.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, request.login_options.c_str());
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, on_mail_dialogue);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_mail_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+}
+
 } // namespace
 
 std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
@@ -245,6 +300,94 @@ Result<HttpResponse> HttpClient::post(const HttpRequest& request) {
 
 Result<HttpResponse> HttpClient::post(const HttpRequest& request, const ChunkSink& sink) {
     return perform(m_handle.get(), request, &sink);
+}
+
+Result<std::string> HttpClient::mail_url(std::string_view host, std::uint16_t port,
+                                         std::string_view greeting_name, bool starttls) {
+    UrlHandle url(curl_url());
+    if (!url) {
+        return fail("out of memory");
+    }
+    const std::string host_text(host);
+    const std::string port_text = std::to_string(port);
+    const std::string path = "/" + std::string(greeting_name);
+    CURLUcode code = curl_url_set(url.get(), CURLUPART_SCHEME, starttls ? "smtp" : "smtps", 0);
+    if (code == CURLUE_OK) {
+        code = host.empty() ? CURLUE_NO_HOST : curl_url_set(url.get(), CURLUPART_HOST, host_text.c_str(), 0);
+    }
+    if (code == CURLUE_OK) {
+        code = curl_url_set(url.get(), CURLUPART_PORT, port_text.c_str(), 0);
+    }
+    if (code == CURLUE_OK) {
+        code = curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), CURLU_URLENCODE);
+    }
+    if (code != CURLUE_OK) {
+        return fail(curl_url_strerror(code));
+    }
+    return url_part(url.get(), CURLUPART_URL);
+}
+
+Result<MailMessage> HttpClient::build_mail(const std::vector<MailPart>& parts) {
+    MailMessage::Handle mime(curl_mime_init(m_handle.get()),
+                             [](void* handle) { curl_mime_free(static_cast<curl_mime*>(handle)); });
+    if (!mime) {
+        return fail("out of memory");
+    }
+    for (const MailPart& part : parts) {
+        curl_mimepart* added = curl_mime_addpart(static_cast<curl_mime*>(mime.get()));
+        if (added == nullptr) {
+            return fail("out of memory");
+        }
+        CURLcode code = curl_mime_data(added, part.data.data(), part.data.size());
+        if (code == CURLE_OK) {
+            code = curl_mime_type(added, part.type.c_str());
+        }
+        if (code == CURLE_OK) {
+            code = curl_mime_encoder(added, part.encoder.c_str());
+        }
+        if (code == CURLE_OK && part.filename) {
+            code = curl_mime_filename(added, part.filename->c_str());
+        }
+        if (code != CURLE_OK) {
+            return fail(curl_easy_strerror(code));
+        }
+    }
+    return MailMessage(std::move(mime));
+}
+
+Result<void> HttpClient::send_mail(const MailRequest& request, const MailMessage& message) {
+    CURL* curl = m_handle.get();
+    curl_easy_reset(curl);
+    TextList headers;
+    for (const std::string& line : request.headers) {
+        headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    }
+    const TextList recipients(curl_slist_append(nullptr, fmt::format("<{}>", request.recipient).c_str()));
+    const TextList resolve = resolve_list(request.resolve);
+    MailExchange exchange;
+    set_mail_options(curl, request, exchange);
+    const std::string sender = fmt::format("<{}>", request.sender);
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, sender.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve.get());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, static_cast<curl_mime*>(message.mime()));
+    char error_text[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    const CURLcode code = curl_easy_perform(curl);
+    // The handle outlives this exchange's lists, buffer and credentials.
+    curl_easy_reset(curl);
+    if (exchange.unauthenticated) {
+        return fail("the server offers no PLAIN or LOGIN login, so the message was not sent");
+    }
+    if (code == CURLE_OK) {
+        return {};
+    }
+    std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    if (!exchange.last_refusal.empty()) {
+        reason += fmt::format(" ({})", exchange.last_refusal);
+    }
+    return fail(std::move(reason));
 }
 
 bool is_valid_header_token(std::string_view value) {

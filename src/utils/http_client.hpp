@@ -4,6 +4,7 @@
 #include "core/result.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,48 @@ struct HttpResponse {
 /// Takes the pieces of a 2xx body as they arrive; returning false ends the transfer, which is no failure.
 using ChunkSink = std::function<bool(std::string_view chunk)>;
 
+/// One part of a mail message: its type, its bytes, libcurl's transfer encoding for them and, for an
+/// attachment, the file name shown to the recipient.
+struct MailPart {
+    std::string type;
+    std::string data;
+    std::string encoder;
+    std::optional<std::string> filename;
+};
+
+/// A multipart/mixed message built with libcurl's MIME API, ready to send.
+class MailMessage {
+public:
+    using Handle = std::unique_ptr<void, void (*)(void*)>;
+    explicit MailMessage(Handle mime) : m_mime(std::move(mime)) {}
+    /// libcurl's MIME object.
+    void* mime() const { return m_mime.get(); }
+
+private:
+    Handle m_mime;
+};
+
+/// One message over SMTP: the server's address with the greeting name as its path ("smtps://host:port/name"
+/// or "smtp://..." upgraded by STARTTLS, which is then required), the login, the envelope and the headers.
+struct MailRequest {
+    std::string url;
+    /// libcurl's login options, such as "AUTH=PLAIN;AUTH=LOGIN".
+    std::string login_options;
+    std::string username;
+    std::string password;
+    std::string sender;
+    std::string recipient;
+    /// Complete header lines ("Name: value") of the message.
+    std::vector<std::string> headers;
+    /// Limit on connecting, TLS, the greeting and the login.
+    std::chrono::milliseconds connect_timeout{60000};
+    /// The exchange fails when no byte moves for this long.
+    std::chrono::seconds stall_timeout{60};
+    /// Tests only, as for `HttpRequest`.
+    std::optional<std::string> ca_file;
+    std::vector<std::string> resolve;
+};
+
 /// The program's HTTP client over one libcurl handle. Plain http goes only to loopback hosts, header
 /// values are checked before anything is sent, TCP keep-alive is on and TLS uses the system's store.
 /// One exchange at a time per client; each exchange blocks its caller, for minutes on some routes, so
@@ -73,6 +116,19 @@ public:
     /// As `post`, handing the body of a 2xx answer to `sink` piece by piece; any other status keeps
     /// its body whole in the answer.
     Result<HttpResponse> post(const HttpRequest& request, const ChunkSink& sink);
+
+    /// The address of an SMTP server: "smtps://" (TLS from the first byte) or, for `starttls`, "smtp://"
+    /// with STARTTLS required; the greeting name is its path. The error is libcurl's verdict on the host.
+    static Result<std::string> mail_url(std::string_view host, std::uint16_t port,
+                                        std::string_view greeting_name, bool starttls);
+
+    /// Builds a multipart/mixed message of `parts` in order; the error is libcurl's.
+    Result<MailMessage> build_mail(const std::vector<MailPart>& parts);
+
+    /// Sends `message` over SMTP with TLS, the peer's chain and name verified, after logging in with one
+    /// of the mechanisms the login options allow; a server offering none of them is refused before the
+    /// message goes. The error is libcurl's text with the server's last refusal, never the password.
+    Result<void> send_mail(const MailRequest& request, const MailMessage& message);
 
 private:
     using Handle = std::unique_ptr<void, void (*)(void*)>;

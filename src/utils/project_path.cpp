@@ -77,4 +77,9 @@ Result<void> check_file_name_component(std::string_view name) {
     return {};
 }
 
+bool is_project_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder / ".manuscript" / "project.db", error);
+}
+
 } // namespace vorlith

@@ -15,6 +15,9 @@ namespace vorlith {
 Result<std::filesystem::path> resolve_project_file(std::string_view project_path,
                                                    std::string_view relative_path);
 
+/// True when `folder` is a project folder: it holds the project database ".manuscript/project.db".
+bool is_project_folder(const std::filesystem::path& folder);
+
 /// Refuses an argument that a path or file name is built from when it holds a NUL character, which the
 /// C library would take as the end of the name. `key` names the argument in the message.
 Result<void> check_no_nul(std::string_view key, std::string_view value);

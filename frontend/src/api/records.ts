@@ -477,6 +477,13 @@ export interface PlotPath {
   updated_at: string;
 }
 
+/** One file attached to a query e-mail sent over SMTP. */
+export interface EmailAttachment {
+  filename: string;
+  file_path: string;
+  content_type: string;
+}
+
 /** The writer's SMTP settings; the password travels with the record but is stored apart from it. */
 export interface EmailConfig {
   smtp_server: string;

@@ -6,16 +6,21 @@
 #include "core/command_table.hpp"
 #include "core/result.hpp"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlith {
 
-/// The e-mail family's rows: the SMTP settings and the mail-client hand-off.
+class Runtime;
+
+/// The e-mail family's rows: the SMTP settings, query e-mails over SMTP and the mail-client hand-off.
 std::span<const CommandRow> email_command_rows();
 
 /// The SMTP password's entry in the system's credential store, as the host provides it (shared state).
@@ -44,5 +49,45 @@ std::string mailto_link(std::string_view to_email, std::string_view subject, std
 
 /// Starts the desktop's URL opener "xdg-open" on the message's link and answers without waiting for it.
 Result<void> open_email_client(std::string_view to_email, std::string_view subject, std::string_view body);
+
+/// One file to attach to a query e-mail.
+struct EmailAttachment {
+    /// The name the recipient sees, also used in error texts.
+    std::string filename;
+    std::string file_path;
+    /// A type hint, only searched for substrings.
+    std::string content_type;
+};
+
+/// How a query e-mail reaches the server; the defaults are the command's.
+struct SmtpOptions {
+    /// Ports whose servers greet in plain text: there STARTTLS is spoken and required.
+    std::vector<std::uint16_t> starttls_ports{587};
+    /// Limit on connecting, TLS, the greeting and the login.
+    std::chrono::milliseconds connect_timeout{60000};
+    /// The exchange fails when no byte moves for this long.
+    std::chrono::seconds stall_timeout{60};
+    /// Tests and devhost runs: a PEM file trusted in place of the system's store.
+    std::optional<std::string> ca_file;
+};
+
+/// Why `address` is no plain e-mail address ("Missing domain or user", "Unbalanced angle bracket",
+/// "Invalid email user", "Invalid email domain", "Invalid input"), or nothing when it is one.
+Result<void> check_email_address(std::string_view address);
+
+/// The MIME type of an attachment from its hint: case-sensitive substring tests for PDF, then Word.
+std::string_view attachment_type(std::string_view content_type);
+
+/// Sends one query e-mail with its attachments over SMTP on the blocking pool; the message is built and
+/// every attachment read before any traffic.
+Result<void> send_query_email_with(Runtime& runtime, std::string_view to_email, std::string_view to_name,
+                                   std::string_view subject, std::string_view body,
+                                   const std::vector<EmailAttachment>& attachments, const EmailConfig& config,
+                                   const SmtpOptions& options);
+
+/// The command: `send_query_email_with` with the default options.
+Result<void> send_query_email(Runtime& runtime, std::string_view to_email, std::string_view to_name,
+                              std::string_view subject, std::string_view body,
+                              const std::vector<EmailAttachment>& attachments, const EmailConfig& config);
 
 } // namespace vorlith

@@ -3,6 +3,7 @@
 
 #include "core/app_handle.hpp"
 #include "utils/base64.hpp"
+#include "utils/project_path.hpp"
 #include "utils/text_file.hpp"
 #include "utils/unicode.hpp"
 
@@ -32,8 +33,6 @@ constexpr std::array<ImageType, 5> image_types{{
     {".webp", "image/webp"},
 }};
 
-constexpr std::string_view project_marker = ".manuscript/project.db";
-
 std::string lower_ascii(std::string_view text) {
     std::string lowered(text);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -57,8 +56,7 @@ const ImageType* image_type_of(std::string_view path) {
 std::vector<fs::path> allowed_folders(const std::optional<std::string>& project_path, const AppHandle* app) {
     std::vector<fs::path> folders;
     if (project_path && !trim_white_space(*project_path).empty()) {
-        std::error_code error;
-        if (fs::is_regular_file(fs::path(*project_path) / project_marker, error)) {
+        if (is_project_folder(*project_path)) {
             folders.emplace_back(*project_path);
         }
     }
