@@ -46,7 +46,7 @@ export const sidebarTabs: readonly SidebarTab[] = [
   { id: "search", title: "sidebar.search", icon: Search },
   { id: "planning", title: "sidebar.planning", icon: Network },
   { id: "query", title: "sidebar.query", icon: Mail, pending: true },
-  { id: "publishing", title: "sidebar.publishing", icon: Send, pending: true },
+  { id: "publishing", title: "sidebar.publishing", icon: Send },
 ];
 
 /** Whether choosing `tab` shows its screen; a pending tab would leave the main area blank. */
