@@ -2,7 +2,7 @@
 // The top bar's "Export" button and the menu of manuscript formats that opens while the pointer rests on it.
 
 import { FileDown } from "lucide-react";
-import { Fragment, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import i18n from "@/i18n";
@@ -55,9 +55,7 @@ export function ExportMenu() {
                 {t(entry.title)}
               </button>
             ) : (
-              <Fragment key={`separator-${index}`}>
-                <hr role="separator" className="my-1 border-border" />
-              </Fragment>
+              <hr key={`separator-${index}`} className="my-1 border-border" />
             ),
           )}
         </div>
