@@ -118,7 +118,7 @@ function pendingShortcut(keys, screen) {
 
 /** The top bar holds exactly the controls walked here; one that appears must join the walk. */
 async function assertTopBarUnchanged() {
-  assert.equal(await topBar().locator("button").count(), 9);
+  assert.equal(await topBar().locator("button").count(), 10);
 }
 
 /**
@@ -162,13 +162,16 @@ const WALK = [
     back: () => topBarButton("Switch language").click(),
   },
   {
-    name: 'the language switcher\'s "Translate Now" (the translation tool)',
-    pending: true,
+    name: 'the language switcher\'s "Translate Now" opens the translation tool in the publishing tab',
     act: async () => {
       await topBarButton("Switch language").click();
       await page.getByRole("tab", { name: "Book Language" }).click();
-      await assertPendingButton(page.getByRole("button", { name: /Français/ }));
-      await topBarButton("Switch language").click();
+      await page.getByRole("button", { name: /Français/ }).click();
+    },
+    opened: () => page.waitForSelector("[data-testid=publishing-view][data-publishing-tool=translation]"),
+    back: async () => {
+      await page.keyboard.press("Escape");
+      await sidebarTab("chapters").click();
     },
   },
   {
@@ -198,7 +201,18 @@ const WALK = [
     opened: () => page.getByRole("dialog", { name: "Writing Goals" }).waitFor(),
     back: () => topBarButton("Writing Goals").click(),
   },
-  { name: "the top bar's export menu (not there yet)", pending: true, act: assertTopBarUnchanged },
+  {
+    name: "the top bar's export menu opens on hover",
+    act: async () => {
+      await assertTopBarUnchanged();
+      await topBarButton("Export").hover();
+    },
+    opened: () => page.getByRole("menu", { name: "Export" }).waitFor(),
+    back: async () => {
+      await page.mouse.move(700, 600);
+      await page.getByRole("menu", { name: "Export" }).waitFor({ state: "detached" });
+    },
+  },
   pendingButton('the editor toolbar\'s "AI" autocompletion button (the settings window)', () =>
     page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]'),
   ),
@@ -223,7 +237,12 @@ const WALK = [
     back: () => sidebarTab("chapters").click(),
   },
   pendingButton("the query tab (the querying tools)", () => sidebarTab("query")),
-  pendingButton("the publishing tab (the publishing tools)", () => sidebarTab("publishing")),
+  {
+    name: "the publishing tab opens the publishing tools",
+    act: () => sidebarTab("publishing").click(),
+    opened: () => page.waitForSelector("[data-testid=publishing-view]"),
+    back: () => sidebarTab("chapters").click(),
+  },
   {
     name: 'menu "Open Recent" opens the recent projects',
     menu: "menu:open-recent",

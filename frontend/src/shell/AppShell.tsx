@@ -21,6 +21,7 @@ import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
 import { PlanningView } from "@/planning/PlanningView";
+import { PublishingView } from "@/publishing/PublishingView";
 import { DevEditDialog } from "@/devEdit/DevEditDialog";
 import { BackupScheduler } from "@/backups/BackupScheduler";
 import { VersionControlPanel } from "@/versions/VersionControlPanel";
@@ -336,6 +337,9 @@ export function AppShell() {
           )}
           {activeTab === "planning" && projectId !== null && (
             <PlanningView view={workspace.activePlanningView} projectId={projectId} />
+          )}
+          {activeTab === "publishing" && projectId !== null && (
+            <PublishingView activeView={workspace.activePublishingView} projectId={projectId} />
           )}
         </main>
         {!focusMode && (

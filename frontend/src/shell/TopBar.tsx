@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The workspace's top bar: the product mark, projects, language, writing goals, the AI tools, versions
-// and settings.
+// The workspace's top bar: the product mark, projects, language, writing goals, the AI tools, versions,
+// the export menu and settings.
 
 import { BookOpen, FolderOpen, GitBranch, PenLine, Settings, SpellCheck, Wand2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
@@ -8,6 +8,7 @@ import { useTranslation } from "react-i18next";
 import { useSessionStore } from "@/auth/session";
 import { WordGoalWidget } from "@/editor/counts/WordGoalWidget";
 import { useAdminViewStore } from "@/stores/adminViewStore";
+import { ExportMenu } from "@/publishing/ExportMenu";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { LanguageSwitcher } from "./LanguageSwitcher";
@@ -114,6 +115,7 @@ export function TopBar(props: TopBarProps) {
           title={t("topBar.versions")}
           onClick={props.onVersions}
         />
+        <ExportMenu />
         <button
           type="button"
           title={controlTitle(t("topBar.settings"), props.onSettings !== undefined)}

@@ -46,7 +46,7 @@ export const sidebarTabs: readonly SidebarTab[] = [
   { id: "search", title: "sidebar.search", icon: Search },
   { id: "planning", title: "sidebar.planning", icon: Network },
   { id: "query", title: "sidebar.query", icon: Mail, pending: true },
-  { id: "publishing", title: "sidebar.publishing", icon: Send, pending: true },
+  { id: "publishing", title: "sidebar.publishing", icon: Send },
 ];
 
 /** Whether choosing `tab` shows its screen; a pending tab would leave the main area blank. */
@@ -162,51 +162,51 @@ export const queryTools: readonly Tool[] = [
 export const publishingTools: readonly Tool[] = [
   {
     id: "cover-designer",
-    title: "sidebar.tools.coverDesigner",
-    text: "sidebar.tools.coverDesignerDescription",
+    title: "publishingNav.coverDesigner",
+    text: "publishingNav.coverDesignerDescription",
     icon: Image,
   },
-  { id: "metadata", title: "sidebar.tools.metadata", text: "sidebar.tools.metadataDescription", icon: Info },
+  { id: "metadata", title: "publishingNav.metadata", text: "publishingNav.metadataDescription", icon: Info },
   {
     id: "format-manager",
-    title: "sidebar.tools.formatManager",
-    text: "sidebar.tools.formatManagerDescription",
+    title: "publishingNav.formatManager",
+    text: "publishingNav.formatManagerDescription",
     icon: Files,
   },
   {
     id: "isbn",
-    title: "sidebar.tools.isbn",
-    text: "sidebar.tools.isbnDescription",
+    title: "publishingNav.isbn",
+    text: "publishingNav.isbnDescription",
     icon: FingerprintPattern,
   },
   {
     id: "pricing",
-    title: "sidebar.tools.pricing",
-    text: "sidebar.tools.pricingDescription",
+    title: "publishingNav.pricing",
+    text: "publishingNav.pricingDescription",
     icon: Calculator,
   },
   {
     id: "read-aloud",
-    title: "sidebar.tools.readAloud",
-    text: "sidebar.tools.readAloudDescription",
+    title: "publishingNav.readAloud",
+    text: "publishingNav.readAloudDescription",
     icon: Volume2,
   },
   {
     id: "audiobook-studio",
-    title: "sidebar.tools.audiobookStudio",
-    text: "sidebar.tools.audiobookStudioDescription",
+    title: "publishingNav.audiobookStudio",
+    text: "publishingNav.audiobookStudioDescription",
     icon: Headphones,
   },
   {
     id: "translation",
-    title: "sidebar.tools.translation",
-    text: "sidebar.tools.translationDescription",
+    title: "publishingNav.translation",
+    text: "publishingNav.translationDescription",
     icon: Languages,
   },
   {
     id: "book-trailer",
-    title: "sidebar.tools.bookTrailer",
-    text: "sidebar.tools.bookTrailerDescription",
+    title: "publishingNav.bookTrailer",
+    text: "publishingNav.bookTrailerDescription",
     icon: Clapperboard,
   },
 ];
