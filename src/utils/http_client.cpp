@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
 
 namespace vorlith {
 
@@ -97,9 +98,12 @@ Result<TextList> header_list(const std::vector<HttpHeader>& headers) {
 /// What the callbacks of one exchange fill in.
 struct Exchange {
     CURL* curl = nullptr;
+    const HttpRequest* request = nullptr;
     const ChunkSink* sink = nullptr;
     HttpResponse response;
     bool stopped_by_sink = false;
+    bool body_too_large = false;
+    bool address_refused = false;
 };
 
 long response_status(CURL* curl) {
@@ -133,6 +137,11 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     const std::string_view piece(data, size * count);
     const long status = response_status(exchange.curl);
     if (exchange.sink == nullptr || status < 200 || status > 299) {
+        const std::optional<std::size_t> cap = exchange.request->max_body_bytes;
+        if (cap && exchange.response.body.size() + piece.size() > *cap) {
+            exchange.body_too_large = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
         exchange.response.body.append(piece);
         return piece.size();
     }
@@ -141,6 +150,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
         return CURL_WRITEFUNC_ERROR;
     }
     return piece.size();
+}
+
+curl_socket_t on_open_socket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+    auto& exchange = *static_cast<Exchange*>(user);
+    if (purpose == CURLSOCKTYPE_IPCXN && !exchange.request->allow_address(address->addr)) {
+        exchange.address_refused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 TextList resolve_list(const std::vector<std::string>& entries) {
@@ -156,6 +174,8 @@ void set_transfer_options(CURL* curl, CURLU* url, curl_slist* headers, curl_slis
     curl_easy_setopt(curl, CURLOPT_CURLU, url);
     curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // The answer to a redirect is the answer: following it would carry the headers to another address.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPIDLE, keep_alive_idle_seconds);
@@ -173,6 +193,10 @@ void set_transfer_options(CURL* curl, CURLU* url, curl_slist* headers, curl_slis
     }
     if (request.ca_file) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, request.ca_file->c_str());
+    }
+    if (request.allow_address) {
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &exchange);
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -195,7 +219,7 @@ Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, const Chunk
     }
     const TextList resolve = resolve_list(request.resolve);
     curl_easy_reset(curl);
-    Exchange exchange{.curl = curl, .sink = sink};
+    Exchange exchange{.curl = curl, .request = &request, .sink = sink};
     set_transfer_options(curl, url->get(), headers->get(), resolve.get(), request, exchange);
     char error_text[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
@@ -208,6 +232,11 @@ Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, const Chunk
         return std::move(exchange.response);
     }
     std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    if (exchange.address_refused && exchange.response.status == 0) {
+        reason = "refusing to connect to an address that is not allowed";
+    } else if (exchange.body_too_large) {
+        reason = fmt::format("the answer's body is larger than {} bytes", *request.max_body_bytes);
+    }
     if (exchange.response.status == 0) {
         return fail(std::move(reason));
     }

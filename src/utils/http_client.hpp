@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct sockaddr;
+
 namespace vorlith {
 
 /// One header line of a request or an answer.
@@ -35,6 +37,12 @@ struct HttpRequest {
     /// Fixed addresses for names, as "host:port:address" (libcurl's resolve entries); tests reach a
     /// local fake under another name with them.
     std::vector<std::string> resolve;
+    /// Most bytes of a body kept in the answer; a longer one ends the transfer with `body_error`. None: no
+    /// cap.
+    std::optional<std::size_t> max_body_bytes;
+    /// Judges each address a connection would be opened to (after any resolve entry); a refused one is
+    /// not connected to. None: every address.
+    std::function<bool(const sockaddr& address)> allow_address;
 };
 
 /// An answer whose status line arrived.
@@ -100,7 +108,8 @@ struct MailRequest {
 };
 
 /// The program's HTTP client over one libcurl handle. Plain http goes only to loopback hosts, header
-/// values are checked before anything is sent, TCP keep-alive is on and TLS uses the system's store.
+/// values are checked before anything is sent, a redirect is answered and never followed, TCP keep-alive
+/// is on and TLS uses the system's store.
 /// One exchange at a time per client; each exchange blocks its caller, for minutes on some routes, so
 /// callers run off the Runtime pools.
 class HttpClient {

@@ -2,6 +2,7 @@
 // The metadata editor's and the ISBN manager's calls, posted as text to the vorlith-devhost executable.
 #include "support/devhost_session.hpp"
 #include "support/epub_readback.hpp"
+#include "support/fake_service.hpp"
 #include "support/pandoc_blocks.hpp"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,37 @@ TEST(DevhostPublishing, ExportsTheEpubAndTheStoreCopyWithMetadataAndCover) {
                   (std::vector<std::string>{"<Image>", "<Span>", "h1 One", "First *words*\nand more.",
                                             "<Span>", "h1 Two", "End."}));
     }
+}
+
+TEST(DevhostPublishing, AsksTheServiceForACoverAndAPortrait) {
+    TempFolder home;
+    FakeService service;
+    service.script("/api/ai/generate-image", Script{.body = R"({"imageUrl":"https://img.example/1.png"})"});
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
+
+    const Json cover = {{"projectId", "p1"},     {"projectPath", "/nowhere"}, {"prompt", "sea"},
+                        {"format", "hardcover"}, {"apiKey", "tok"},           {"model", nullptr}};
+    EXPECT_EQ(host.post<Json>("generate_cover_image", cover.dump()),
+              std::make_pair(200, Json("https://img.example/1.png")));
+    EXPECT_EQ(
+        service.last_body("/api/ai/generate-image"),
+        R"({"entityType":"cover","model":"gpt-image-2.5-flare","prompt":"Professional book dust jacket )"
+        R"(design with front cover, spine, and back cover layout: sea. High quality, suitable for )"
+        R"(publishing, wraparound design, professional composition, market-ready hardcover jacket",)"
+        R"("quality":"hd","size":"1792x1024","skipEnhancement":true,"style":"vivid"})");
+    const Json portrait = {{"characterName", "Mara"}, {"description", "grey eyes"}, {"apiKey", "tok"}};
+    EXPECT_EQ(host.post<Json>("generate_character_portrait", portrait.dump()),
+              std::make_pair(200, Json("https://img.example/1.png")));
+
+    service.script("/api/ai/generate-image", Script{.status = 500, .body = "down"});
+    const auto [status, failed] = host.post<Json>("generate_character_portrait", portrait.dump());
+    EXPECT_NE(status, 200);
+    EXPECT_EQ(failed, "Portrait generation failed: down");
+    const Json blank = {{"characterName", "Mara"}, {"description", " "}, {"apiKey", "tok"}};
+    EXPECT_EQ(host.post<Json>("generate_character_portrait", blank.dump()).second,
+              "Please provide a description for the character.");
+    EXPECT_EQ(service.requests().size(), 3u);
 }
 
 } // namespace

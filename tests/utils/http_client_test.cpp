@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
 #include <future>
+#include <netinet/in.h>
 
 namespace vorlith {
 namespace {
@@ -215,6 +220,48 @@ TEST_F(HttpClientTest, RefusesBeforeSendingWhatMustNotBeSent) {
         EXPECT_TRUE(answer.error().message.starts_with("invalid address: ")) << answer.error().message;
     }
     EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(HttpClientTest, CapsTheBodyAnswersRedirectsAndAsksTheAddressPolicy) {
+    service.script("/big", Script{.body = std::string(1000, 'b')});
+    service.script("/moved", Script{.status = 302, .headers = {{"Location", service.url() + "/big"}}});
+    HttpRequest capped = request_to(service.url() + "/big");
+    capped.max_body_bytes = 1000;
+    const Result<HttpResponse> fits = client.post(capped);
+    ASSERT_TRUE(fits) << fits.error().message;
+    EXPECT_EQ(fits->body.size(), 1000u);
+    EXPECT_FALSE(fits->body_error);
+    capped.max_body_bytes = 999;
+    const Result<HttpResponse> too_big = client.post(capped);
+    ASSERT_TRUE(too_big) << too_big.error().message;
+    EXPECT_EQ(too_big->body_error, "the answer's body is larger than 999 bytes");
+
+    const Result<HttpResponse> moved = client.post(request_to(service.url() + "/moved"));
+    ASSERT_TRUE(moved) << moved.error().message;
+    EXPECT_EQ(moved->status, 302);
+    EXPECT_EQ(service.requests_to("/big").size(), 2u) << "the redirect is not followed";
+
+    // The policy sees the address a resolve entry gives, not the name.
+    const std::string port_text = std::to_string(port());
+    HttpRequest judged = request_to("http://localhost:" + port_text + "/big");
+    judged.resolve = {"localhost:" + port_text + ":127.0.0.1"};
+    std::vector<std::string> asked;
+    for (const bool allowed : {false, true}) {
+        judged.allow_address = [&](const sockaddr& address) {
+            char text[INET_ADDRSTRLEN] = "";
+            if (address.sa_family == AF_INET) {
+                ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                            sizeof text);
+            }
+            asked.emplace_back(text);
+            return allowed;
+        };
+        const Result<HttpResponse> answer = client.post(judged);
+        EXPECT_EQ(answer ? "ok" : answer.error().message,
+                  allowed ? "ok" : "refusing to connect to an address that is not allowed");
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"127.0.0.1", "127.0.0.1"}));
+    EXPECT_EQ(service.requests_to("/big").size(), 3u);
 }
 
 TEST_F(HttpClientTest, PlainHttpGoesToEveryLoopbackForm) {

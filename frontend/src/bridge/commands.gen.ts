@@ -151,6 +151,8 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "export_kdp_hardcover", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_epub", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
   { name: "export_kobo_epub", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["projectName", "Text"]] },
+  { name: "generate_cover_image", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["prompt", "Text"], ["format", "Text"], ["apiKey", "Text"], ["model", "OptionalText"]] },
+  { name: "generate_character_portrait", mode: "async", args: [["characterName", "Text"], ["description", "Text"], ["apiKey", "Text"]] },
   { name: "get_query_letters", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"]] },
   { name: "create_query_letter", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["title", "Text"], ["content", "Text"], ["hook", "OptionalText"], ["bio", "OptionalText"]] },
   { name: "update_query_letter", mode: "async", args: [["letterId", "Text"], ["projectPath", "Text"], ["title", "OptionalText"], ["content", "OptionalText"], ["hook", "OptionalText"], ["bio", "OptionalText"], ["comps", "OptionalText"], ["genre", "OptionalText"], ["notes", "OptionalText"]] },
@@ -330,6 +332,8 @@ export interface NativeCommandArgs {
   export_kdp_hardcover: { projectId: string; projectPath: string; projectName: string };
   export_epub: { projectId: string; projectPath: string; projectName: string };
   export_kobo_epub: { projectId: string; projectPath: string; projectName: string };
+  generate_cover_image: { projectId: string; projectPath: string; prompt: string; format: string; apiKey: string; model?: string | null };
+  generate_character_portrait: { characterName: string; description: string; apiKey: string };
   get_query_letters: { projectId: string; projectPath: string };
   create_query_letter: { projectId: string; projectPath: string; title: string; content: string; hook?: string | null; bio?: string | null };
   update_query_letter: { letterId: string; projectPath: string; title?: string | null; content?: string | null; hook?: string | null; bio?: string | null; comps?: string | null; genre?: string | null; notes?: string | null };

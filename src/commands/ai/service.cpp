@@ -20,7 +20,10 @@ using std::chrono::seconds;
 constexpr std::string_view backend_failure = "Backend request failed: ";
 constexpr std::string_view request_failure = "Request failed: ";
 
-constexpr std::array<RouteRow, 17> routes = {{
+constexpr std::string_view image_usage_limit =
+    "You have reached your image generation limit. Please try again later or upgrade your plan.";
+
+constexpr std::array<RouteRow, 19> routes = {{
     {Route::Chat, "chat", std::nullopt, backend_failure, ""},
     {Route::DevEditFollowUp, "chat", seconds(600), backend_failure, ""},
     {Route::Scaffold, "scaffold", std::nullopt, request_failure, ""},
@@ -39,6 +42,10 @@ constexpr std::array<RouteRow, 17> routes = {{
     {Route::FindCompTitles, "find-comp-titles", seconds(120), backend_failure, ""},
     {Route::AnalyzeQueryResponse, "analyze-query-response", seconds(60), backend_failure,
      "Response analysis failed: "},
+    {Route::GenerateCover, "generate-image", seconds(300), backend_failure,
+     "Cover generation failed: ", image_usage_limit},
+    {Route::GeneratePortrait, "generate-image", seconds(300), backend_failure,
+     "Portrait generation failed: "},
 }};
 
 constexpr bool in_declaration_order() {
@@ -93,6 +100,9 @@ Result<HttpResponse> ServiceRequest::checked(Result<HttpResponse> outcome) const
     }
     if (outcome->succeeded()) {
         return outcome;
+    }
+    if (outcome->status == 429 && !m_row->usage_limit.empty()) {
+        return fail(std::string(m_row->usage_limit));
     }
     if (m_row->status_failure.empty()) {
         return fail(format_backend_error(*outcome));

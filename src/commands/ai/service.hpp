@@ -42,6 +42,8 @@ enum class Route : std::uint8_t {
     GenerateQueryLetter,
     FindCompTitles,
     AnalyzeQueryResponse,
+    GenerateCover,
+    GeneratePortrait,
 };
 
 /// One row of the route table.
@@ -55,6 +57,8 @@ struct RouteRow {
     std::string_view transport_failure;
     /// Put before the body text for a status outside 2xx; empty: the structured error string instead.
     std::string_view status_failure;
+    /// The whole error for a 429 answer; empty: 429 is handled like any other status outside 2xx.
+    std::string_view usage_limit = {};
 };
 
 /// Every route in declaration order.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "commands/ai/service.hpp"
 #include "commands/export/export.hpp"
 #include "core/command_table.hpp"
 #include "core/result.hpp"
@@ -17,7 +18,8 @@
 
 namespace vorlith {
 
-/// The publishing family's rows: the book metadata file, the ISBN registry, the print interiors and the EPUB.
+/// The publishing family's rows: the book metadata file, the ISBN registry, the print interiors, the EPUB
+/// and the generated pictures.
 std::span<const CommandRow> publishing_command_rows();
 
 /// The project's book record from ".manuscript/metadata.json", or none when the file's status cannot be
@@ -94,5 +96,30 @@ Result<std::string> export_epub(std::string_view project_id, std::string_view pr
 /// "{name}_{time}.epub" is written.
 Result<std::string> export_kobo_epub(std::string_view project_id, std::string_view project_path,
                                      std::string_view project_name);
+
+// Generated pictures.
+
+/// Asks the service for a cover picture of `prompt` and answers the `imageUrl` of its answer: a dust
+/// jacket at "1792x1024" for `format` "hardcover", else a front cover at "1024x1792". `model` absent
+/// means the default image model. The project arguments are not used.
+Result<std::string> generate_cover_image(std::string_view project_id, std::string_view project_path,
+                                         std::string_view prompt, std::string_view format,
+                                         std::string_view api_key, const std::optional<std::string>& model);
+
+/// As `generate_cover_image`, under `settings` (tests scale the time-out down).
+Result<std::string> generate_cover_image_with(std::string_view prompt, std::string_view format,
+                                              std::string_view api_key,
+                                              const std::optional<std::string>& model,
+                                              const ai::CallSettings& settings);
+
+/// Asks the service for a portrait of the character named `character_name` as `description` tells, and
+/// answers the `imageUrl` of its answer.
+Result<std::string> generate_character_portrait(std::string_view character_name, std::string_view description,
+                                                std::string_view api_key);
+
+/// As `generate_character_portrait`, under `settings`.
+Result<std::string> generate_character_portrait_with(std::string_view character_name,
+                                                     std::string_view description, std::string_view api_key,
+                                                     const ai::CallSettings& settings);
 
 } // namespace vorlith

@@ -46,6 +46,10 @@ std::span<const CommandRow> publishing_command_rows() {
              key("projectName")),
         bind("export_epub", export_epub, key("projectId"), key("projectPath"), key("projectName")),
         bind("export_kobo_epub", export_kobo_epub, key("projectId"), key("projectPath"), key("projectName")),
+        bind_transfer("generate_cover_image", generate_cover_image, key("projectId"), key("projectPath"),
+                      key("prompt"), key("format"), key("apiKey"), key("model")),
+        bind_transfer("generate_character_portrait", generate_character_portrait, key("characterName"),
+                      key("description"), key("apiKey")),
     };
     return rows;
 }

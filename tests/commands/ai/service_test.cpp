@@ -46,6 +46,8 @@ const ExpectedRoute expected_routes[] = {
     {Route::GenerateQueryLetter, "/api/ai/generate-query-letter", 300, backend},
     {Route::FindCompTitles, "/api/ai/find-comp-titles", 120, backend},
     {Route::AnalyzeQueryResponse, "/api/ai/analyze-query-response", 60, backend},
+    {Route::GenerateCover, "/api/ai/generate-image", 300, backend},
+    {Route::GeneratePortrait, "/api/ai/generate-image", 300, backend},
 };
 
 std::ostringstream unused_progress;
