@@ -684,7 +684,7 @@ const rows: Row[] = [
   ],
   [
     "sendQueryEmail",
-    () => CommandApi.sendQueryEmail("a@b.c", "Agent", "Query", "Body", [], { smtp_server: "s" }),
+    () => CommandApi.sendQueryEmail("a@b.c", "Agent", "Query", "Body", [], SMTP),
     "send_query_email",
     {
       toEmail: "a@b.c",
@@ -692,7 +692,7 @@ const rows: Row[] = [
       subject: "Query",
       body: "Body",
       attachments: [],
-      smtpConfig: { smtp_server: "s" },
+      smtpConfig: SMTP,
     },
   ],
   [

@@ -6,7 +6,7 @@ import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
-import type { BookMetadata, EmailConfig, FollowUpMessage, ISBN } from "./records";
+import type { BookMetadata, EmailAttachment, EmailConfig, FollowUpMessage, ISBN } from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
 
@@ -461,8 +461,8 @@ export const CommandApi = {
     toName: string,
     subject: string,
     body: string,
-    attachments: unknown[],
-    smtpConfig: unknown,
+    attachments: EmailAttachment[],
+    smtpConfig: EmailConfig,
   ) => call("send_query_email", { toEmail, toName, subject, body, attachments, smtpConfig }),
   openEmailClient: (toEmail: string, subject: string, body: string) =>
     call("open_email_client", { toEmail, subject, body }),
