@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// vorlith-devhost [--port N]: the interface and the bridge over HTTP on 127.0.0.1, for browser tests.
-// Prints "VORLITH_DEVHOST http://127.0.0.1:PORT TOKEN" once it listens.
+// vorlith-devhost [--port N] [--smtp-ca-file PATH]: the interface and the bridge over HTTP on 127.0.0.1, for
+// browser tests. Prints "VORLITH_DEVHOST http://127.0.0.1:PORT TOKEN" once it listens. PATH is a PEM file
+// that query e-mails trust in place of the system's store, for a local test server.
 #include "app/command_families.hpp"
 #include "app/deep_link_relay.hpp"
 #include "app/shared_states.hpp"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -27,15 +29,14 @@ constexpr std::size_t token_bytes = 32;
 constexpr std::size_t blocking_workers = 4;
 constexpr int largest_port = 65535;
 
-/// The port of `--port N`, 0 when absent; nullopt for anything else on the command line.
-std::optional<int> requested_port(int argc, char** argv) {
-    if (argc == 1) {
-        return 0;
-    }
-    if (argc != 3 || std::strcmp(argv[1], "--port") != 0) {
-        return std::nullopt;
-    }
-    const std::string_view text = argv[2];
+/// The command line: `--port N` (0 when absent) and `--smtp-ca-file PATH`, each at most once.
+struct Options {
+    int port = 0;
+    std::optional<std::string> smtp_ca_file;
+};
+
+/// The port in `text`, or nullopt when it is none.
+std::optional<int> port_number(std::string_view text) {
     int port = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > largest_port) {
@@ -44,13 +45,38 @@ std::optional<int> requested_port(int argc, char** argv) {
     return port;
 }
 
+/// The options on the command line; nullopt for anything else there.
+std::optional<Options> read_options(int argc, char** argv) {
+    Options options;
+    bool port_seen = false;
+    for (int index = 1; index < argc; index += 2) {
+        const std::string_view name = argv[index];
+        if (index + 1 == argc) {
+            return std::nullopt;
+        }
+        if (name == "--port" && !port_seen) {
+            const std::optional<int> port = port_number(argv[index + 1]);
+            if (!port) {
+                return std::nullopt;
+            }
+            options.port = *port;
+            port_seen = true;
+        } else if (name == "--smtp-ca-file" && !options.smtp_ca_file) {
+            options.smtp_ca_file = argv[index + 1];
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace vorlith;
-    const std::optional<int> port = requested_port(argc, argv);
-    if (!port) {
-        std::cerr << "usage: vorlith-devhost [--port N]\n";
+    const std::optional<Options> options = read_options(argc, argv);
+    if (!options) {
+        std::cerr << "usage: vorlith-devhost [--port N] [--smtp-ca-file PATH]\n";
         return 2;
     }
     Result<platform::Context> context = platform::generate_context();
@@ -62,6 +88,9 @@ int main(int argc, char** argv) {
     Dispatcher dispatcher(command_families(), runtime);
     platform::StateRegistry state;
     manage_shared_states(state);
+    if (options->smtp_ca_file) {
+        state.manage<SmtpTrust>(SmtpTrust{.ca_file = *options->smtp_ca_file});
+    }
     // The plugins that need no window; the process plugin has nothing to end or restart here.
     const std::vector<platform::Plugin> plugins = {platform::opener_plugin(), platform::dialog_plugin(),
                                                    platform::fs_plugin(),     platform::deep_link_plugin(),
@@ -70,7 +99,7 @@ int main(int argc, char** argv) {
                            plugins);
     host.listen(platform::new_url_event,
                 [&host](std::string_view payload) { relay_deep_links(host.handle(), payload, std::cout); });
-    const Result<int> bound = host.bind(*port);
+    const Result<int> bound = host.bind(options->port);
     if (!bound) {
         std::cerr << "vorlith-devhost: " << bound.error().message << "\n";
         return 1;

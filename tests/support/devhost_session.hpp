@@ -19,13 +19,14 @@ namespace vorlith::testing {
 /// The devhost's first line: "VORLITH_DEVHOST http://127.0.0.1:{port} {token}".
 inline const std::regex devhost_announcement(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) ([0-9a-f]{64}))");
 
-/// Starts the devhost with a HOME of its own (and `extra_environment` beside it) and reads its
-/// announcement; the process is ended with the session.
+/// Starts the devhost with a HOME of its own (and `extra_environment` beside it), with `arguments` on its
+/// command line, and reads its announcement; the process is ended with the session.
 class DevhostSession {
 public:
     explicit DevhostSession(const std::filesystem::path& home,
-                            const std::vector<std::string>& extra_environment = {})
-        : m_process(spawn_with_output({VORLITH_DEVHOST}, environment(home, extra_environment))),
+                            const std::vector<std::string>& extra_environment = {},
+                            const std::vector<std::string>& arguments = {})
+        : m_process(spawn_with_output(command_line(arguments), environment(home, extra_environment))),
           m_announcement(read_line(m_process.stdout_fd, 30'000)) {
         std::smatch parts;
         if (std::regex_match(m_announcement, parts, devhost_announcement)) {
@@ -67,6 +68,11 @@ public:
     }
 
 private:
+    static std::vector<std::string> command_line(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{VORLITH_DEVHOST};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
     static std::vector<std::string> environment(const std::filesystem::path& home,
                                                 const std::vector<std::string>& extra) {
         std::vector<std::string> variables = application_environment(home, false);

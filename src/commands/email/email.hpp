@@ -71,6 +71,12 @@ struct SmtpOptions {
     std::optional<std::string> ca_file;
 };
 
+/// A PEM file that query e-mails trust in place of the system's store: a host state only the devhost
+/// registers, on request, for a local test server. Certificate and host name are still checked.
+struct SmtpTrust {
+    std::string ca_file;
+};
+
 /// Why `address` is no plain e-mail address ("Missing domain or user", "Unbalanced angle bracket",
 /// "Invalid email user", "Invalid email domain", "Invalid input"), or nothing when it is one.
 Result<void> check_email_address(std::string_view address);
@@ -85,9 +91,10 @@ Result<void> send_query_email_with(Runtime& runtime, std::string_view to_email, 
                                    const std::vector<EmailAttachment>& attachments, const EmailConfig& config,
                                    const SmtpOptions& options);
 
-/// The command: `send_query_email_with` with the default options.
-Result<void> send_query_email(Runtime& runtime, std::string_view to_email, std::string_view to_name,
-                              std::string_view subject, std::string_view body,
+/// The command: `send_query_email_with` with the default options, trusting the host's `SmtpTrust` file
+/// when it registered one.
+Result<void> send_query_email(Runtime& runtime, AppHandle* app, std::string_view to_email,
+                              std::string_view to_name, std::string_view subject, std::string_view body,
                               const std::vector<EmailAttachment>& attachments, const EmailConfig& config);
 
 } // namespace vorlith

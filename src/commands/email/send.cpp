@@ -189,11 +189,14 @@ Result<void> send_query_email_with(Runtime& runtime, std::string_view to_email, 
     }
 }
 
-Result<void> send_query_email(Runtime& runtime, std::string_view to_email, std::string_view to_name,
-                              std::string_view subject, std::string_view body,
+Result<void> send_query_email(Runtime& runtime, AppHandle* app, std::string_view to_email,
+                              std::string_view to_name, std::string_view subject, std::string_view body,
                               const std::vector<EmailAttachment>& attachments, const EmailConfig& config) {
-    return send_query_email_with(runtime, to_email, to_name, subject, body, attachments, config,
-                                 SmtpOptions{});
+    SmtpOptions options;
+    if (const SmtpTrust* trust = app == nullptr ? nullptr : app->state<SmtpTrust>(); trust != nullptr) {
+        options.ca_file = trust->ca_file;
+    }
+    return send_query_email_with(runtime, to_email, to_name, subject, body, attachments, config, options);
 }
 
 } // namespace vorlith

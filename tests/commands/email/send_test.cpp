@@ -5,6 +5,7 @@
 #include "core/runtime.hpp"
 #include "support/process.hpp"
 #include "support/self_signed.hpp"
+#include "support/smtp_peer.hpp"
 #include "support/temp_folder.hpp"
 
 #include <fmt/format.h>
@@ -26,71 +27,11 @@ using testing::TempFolder;
 using testing::write_text;
 namespace fs = std::filesystem;
 
-constexpr std::string_view password = "s3cret-pass";
+using testing::decoded_base64;
+using testing::smtp_peer_password;
+using testing::SmtpPeer;
 
-/// A local SMTP peer (aiosmtpd) started for one test, recording what it receives.
-class SmtpPeer {
-public:
-    SmtpPeer(const fs::path& folder, const std::string& mode, const testing::TlsFiles& tls,
-             const std::vector<std::string>& options = {})
-        : m_record(folder / fmt::format("peer-{}.jsonl", next_number())) {
-        std::vector<std::string> argv{"/usr/bin/python3",
-                                      VORLITH_FIXTURES "/../support/smtp_peer.py",
-                                      "--mode",
-                                      mode,
-                                      "--cert",
-                                      tls.certificate,
-                                      "--key",
-                                      tls.private_key,
-                                      "--record",
-                                      m_record.string(),
-                                      "--password",
-                                      std::string(password)};
-        argv.insert(argv.end(), options.begin(), options.end());
-        m_process = testing::spawn_with_output(argv, environment());
-        const std::string port = testing::read_line(m_process.stdout_fd, 20000);
-        if (port.empty()) {
-            testing::terminate(m_process.pid);
-            throw std::runtime_error("the SMTP peer did not start");
-        }
-        m_port = static_cast<std::uint16_t>(std::stoi(port));
-    }
-    ~SmtpPeer() {
-        testing::terminate(m_process.pid);
-        ::close(m_process.stdout_fd);
-    }
-    SmtpPeer(const SmtpPeer&) = delete;
-    SmtpPeer& operator=(const SmtpPeer&) = delete;
-
-    std::uint16_t port() const { return m_port; }
-
-    /// The messages received, in order.
-    std::vector<json> messages() const {
-        std::vector<json> received;
-        std::ifstream file(m_record);
-        for (std::string line; std::getline(file, line);) {
-            received.push_back(json::parse(line));
-        }
-        return received;
-    }
-
-private:
-    static int next_number() {
-        static int number = 0;
-        return ++number;
-    }
-    static std::vector<std::string> environment() {
-        std::vector<std::string> entries;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            entries.emplace_back(*entry);
-        }
-        return entries;
-    }
-
-    fs::path m_record;
-    testing::ChildProcess m_process;
-    std::uint16_t m_port = 0;
-};
+constexpr std::string_view password = smtp_peer_password;
 
 /// A listening socket on 127.0.0.1 that never accepts: it shows whether anyone connected.
 class Listener {
@@ -123,26 +64,6 @@ private:
     int m_fd;
     std::uint16_t m_port = 0;
 };
-
-std::string decoded_base64(const std::string& text) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned int buffer = 0;
-    int bits = 0;
-    for (const char c : text) {
-        const std::size_t value = alphabet.find(c);
-        if (value == std::string::npos) {
-            continue;
-        }
-        buffer = (buffer << 6) | static_cast<unsigned int>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((buffer >> bits) & 0xff);
-        }
-    }
-    return out;
-}
 
 class SendQueryEmail : public ::testing::Test {
 protected:
