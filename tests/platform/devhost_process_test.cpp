@@ -391,15 +391,18 @@ TEST(DevhostProcess, ReadsFindingsTitlesAndAnalysesOutOfTheMessageText) {
 
 TEST(DevhostProcess, RefusesAnUnknownCommandLine) {
     TempFolder home;
-    for (const std::vector<std::string>& argv :
-         std::vector<std::vector<std::string>>{{VORLITH_DEVHOST, "--port"},
-                                               {VORLITH_DEVHOST, "--port", "http"},
-                                               {VORLITH_DEVHOST, "--port", "70000"},
-                                               {VORLITH_DEVHOST, "--host", "0.0.0.0"}}) {
+    for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
+             {VORLITH_DEVHOST, "--port"},
+             {VORLITH_DEVHOST, "--port", "http"},
+             {VORLITH_DEVHOST, "--port", "70000"},
+             {VORLITH_DEVHOST, "--host", "0.0.0.0"},
+             {VORLITH_DEVHOST, "--smtp-ca-file"},
+             {VORLITH_DEVHOST, "--smtp-ca-file", "a", "--smtp-ca-file", "b"}}) {
         SCOPED_TRACE(argv.back());
         const ChildProcess host =
             spawn_with_output(argv, application_environment(home.path(), false), Output::Error);
-        EXPECT_EQ(read_line(host.stdout_fd, 30'000), "usage: vorlith-devhost [--port N]");
+        EXPECT_EQ(read_line(host.stdout_fd, 30'000),
+                  "usage: vorlith-devhost [--port N] [--smtp-ca-file PATH]");
         EXPECT_EQ(wait_for_exit(host.pid), 2);
     }
 }

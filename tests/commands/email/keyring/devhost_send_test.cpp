@@ -57,8 +57,13 @@ TEST(DevhostEmail, SendsAQueryWithAnExportedPdfUsingTheSavedSettings) {
     };
 
     // Refusals answer before anything reaches the server.
-    EXPECT_EQ(host.post("send_query_email", with("attachments", {{{"filename", "synopsis.pdf"}}})).first,
-              400);
+    const auto [bad_record, reason] =
+        host.post("send_query_email", with("attachments", {{{"filename", "synopsis.pdf"}}}));
+    EXPECT_EQ(bad_record, 400);
+    EXPECT_EQ(reason.get<std::string>().rfind(
+                  "invalid args `attachments` for command `send_query_email`: missing field `file_path`", 0),
+              0U)
+        << reason;
     smtp["password"] = "wrong";
     const auto [refused, text] = host.post("send_query_email", with("smtpConfig", smtp));
     EXPECT_EQ(refused, 400);
