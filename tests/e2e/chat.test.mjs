@@ -26,15 +26,6 @@ const streaming = () => page.locator("[data-chat-message=streaming]");
 const answers = () => page.locator("[data-chat-message=assistant]");
 const input = () => page.getByPlaceholder("Ask about your story...");
 
-async function signIn() {
-  await page.goto(devhost.pageUrl);
-  await page.click("text=Get Started");
-  await page.fill("#auth-email", account.email);
-  await page.fill("#auth-password", account.password);
-  await page.click("button[type=submit]");
-  await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
-}
-
 async function ask(text) {
   await input().fill(text);
   await input().press("Enter");
@@ -60,7 +51,7 @@ before(async () => {
   // No tour prompt over the panel.
   await context.addInitScript(() => window.localStorage.setItem("vorlith-tour-completed", "true"));
   page = await context.newPage();
-  await signIn();
+  await workspace.signIn(page, devhost, account);
   await workspace.createProject(page, "Harbour");
   const chapterId = await workspace.addChapter(page, "Quay");
   const project = await workspace.currentProject(page);

@@ -429,12 +429,7 @@ before(async () => {
     window.speechSynthesis.speak = (utterance) => window.__spoken.push(utterance.text);
   });
   page = await context.newPage();
-  await page.goto(devhost.pageUrl);
-  await page.click("text=Get Started");
-  await page.fill("#auth-email", account.email);
-  await page.fill("#auth-password", account.password);
-  await page.click("button[type=submit]");
-  await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+  await workspace.signIn(page, devhost, account);
   await workspace.createProject(page, "Compass Rose");
   project = await workspace.currentProject(page);
   await page.getByRole("button", { name: "New Chapter" }).click();

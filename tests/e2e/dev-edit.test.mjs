@@ -46,12 +46,7 @@ before(async () => {
   await workspace.answerDocumentsFolder(context, devhost);
   await context.addInitScript(() => window.localStorage.setItem("vorlith-tour-completed", "true"));
   page = await context.newPage();
-  await page.goto(devhost.pageUrl);
-  await page.click("text=Get Started");
-  await page.fill("#auth-email", account.email);
-  await page.fill("#auth-password", account.password);
-  await page.click("button[type=submit]");
-  await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+  await workspace.signIn(page, devhost, account);
   await workspace.createProject(page, "Lighthouse");
   await workspace.addChapter(page, "Lamp");
   project = await workspace.currentProject(page);

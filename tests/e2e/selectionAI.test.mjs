@@ -102,12 +102,7 @@ describe("selection AI", () => {
   test("a tightened sentence replaces the selected one after typing elsewhere, behind a revision", async () => {
     const alerts = [];
     const page = await newPage(alerts);
-    await page.goto(devhost.pageUrl);
-    await page.click("text=Get Started");
-    await page.fill("#auth-email", account.email);
-    await page.fill("#auth-password", account.password);
-    await page.click("button[type=submit]");
-    await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+    await workspace.signIn(page, devhost, account);
     const sentence = "The sea was very grey and also quite grey indeed.";
     const { project, chapterId, file } = await chapterWith(page, "Harbour", `Dawn came. ${sentence} Gulls cried.`);
 

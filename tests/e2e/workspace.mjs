@@ -58,6 +58,16 @@ export async function openAsGuest(page, devhost) {
   await page.waitForSelector("[data-testid=project-view]");
 }
 
+/** Loads the interface and signs in with `account` (the fake service's), waiting for the signed-in project screen. */
+export async function signIn(page, devhost, account) {
+  await page.goto(devhost.pageUrl);
+  await page.click("text=Get Started");
+  await page.fill("#auth-email", account.email);
+  await page.fill("#auth-password", account.password);
+  await page.click("button[type=submit]");
+  await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+}
+
 /** Creates a project from the project screen and waits for its workspace. */
 export async function createProject(page, name) {
   await page.getByRole("button", { name: "Create New Project" }).click();
