@@ -93,6 +93,20 @@ async function resetZoom() {
   await zoomBecomes(1);
 }
 
+const lineEditDialog = () => page.getByRole("dialog", { name: "Line Editing" });
+const copyEditDialog = () => page.getByRole("dialog", { name: "Copy Edit - Chapter" });
+
+/** Selects the open chapter's heading, the passage a line edit works on. */
+async function selectHeading() {
+  await page.locator(".editor-input h1").selectText();
+  await page.locator("[data-selection-ai-toolbar]").waitFor();
+}
+
+async function closeEditDialog(dialog) {
+  await dialog.locator("[data-dialog-dismiss]").click();
+  await dialog.waitFor({ state: "detached" });
+}
+
 function versionsPanelOpens(tab) {
   return page.waitForSelector(`[role=dialog][data-testid=version-control][data-tab=${tab}]`);
 }
@@ -109,11 +123,6 @@ function pendingButton(name, button) {
 
 function pendingMenu(menu, screen) {
   return { name: `"${menu}" (${screen})`, menu, pending: true, act: () => devhost.emit(menu) };
-}
-
-function pendingShortcut(keys, screen) {
-  const name = `${keys} outside the writing area (${screen})`;
-  return { name, pending: true, act: () => pressOutsideWritingArea(keys) };
 }
 
 /** The top bar holds exactly the controls walked here; one that appears must join the walk. */
@@ -186,8 +195,21 @@ const WALK = [
     opened: () => page.getByRole("dialog", { name: "Developmental Edit" }).waitFor(),
     back: () => page.locator("[data-dev-edit-dismiss]").click(),
   },
-  pendingButton('top bar "Copy Edit" (the copy edit)', () => topBarButton("Copy Edit")),
-  pendingButton('top bar "Line Edit" (the line edit)', () => topBarButton("Line Edit")),
+  {
+    name: 'top bar "Copy Edit" opens the copy edit of the open chapter',
+    act: () => topBarButton("Copy Edit").click(),
+    opened: () => copyEditDialog().getByText("Ready to Copy Edit").waitFor(),
+    back: () => closeEditDialog(copyEditDialog()),
+  },
+  {
+    name: 'top bar "Line Edit" opens the line edit of the selection',
+    act: async () => {
+      await selectHeading();
+      await topBarButton("Line Edit").click();
+    },
+    opened: () => lineEditDialog().waitFor(),
+    back: () => closeEditDialog(lineEditDialog()),
+  },
   {
     name: 'top bar "Versions" opens the versions panel on its edit history',
     act: () => topBarButton("Versions").click(),
@@ -396,14 +418,27 @@ const WALK = [
     back: closeVersionsPanel,
   },
   pendingMenu("menu:check-updates", "the update notifier"),
-  pendingShortcut("Control+Shift+L", "the line edit"),
+  {
+    name: "Control+Shift+L opens the line edit of the selection",
+    act: async () => {
+      await selectHeading();
+      await page.keyboard.press("Control+Shift+L");
+    },
+    opened: () => lineEditDialog().waitFor(),
+    back: () => closeEditDialog(lineEditDialog()),
+  },
   {
     name: "Control+i outside the writing area opens the developmental edit",
     act: () => pressOutsideWritingArea("Control+i"),
     opened: () => page.getByRole("dialog", { name: "Developmental Edit" }).waitFor(),
     back: () => page.locator("[data-dev-edit-dismiss]").click(),
   },
-  pendingShortcut("Control+u", "the copy edit"),
+  {
+    name: "Control+u outside the writing area opens the copy edit",
+    act: () => pressOutsideWritingArea("Control+u"),
+    opened: () => copyEditDialog().getByText("Ready to Copy Edit").waitFor(),
+    back: () => closeEditDialog(copyEditDialog()),
+  },
 ];
 
 /** The native menu's events as the shell lists them. */
@@ -414,9 +449,9 @@ function shellMenuEvents() {
 }
 
 before(async () => {
-  devhost = await startDevhost();
-  browser = await launchChromium();
   service = await startFakeService({ ...account.user, isAdmin: true });
+  devhost = await startDevhost({ BACKEND_URL: service.url });
+  browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   await routeServiceTo(context, service, devhost.origin);
   await workspace.answerDocumentsFolder(context, devhost);

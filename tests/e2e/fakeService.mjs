@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The maker's service on 127.0.0.1 as the sign-in screens and the AI features reach it: one account, the
 // tokens it issued, the model policy and list, a chat answer streamed in pieces with pauses, a whole chat
-// answer when no stream is asked for, the developmental edit's letter, a selection suggestion answered after
-// a pause, CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
+// answer when no stream is asked for, the developmental edit's letter, the line and copy edits' answers, a
+// selection suggestion answered after a pause, CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
 
 import { createServer } from "node:http";
 
@@ -75,8 +75,8 @@ async function answerLater(response, reply) {
 /**
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
  * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next streamed chat
- * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits and
- * `suggestion` of the next selection suggestions.
+ * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits, `lineEdit` and
+ * `copyEdit` of the next line and copy edits and `suggestion` of the next selection suggestions.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
@@ -84,6 +84,13 @@ export async function startFakeService(user = account.user) {
   const chat = { pieces: ["Hello."], pauseMs: 50, cost: 0.01 };
   const followUp = { message: "Sure.", tokensUsed: 12, cost: 0.001, delayMs: 0, status: 200, error: "" };
   const devEdit = { message: "# Letter", tokensUsed: 100, cost: 0.01, delayMs: 0, status: 200, error: "" };
+  const lineEdit = { message: '{"edits": []}', tokensUsed: 80, cost: 0.002, delayMs: 0, status: 200, error: "" };
+  const copyEdit = { message: "", tokensUsed: 900, cost: 0.02, delayMs: 0, status: 200, error: "" };
+  const replies = {
+    "/api/ai/developmental-edit": devEdit,
+    "/api/ai/line-edit": lineEdit,
+    "/api/ai/copy-edit": copyEdit,
+  };
   const suggestion = { message: "", pauseMs: 50 };
   const server = createServer((request, response) => {
     let text = "";
@@ -100,8 +107,9 @@ export async function startFakeService(user = account.user) {
         void (body.stream === false ? answerLater(response, { ...followUp }) : streamChat(response, { ...chat }));
         return;
       }
-      if (request.method === "POST" && request.url === "/api/ai/developmental-edit") {
-        void answerLater(response, { ...devEdit });
+      const reply = request.method === "POST" ? replies[request.url] : undefined;
+      if (reply) {
+        void answerLater(response, { ...reply });
         return;
       }
       if (request.method === "POST" && request.url === "/api/ai/ai-suggestion") {
@@ -118,7 +126,7 @@ export async function startFakeService(user = account.user) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
   const close = () => new Promise((resolve) => server.close(resolve));
-  return { url, requests, tokens, chat, followUp, devEdit, suggestion, close };
+  return { url, requests, tokens, chat, followUp, devEdit, lineEdit, copyEdit, suggestion, close };
 }
 
 /**

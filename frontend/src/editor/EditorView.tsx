@@ -11,7 +11,15 @@ import { ListPlugin } from "@lexical/react/LexicalListPlugin";
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
 import type { LexicalEditor } from "lexical";
-import { useCallback, useEffect, useRef, useState, type CSSProperties, type RefObject } from "react";
+import {
+  useCallback,
+  useEffect,
+  useEffectEvent,
+  useRef,
+  useState,
+  type CSSProperties,
+  type RefObject,
+} from "react";
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 
@@ -23,6 +31,10 @@ import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore
 import { ChapterOutline } from "./chapterTools/ChapterOutline";
 import { useChapterTools } from "./chapterTools/useChapterTools";
 import { CommentsPanel } from "./comments/CommentsPanel";
+import { CopyEditDialog } from "./copyEdit/CopyEditDialog";
+import { CopyEditReviewBar } from "./copyEdit/CopyEditReviewBar";
+import { useCopyEdit } from "./copyEdit/useCopyEdit";
+import { useCopyEditReview, type CopyEditReviewSession } from "./copyEdit/useCopyEditReview";
 import { useCommentMarkerClicks } from "./comments/markerClick";
 import { useChapterComments, type ChapterComments } from "./comments/useChapterComments";
 import { EditorWordCount } from "./counts/WordCountBar";
@@ -32,6 +44,8 @@ import { EDITOR_NAMESPACE, EDITOR_NODES } from "./editorNodes";
 import { EDITOR_THEME } from "./editorTheme";
 import "./editor.css";
 import { FindReplaceBar } from "./find/FindReplaceBar";
+import { LineEditDialog } from "./lineEdit/LineEditDialog";
+import { useLineEdit } from "./lineEdit/useLineEdit";
 import { findInProject, jumpToOccurrence, useFindStore } from "./find/findStore";
 import { ProjectSearchResults } from "./find/ProjectSearchResults";
 import { $saveNoteAtCaret, hasNotes } from "./notes/notes";
@@ -64,6 +78,23 @@ export interface EditorViewProps {
   focusMode: boolean;
   /** Opens the settings window on its autocompletion tab; the AI button waits for it. */
   onOpenSettings?: () => void;
+  /** Each increase above 0 starts a line edit of the selection. */
+  triggerLineEdit?: number;
+  /** Each increase above 0 opens the copy edit of the open chapter. */
+  triggerCopyEdit?: number;
+}
+
+/** The trigger values already answered; kept across views, so a view that mounts answers only new ones. */
+const answeredTriggers = { lineEdit: 0, copyEdit: 0 };
+
+/** Runs `start` whenever the counter `value` changes to a value above 0 that was not answered yet. */
+function useTrigger(name: keyof typeof answeredTriggers, value: number, start: () => void) {
+  const onTrigger = useEffectEvent(start);
+  useEffect(() => {
+    if (value === answeredTriggers[name]) return;
+    answeredTriggers[name] = value;
+    if (value > 0) onTrigger();
+  }, [name, value]);
 }
 
 type StylePreferences = Pick<
@@ -185,6 +216,7 @@ interface DocumentEditorProps extends EditorViewProps {
   comments: ChapterComments;
   onCloseDocument: () => void;
   editorRef: RefObject<LexicalEditor | null>;
+  copyReview: CopyEditReviewSession;
 }
 
 /** The parts of the view that act on the document's editor instance. */
@@ -274,15 +306,19 @@ function DocumentEditor(props: DocumentEditorProps) {
           />
         )}
       </div>
-      {selectionReview.review && (
-        <SelectionReviewBar
-          review={selectionReview.review}
-          onAccept={selectionReview.accept}
-          onReject={selectionReview.close}
-        />
+      {props.copyReview.review ? (
+        <CopyEditReviewBar review={props.copyReview.review} session={props.copyReview} />
+      ) : (
+        selectionReview.review && (
+          <SelectionReviewBar
+            review={selectionReview.review}
+            onAccept={selectionReview.accept}
+            onReject={selectionReview.close}
+          />
+        )
       )}
       <SelectionAIToolbar
-        disabled={!editing}
+        disabled={!editing || props.copyReview.review !== null}
         target={selectionReview.target}
         onReviewLoading={selectionReview.open}
         onReviewStart={selectionReview.show}
@@ -319,6 +355,11 @@ export function EditorView(props: EditorViewProps) {
   useFindEvents();
   const editorRef = useRef<LexicalEditor | null>(null);
   useChapterTools(editorRef);
+  const lineEdit = useLineEdit(editorRef, document);
+  const copyReview = useCopyEditReview(editorRef, document, key);
+  const copyEdit = useCopyEdit(editorRef, document, key, copyReview.start);
+  useTrigger("lineEdit", props.triggerLineEdit ?? 0, lineEdit.start);
+  useTrigger("copyEdit", props.triggerCopyEdit ?? 0, copyEdit.start);
   const preferences = usePreferencesStore(
     useShallow((state): StylePreferences => ({
       editorFontSize: state.editorFontSize,
@@ -364,9 +405,22 @@ export function EditorView(props: EditorViewProps) {
     return windowEvents.listen("editor:close-file", () => void close());
   }, [key, close]);
 
+  const dialogs = (
+    <>
+      <LineEditDialog session={lineEdit} />
+      <CopyEditDialog session={copyEdit} />
+    </>
+  );
   if (!props.projectOpen)
     return <Empty title={t("editor.noProjectTitle")} hint={t("editor.noProjectHint")} />;
-  if (!document || !key) return <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />;
+  if (!document || !key) {
+    return (
+      <>
+        <Empty title={t("editor.noChapterTitle")} hint={t("editor.noChapterHint")} />
+        {dialogs}
+      </>
+    );
+  }
 
   return (
     <div
@@ -393,9 +447,11 @@ export function EditorView(props: EditorViewProps) {
           comments={comments}
           onCloseDocument={() => void close()}
           editorRef={editorRef}
+          copyReview={copyReview}
         />
       </LexicalComposer>
       <EditorWordCount document={document} documentKey={key} />
+      {dialogs}
     </div>
   );
 }

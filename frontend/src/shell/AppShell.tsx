@@ -305,6 +305,8 @@ export function AppShell() {
       <TopBar
         onProjects={() => void closeProject()}
         onDevEdit={workspace.openDevEdit}
+        onCopyEdit={workspace.startCopyEdit}
+        onLineEdit={workspace.startLineEdit}
         onVersions={() => workspace.openVersions(false)}
         onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
@@ -333,6 +335,8 @@ export function AppShell() {
               onTitleSaved={() => void useProjectStore.getState().refreshChapters()}
               onClose={() => void useProjectStore.getState().setActiveChapter(null)}
               focusMode={focusMode}
+              triggerLineEdit={workspace.lineEditTrigger}
+              triggerCopyEdit={workspace.copyEditTrigger}
             />
           )}
           {activeTab === "planning" && projectId !== null && (

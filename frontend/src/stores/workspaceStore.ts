@@ -56,7 +56,9 @@ export interface WorkspaceState {
   closeVersions: () => void;
   openDevEdit: () => void;
   closeDevEdit: () => void;
+  /** Asks the editor for a line edit, showing it first when another tab is in view. */
   startLineEdit: () => void;
+  /** Asks the editor for a copy edit, showing it first when another tab is in view. */
   startCopyEdit: () => void;
   setTab: (tab: WorkspaceTab) => void;
   setPlanningView: (view: string) => void;
@@ -67,6 +69,11 @@ export interface WorkspaceState {
   /** The publishing tab's translation view. */
   showTranslation: () => void;
   toggleFocusMode: () => void;
+}
+
+/** The tab that shows the editor: `tab` when it does, else the chapters tab. */
+function editorTab(tab: WorkspaceTab): WorkspaceTab {
+  return tab === "chapters" || tab === "search" ? tab : "chapters";
 }
 
 export const useWorkspaceStore = create<WorkspaceState>((set) => ({
@@ -104,8 +111,10 @@ export const useWorkspaceStore = create<WorkspaceState>((set) => ({
   closeVersions: () => set({ versionsOpen: false, versionsSnapshot: false }),
   openDevEdit: () => set({ devEditOpen: true }),
   closeDevEdit: () => set({ devEditOpen: false }),
-  startLineEdit: () => set((state) => ({ lineEditTrigger: state.lineEditTrigger + 1 })),
-  startCopyEdit: () => set((state) => ({ copyEditTrigger: state.copyEditTrigger + 1 })),
+  startLineEdit: () =>
+    set((state) => ({ lineEditTrigger: state.lineEditTrigger + 1, activeTab: editorTab(state.activeTab) })),
+  startCopyEdit: () =>
+    set((state) => ({ copyEditTrigger: state.copyEditTrigger + 1, activeTab: editorTab(state.activeTab) })),
   setTab: (tab) => set({ activeTab: tab }),
   setPlanningView: (view) => set({ activePlanningView: view }),
   setQueryView: (view) => set({ activeQueryView: view }),

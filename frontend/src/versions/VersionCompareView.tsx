@@ -17,6 +17,7 @@ import {
   type CompareSide,
   type EntryStatus,
 } from "./versionCompare";
+import { DiffRunsText } from "./DiffRunsText";
 import { textDifference } from "./textDifference";
 import { groupedNumber } from "./versionFormat";
 
@@ -60,19 +61,7 @@ function Difference({ entry }: { entry: CompareEntry }) {
   const runs = useMemo(() => textDifference(entry.before, entry.after), [entry]);
   return (
     <div className="whitespace-pre-wrap break-words font-serif text-sm leading-relaxed" data-compare-diff>
-      {runs.map((run, index) =>
-        run.kind === "equal" ? (
-          <span key={index}>{run.text}</span>
-        ) : run.kind === "insert" ? (
-          <ins key={index} className="bg-green-200 text-green-900 no-underline">
-            {run.text}
-          </ins>
-        ) : (
-          <del key={index} className="bg-red-200 text-red-900">
-            {run.text}
-          </del>
-        ),
-      )}
+      <DiffRunsText runs={runs} />
     </div>
   );
 }

@@ -19,6 +19,7 @@ import {
 } from "lexical";
 
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "../editorNodes";
+import { $flatText } from "../flatText/flatText";
 import { $isScaffoldNoteNode } from "../nodes/ScaffoldNoteNode";
 import {
   cleanWhitespaceReferences,
@@ -122,6 +123,14 @@ function inConversionEditor<T>(work: () => T): T {
   return result as T;
 }
 
+/** The length of the flat text view of the document that `stored` reads as. */
+export function flatLengthOfStored(stored: string): number {
+  return inConversionEditor(() => {
+    $readStoredText(stored);
+    return $flatText().text.length;
+  });
+}
+
 function normalisePasted(text: string): string {
   return text.replace(/\r\n?/g, "\n").trim();
 }
@@ -178,4 +187,5 @@ export const ManuscriptMarkdown = {
   },
   readPastedMarkdown,
   noteTextsFromMarkdown,
+  flatLengthOfStored,
 };

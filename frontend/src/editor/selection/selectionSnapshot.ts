@@ -65,7 +65,7 @@ function selectionOf(anchor: SnapshotPoint, focus: SnapshotPoint): RangeSelectio
 }
 
 /** Where `text` occurs in `flat` nearest to `near`; the earlier one on a tie. */
-function nearestOccurrence(flat: string, text: string, near: number): number | null {
+export function nearestOccurrence(flat: string, text: string, near: number): number | null {
   let best: number | null = null;
   for (let at = flat.indexOf(text); at !== -1; at = flat.indexOf(text, at + 1)) {
     if (best === null || Math.abs(at - near) < Math.abs(best - near)) best = at;

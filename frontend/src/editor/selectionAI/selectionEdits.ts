@@ -2,7 +2,7 @@
 // The rewrites the selection toolbar offers, the request for one, and typing the chosen suggestion into
 // the selection found again in the changed document.
 
-import { $setSelection, type LexicalEditor } from "lexical";
+import { $getSelection, $isRangeSelection, $setSelection, type LexicalEditor } from "lexical";
 
 import { CommandApi } from "@/api/commandApi";
 import { useChatStore } from "@/stores/chatStore";
@@ -68,6 +68,16 @@ export async function requestSuggestion(
   return suggestion === "" ? selection : suggestion;
 }
 
+/** Types `text` over the current selection, each blank line starting a new paragraph. Call inside an update. */
+function $typeParagraphs(text: string): void {
+  text.split(/\n{2,}/).forEach((piece, index) => {
+    const before = $getSelection();
+    if (index > 0 && $isRangeSelection(before)) before.insertParagraph();
+    const selection = $getSelection();
+    if ($isRangeSelection(selection)) selection.insertText(piece);
+  });
+}
+
 /**
  * In one update, selects the recorded selection again and types `suggestion` over it, keeping the spaces
  * and tabs at the selection's ends (the request saw the trimmed text). Answers false and changes nothing
@@ -86,7 +96,7 @@ export function applySuggestion(
       const lead = /^[ \t]*/.exec(snapshot.text)?.[0] ?? "";
       const trail = /[ \t]*$/.exec(snapshot.text.slice(lead.length))?.[0] ?? "";
       $setSelection(selection);
-      selection.insertText(lead + suggestion + trail);
+      $typeParagraphs(lead + suggestion + trail);
       applied = true;
     },
     { discrete: true },

@@ -5,12 +5,12 @@
 import type { LexicalEditor } from "lexical";
 import { useCallback, useMemo, useState } from "react";
 
-import { CommandApi } from "@/api/commandApi";
 import { dialog } from "@/bridge";
 import i18n from "@/i18n";
 import { useEditorStore } from "@/stores/editorStore";
 
 import type { EditorDocument } from "../editorDocument";
+import { keepLabelledRevision } from "../labelledRevision";
 import type { SelectionSnapshot } from "../selection/selectionSnapshot";
 import { applySuggestion } from "./selectionEdits";
 
@@ -24,15 +24,6 @@ export interface SelectionReview {
   suggestion: string;
   loading: boolean;
   snapshot: SelectionSnapshot;
-}
-
-/** Asks, without waiting, for a revision of a chapter's text as it stands; a blank text gets none. */
-function keepRevisionBeforeEdit(document: EditorDocument): void {
-  const text = useEditorStore.getState().content;
-  if (document.scene || text.trim() === "") return;
-  CommandApi.createLabeledRevision(document.projectPath, document.chapterId, text, REVISION_LABEL).catch(
-    (error: unknown) => console.warn("Could not create pre-AI revision snapshot:", error),
-  );
 }
 
 export function useSelectionReview(editor: LexicalEditor, document: EditorDocument) {
@@ -51,7 +42,7 @@ export function useSelectionReview(editor: LexicalEditor, document: EditorDocume
 
   const accept = () => {
     if (!review || review.loading || review.suggestion.trim() === "") return;
-    keepRevisionBeforeEdit(document);
+    keepLabelledRevision(document, useEditorStore.getState().content, REVISION_LABEL);
     if (applySuggestion(editor, review.snapshot, review.suggestion)) {
       void useEditorStore.getState().flushPendingSave();
     } else {
