@@ -98,7 +98,7 @@ const copyEditDialog = () => page.getByRole("dialog", { name: "Copy Edit - Chapt
 
 /** Selects the open chapter's heading, the passage a line edit works on. */
 async function selectHeading() {
-  await page.locator(".editor-input h1").selectText();
+  await page.locator(".editor-input h1").first().selectText();
   await page.locator("[data-selection-ai-toolbar]").waitFor();
 }
 

@@ -107,9 +107,9 @@ export async function startFakeService(user = account.user) {
         void (body.stream === false ? answerLater(response, { ...followUp }) : streamChat(response, { ...chat }));
         return;
       }
-      const reply = request.method === "POST" ? replies[request.url] : undefined;
-      if (reply) {
-        void answerLater(response, { ...reply });
+      const edit = request.method === "POST" ? replies[request.url] : undefined;
+      if (edit) {
+        void answerLater(response, { ...edit });
         return;
       }
       if (request.method === "POST" && request.url === "/api/ai/ai-suggestion") {

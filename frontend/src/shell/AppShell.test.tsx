@@ -211,9 +211,9 @@ describe("menu events", () => {
     await renderShell();
     const navigation = useDemoStore.getState().navCallbacks;
     await act(async () => {
+      navigation?.openLineEdit();
       navigation?.setTab("query");
       navigation?.setQueryView("tracker");
-      navigation?.openLineEdit();
       navigation?.openDevEdit();
     });
     expect(shell().dataset).toMatchObject({
@@ -222,6 +222,9 @@ describe("menu events", () => {
       lineEditTrigger: "1",
       devEdit: "true",
     });
+    // An edit of the editor brings the editor into view.
+    await act(async () => navigation?.openCopyEdit());
+    expect(shell().dataset).toMatchObject({ activeTab: "chapters", copyEditTrigger: "1" });
   });
 });
 
