@@ -39,6 +39,8 @@ let bridge: FakeBridge;
 /** The answer of the next `get_ai_suggestion` call. */
 let suggestion: string;
 const onClose = vi.fn();
+/** The counters the shell hands to the view. */
+let triggers: { lineEdit: number; copyEdit: number };
 
 function view(document: EditorDocument | null) {
   return (
@@ -49,6 +51,8 @@ function view(document: EditorDocument | null) {
       onTitleSaved={() => undefined}
       onClose={onClose}
       focusMode={false}
+      triggerLineEdit={triggers.lineEdit}
+      triggerCopyEdit={triggers.copyEdit}
     />
   );
 }
@@ -105,6 +109,7 @@ Object.defineProperty(HTMLElement.prototype, "isContentEditable", {
 beforeEach(() => {
   files = { ...FILES };
   rendered = null;
+  triggers = { lineEdit: 0, copyEdit: 0 };
   suggestion = "";
   bridge = installFakeBridge((cmd, args) => {
     if (cmd === "read_chapter_content") return files[args.filePath as string];
@@ -352,5 +357,45 @@ describe("selection AI in the editor view", () => {
     );
     expect(calls("get_ai_suggestion")[0]).toMatchObject({ chapterId: "a", selection: "The scene text." });
     expect(calls("create_labeled_revision")).toEqual([]);
+  });
+});
+
+describe("the line and copy edit counters", () => {
+  const messages = () =>
+    bridge.calls.filter((call) => call.cmd === "plugin:dialog|message").map((call) => call.args.message);
+  const dialogNamed = (name: string) => screen.queryByRole("dialog", { name });
+
+  function raise(change: Partial<typeof triggers>, shown: EditorDocument | null = chapter("a")) {
+    triggers = { ...triggers, ...change };
+    act(() => rendered?.rerender(view(shown)));
+  }
+
+  it("each increase opens its dialog once; a view that mounts again answers only a new one", async () => {
+    await open("a");
+    raise({ copyEdit: 1 });
+    expect(dialogNamed("Copy Edit - Chapter")).not.toBeNull();
+    fireEvent.click(element("[data-dialog-dismiss]"));
+    expect(dialogNamed("Copy Edit - Chapter")).toBeNull();
+
+    rendered?.unmount();
+    rendered = null;
+    await open("a");
+    expect(dialogNamed("Copy Edit - Chapter")).toBeNull();
+    raise({ copyEdit: 2 });
+    expect(dialogNamed("Copy Edit - Chapter")).not.toBeNull();
+  });
+
+  it("without a selection or a chapter, the writer is told what to do first", async () => {
+    await open("a");
+    window.getSelection()?.removeAllRanges();
+    raise({ lineEdit: 1 });
+    raise({ copyEdit: 1 }, null);
+    await waitFor(
+      () =>
+        expect(messages()).toEqual(["Select some text to edit first.", "Open a chapter to run a copy edit."]),
+      WAIT,
+    );
+    expect(dialogNamed("Line Editing")).toBeNull();
+    expect(dialogNamed("Copy Edit - Chapter")).toBeNull();
   });
 });

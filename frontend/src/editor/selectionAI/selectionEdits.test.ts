@@ -109,6 +109,14 @@ describe("applying a suggestion", () => {
       after: () => [$p("Say ", $run("hi", "bold"), " now")],
     },
     {
+      name: "a blank line in the suggestion starts a new paragraph",
+      before: () => [$p("Before. Old text. After.")],
+      select: () => $selectIn("Old text.", 0, 9),
+      suggestion: "New start.\n\nNew end.",
+      applied: true,
+      after: () => [$p("Before. New start."), $p("New end. After.")],
+    },
+    {
       name: "changes nothing when the selected text has gone",
       before: () => [$p("The sea was grey.")],
       select: () => $selectIn("The sea", 4, 7),
