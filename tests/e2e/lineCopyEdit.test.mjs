@@ -37,43 +37,13 @@ async function chapterWith(title, text) {
   return { chapterId, file };
 }
 
-/** Selects `text` in the writing area as a mouse drag would, and waits for the selection toolbar unless told not to. */
+/** Selects `text` in the writing area and waits for the selection toolbar unless told not to. */
 async function selectText(text, { toolbar = true } = {}) {
-  await page.evaluate((wanted) => {
-    const input = document.querySelector(".editor-input");
-    input.focus();
-    const walker = document.createTreeWalker(input, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.data.indexOf(wanted);
-      if (at === -1) continue;
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + wanted.length);
-      window.getSelection().removeAllRanges();
-      window.getSelection().addRange(range);
-      return;
-    }
-    throw new Error(`no text "${wanted}"`);
-  }, text);
+  await workspace.selectText(page, text);
   if (toolbar) await page.locator("[data-selection-ai-toolbar]").waitFor();
 }
 
-/** The chapter's revision described by `label` and its stored text. */
-async function revision(chapterId, label) {
-  const revisions = await workspace.native(devhost, "get_revisions", {
-    projectId: project.id,
-    projectPath: project.path,
-    chapterId,
-    limit: 10,
-  });
-  const kept = revisions.find((entry) => entry.change_description === label);
-  assert.ok(kept, JSON.stringify(revisions));
-  const { content_snapshot: snapshot } = await workspace.native(devhost, "get_revision_content", {
-    revisionId: kept.id,
-    projectPath: project.path,
-  });
-  return snapshot;
-}
+const revision = (chapterId, label) => workspace.labelledRevision(devhost, project, chapterId, label);
 
 before(async () => {
   service = await startFakeService();

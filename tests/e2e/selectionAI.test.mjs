@@ -49,24 +49,9 @@ async function chapterWith(page, projectName, text) {
   return { project, chapterId, file };
 }
 
-/** Selects `text` in the writing area as a mouse drag would. */
+/** Selects `text` in the writing area and waits for the selection toolbar. */
 async function selectText(page, text) {
-  await page.evaluate((wanted) => {
-    const input = document.querySelector(".editor-input");
-    input.focus();
-    const walker = document.createTreeWalker(input, NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.data.indexOf(wanted);
-      if (at === -1) continue;
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + wanted.length);
-      window.getSelection().removeAllRanges();
-      window.getSelection().addRange(range);
-      return;
-    }
-    throw new Error(`no text "${wanted}"`);
-  }, text);
+  await workspace.selectText(page, text);
   await page.locator("[data-selection-ai-toolbar]").waitFor();
 }
 
@@ -131,18 +116,7 @@ describe("selection AI", () => {
       { ...request.body, chapterContent: request.body.chapterContent.startsWith(`# Quay\n\nDawn came. ${sentence}`) },
       { selection: sentence, prompt: TIGHTEN, model: modelPolicy.defaults.text, chapterContent: true },
     );
-    const revisions = await workspace.native(devhost, "get_revisions", {
-      projectId: project.id,
-      projectPath: project.path,
-      chapterId,
-      limit: 5,
-    });
-    const kept = revisions.find((revision) => revision.change_description === "Before selection edit");
-    assert.ok(kept, JSON.stringify(revisions));
-    const { content_snapshot: snapshot } = await workspace.native(devhost, "get_revision_content", {
-      revisionId: kept.id,
-      projectPath: project.path,
-    });
+    const snapshot = await workspace.labelledRevision(devhost, project, chapterId, "Before selection edit");
     assert.ok(snapshot.includes(sentence), snapshot);
     assert.deepEqual(alerts, []);
     await page.context().close();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Steps the browser tests and the typing benchmark share: native calls, waiting on a condition, the
-// documents folder of the temporary home, a guest's new project and the planning tab's tools.
+// documents folder of the temporary home, a guest's new project, the planning tab's tools, selecting text
+// in the writing area and a chapter's labelled revisions.
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -133,4 +134,41 @@ export async function openPlanningView(page, view) {
   await page.locator("[data-testid=sidebar] button[data-tab=planning]").click();
   await page.locator(`[data-testid=sidebar] button[data-tool-id=${view}]`).click();
   await page.waitForSelector(`[data-testid=planning-view][data-planning-tool=${view}]`);
+}
+
+/** Selects `text` in the writing area as a mouse drag would. */
+export async function selectText(page, text) {
+  await page.evaluate((wanted) => {
+    const input = document.querySelector(".editor-input");
+    input.focus();
+    const walker = document.createTreeWalker(input, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.data.indexOf(wanted);
+      if (at === -1) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + wanted.length);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+      return;
+    }
+    throw new Error(`no text "${wanted}"`);
+  }, text);
+}
+
+/** The stored text of the chapter's newest revision described by `label`; fails when there is none. */
+export async function labelledRevision(devhost, project, chapterId, label) {
+  const revisions = await native(devhost, "get_revisions", {
+    projectId: project.id,
+    projectPath: project.path,
+    chapterId,
+    limit: 10,
+  });
+  const kept = revisions.find((revision) => revision.change_description === label);
+  assert.ok(kept, JSON.stringify(revisions));
+  const { content_snapshot: snapshot } = await native(devhost, "get_revision_content", {
+    revisionId: kept.id,
+    projectPath: project.path,
+  });
+  return snapshot;
 }

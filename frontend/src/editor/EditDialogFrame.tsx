@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The modal frame the editor's AI edit dialogs share: a title bar with a close button, a scrolling body
-// and an optional footer; and whether the writer sees what AI calls cost.
+// and an optional footer; the failure line; and whether the writer sees what AI calls cost.
 
 import { X } from "lucide-react";
 import type { ReactNode } from "react";
@@ -19,6 +19,15 @@ export function useShowsCost(): boolean {
   const isAdmin = useSessionStore((state) => state.user?.isAdmin === true);
   const adminView = useAdminViewStore((state) => state.adminView);
   return isAdmin && adminView;
+}
+
+/** A failure of the dialog's AI call, in the dialog. */
+export function FailureMessage({ text }: { text: string }) {
+  return (
+    <p role="alert" className="rounded-md border border-red-300 bg-red-50 p-2 text-sm text-red-700">
+      {text}
+    </p>
+  );
 }
 
 interface EditDialogFrameProps {

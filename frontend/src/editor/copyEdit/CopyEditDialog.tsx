@@ -11,7 +11,13 @@ import { useChatStore } from "@/stores/chatStore";
 import { DiffRunsText } from "@/versions/DiffRunsText";
 import { textDifference } from "@/versions/textDifference";
 
-import { EditDialogFrame, primaryButton, secondaryButton, useShowsCost } from "../EditDialogFrame";
+import {
+  EditDialogFrame,
+  FailureMessage,
+  primaryButton,
+  secondaryButton,
+  useShowsCost,
+} from "../EditDialogFrame";
 import type { CopyEditResult, CopyEditSession } from "./useCopyEdit";
 
 function StartScreen({ session }: { session: CopyEditSession }) {
@@ -160,9 +166,9 @@ export function CopyEditDialog({ session }: { session: CopyEditSession }) {
       footer={result && <Footer session={session} result={result} />}
     >
       {session.error && (
-        <p role="alert" className="mb-3 rounded-md border border-red-300 bg-red-50 p-2 text-sm text-red-700">
-          {session.error}
-        </p>
+        <div className="mb-3">
+          <FailureMessage text={session.error} />
+        </div>
       )}
       {result ? <ResultsScreen session={session} result={result} /> : <StartScreen session={session} />}
     </EditDialogFrame>

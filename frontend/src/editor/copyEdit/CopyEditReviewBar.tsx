@@ -9,6 +9,11 @@ import { secondaryButton, primaryButton } from "../EditDialogFrame";
 import { pendingPosition } from "./copyEditHunks";
 import type { CopyEditReview, CopyEditReviewSession } from "./useCopyEditReview";
 
+const STEPS = [
+  { key: "previous", icon: ChevronLeft },
+  { key: "next", icon: ChevronRight },
+] as const;
+
 export function CopyEditReviewBar({
   review,
   session,
@@ -43,26 +48,19 @@ export function CopyEditReviewBar({
         </div>
       )}
       <div className="flex flex-wrap items-center justify-end gap-2">
-        <button
-          type="button"
-          aria-label={t("copyEditReview.previous")}
-          title={t("copyEditReview.previous")}
-          className={secondaryButton}
-          disabled={!hunk}
-          onClick={session.previous}
-        >
-          <ChevronLeft className="h-4 w-4" aria-hidden />
-        </button>
-        <button
-          type="button"
-          aria-label={t("copyEditReview.next")}
-          title={t("copyEditReview.next")}
-          className={secondaryButton}
-          disabled={!hunk}
-          onClick={session.next}
-        >
-          <ChevronRight className="h-4 w-4" aria-hidden />
-        </button>
+        {STEPS.map(({ key, icon: Icon }) => (
+          <button
+            key={key}
+            type="button"
+            aria-label={t(`copyEditReview.${key}`)}
+            title={t(`copyEditReview.${key}`)}
+            className={secondaryButton}
+            disabled={!hunk}
+            onClick={() => session[key]()}
+          >
+            <Icon className="h-4 w-4" aria-hidden />
+          </button>
+        ))}
         <button type="button" className={secondaryButton} disabled={!hunk} onClick={session.reject}>
           {t("copyEditReview.reject")}
         </button>

@@ -10,7 +10,7 @@ describe("cleaning a copy-edit answer", () => {
     const message =
       "Here's the copy edited version:\n\n# Quay\n\nThe tide turned.\n\n## Editorial Notes\n\n- Fixed a comma.";
     expect(cleanCopyEditAnswer(message, CHAPTER)).toEqual({
-      edited: "# Quay\n\nThe tide turned.",
+      edited: "# Quay\n\nThe tide turned.\n\n",
       notes: "## Editorial Notes\n\n- Fixed a comma.",
     });
   });
@@ -18,7 +18,7 @@ describe("cleaning a copy-edit answer", () => {
   it("drops the second kind of preamble after the first", () => {
     const message =
       "Here is a thorough copy-edit of your chapter:\nI've copy-edited it as follows:\n# Quay\n\nText.";
-    expect(cleanCopyEditAnswer(message, CHAPTER).edited).toBe("# Quay\n\nText.");
+    expect(cleanCopyEditAnswer(message, CHAPTER).edited).toBe("# Quay\n\nText.\n\n");
   });
 
   // Each marker cuts the answer; the earlier-listed marker wins over a later one that comes first.
@@ -38,14 +38,14 @@ describe("cleaning a copy-edit answer", () => {
   for (const marker of markers) {
     it(`cuts the notes at ${JSON.stringify(marker)}`, () => {
       const answer = cleanCopyEditAnswer(`# Quay\n\nText.${marker} x`, CHAPTER);
-      expect(answer).toEqual({ edited: "# Quay\n\nText.", notes: `${marker.trim()} x` });
+      expect(answer).toEqual({ edited: "# Quay\n\nText.\n\n", notes: `${marker.trim()} x` });
     });
   }
 
   it("tries the markers in their order, not by where they occur", () => {
     const message = "Text.\n\n## Summary of Changes\n\nOne.\n\n## Editorial Notes\n\nTwo.";
     expect(cleanCopyEditAnswer(message, CHAPTER)).toEqual({
-      edited: "Text.\n\n## Summary of Changes\n\nOne.",
+      edited: "Text.\n\n## Summary of Changes\n\nOne.\n\n",
       notes: "## Editorial Notes\n\nTwo.",
     });
   });
@@ -59,7 +59,14 @@ describe("cleaning a copy-edit answer", () => {
     ],
     ["drops at most five such lines", "It rained.", "#\n#\n#\n#\n#\n#\nIt rained.", "#\nIt rained."],
     ["keeps them when they are all there is", "It rained.", "# Only a heading", "# Only a heading"],
-    ["keeps the heading of a chapter that has one", CHAPTER, "# Quay\n\nIt rained.", "# Quay\n\nIt rained."],
+    [
+      "keeps the heading of a chapter that has one",
+      CHAPTER,
+      "# Quay\n\nIt rained.",
+      "# Quay\n\nIt rained.\n\n",
+    ],
+    ["ends as the chapter ends", "It rained.\n", "It rained hard.\n\n\n", "It rained hard.\n"],
+    ["an empty answer stays empty", CHAPTER, "  \n", ""],
   ];
   for (const [name, chapter, message, edited] of headings) {
     it(name, () => expect(cleanCopyEditAnswer(message, chapter).edited).toBe(edited));

@@ -50,7 +50,7 @@ function withoutAddedHeading(edited: string, chapter: string): string {
   return dropped < lines.length ? lines.slice(dropped).join("\n") : edited;
 }
 
-/** The edited chapter and the notes of an answer to the copy edit of `chapter`. */
+/** The edited chapter (ending as `chapter` ends) and the notes of an answer to the copy edit of `chapter`. */
 export function cleanCopyEditAnswer(message: string, chapter: string): CopyEditAnswer {
   const text = withoutPreambles(message);
   let edited = text;
@@ -62,7 +62,9 @@ export function cleanCopyEditAnswer(message: string, chapter: string): CopyEditA
     notes = text.slice(found.index).trim();
     break;
   }
-  return { edited: withoutAddedHeading(edited.trim(), chapter), notes };
+  const body = withoutAddedHeading(edited.trim(), chapter);
+  // The chapter's own closing line breaks stay, so they do not show as a change of the AI's.
+  return { edited: body === "" ? "" : body + (/\s*$/.exec(chapter)?.[0] ?? ""), notes };
 }
 
 /** True when the edited text is so much shorter than a long chapter that the answer looks cut off. */

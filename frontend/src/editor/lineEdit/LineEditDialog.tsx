@@ -8,7 +8,13 @@ import { useTranslation } from "react-i18next";
 
 import { useChatStore } from "@/stores/chatStore";
 
-import { EditDialogFrame, primaryButton, secondaryButton, useShowsCost } from "../EditDialogFrame";
+import {
+  EditDialogFrame,
+  FailureMessage,
+  primaryButton,
+  secondaryButton,
+  useShowsCost,
+} from "../EditDialogFrame";
 import type { LineEditItem } from "./lineEditAnswer";
 import type { LineEditSession } from "./useLineEdit";
 
@@ -207,11 +213,7 @@ export function LineEditDialog({ session }: { session: LineEditSession }) {
     body = (
       <div className="space-y-3">
         <BlueprintSwitch session={session} showCost={showCost} />
-        {session.error && (
-          <p role="alert" className="rounded-md border border-red-300 bg-red-50 p-2 text-sm text-red-700">
-            {session.error}
-          </p>
-        )}
+        {session.error && <FailureMessage text={session.error} />}
         {session.generating && (
           <p className="flex items-center gap-2 text-sm text-muted-foreground">
             <Loader2 className="h-4 w-4 animate-spin" aria-hidden />
