@@ -6,10 +6,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useSessionStore } from "@/auth/session";
 import "@/i18n";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
+import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";
+import { useProjectStore } from "@/stores/projectStore";
 import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesStore";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
+import { aProject } from "../../tests/helpers/records";
 import type { EditorDocument } from "./editorDocument";
 import { EditorView } from "./EditorView";
 import { $caretFlatOffset } from "./viewMemory";
@@ -365,6 +368,11 @@ describe("the line and copy edit counters", () => {
     bridge.calls.filter((call) => call.cmd === "plugin:dialog|message").map((call) => call.args.message);
   const dialogNamed = (name: string) => screen.queryByRole("dialog", { name });
 
+  afterEach(() => {
+    useSessionStore.setState({ token: null });
+    useChatStore.setState({ authorBlueprint: null });
+  });
+
   function raise(change: Partial<typeof triggers>, shown: EditorDocument | null = chapter("a")) {
     triggers = { ...triggers, ...change };
     act(() => rendered?.rerender(view(shown)));
@@ -397,5 +405,49 @@ describe("the line and copy edit counters", () => {
     );
     expect(dialogNamed("Line Editing")).toBeNull();
     expect(dialogNamed("Copy Edit - Chapter")).toBeNull();
+  });
+
+  it("the blueprint switch regenerates the results only when the writer agrees", async () => {
+    const askAnswers = ["No", "Yes"];
+    bridge.uninstall();
+    bridge = installFakeBridge((cmd, args) => {
+      if (cmd === "read_chapter_content") return files[args.filePath as string];
+      if (cmd === "plugin:dialog|message") return askAnswers.shift();
+      if (cmd !== "line_edit") return null;
+      const edits = [{ original: "first", rewrite: "opening", why: "Fresher" }];
+      return {
+        message: JSON.stringify({ edits }),
+        tokens_used: 5,
+        cost_usd: 0.001,
+        model: "m1",
+        chat_id: "",
+      };
+    });
+    useSessionStore.setState({ token: "tok-1" });
+    useProjectStore.setState({ currentProject: aProject({ path: "/books/novel.manuscript" }) });
+    useChatStore.setState({ authorBlueprint: "Short sentences." });
+    const lineEdits = () => bridge.calls.filter((call) => call.cmd === "line_edit").map((call) => call.args);
+    await open("a");
+    act(() => {
+      element(".editor-input").focus();
+      liveEditor().update(() => $textRun(1).select(4, 9), { discrete: true });
+    });
+    raise({ lineEdit: 1 });
+    await screen.findByText("opening", undefined, WAIT);
+    expect(lineEdits()[0]).toMatchObject({
+      text: "first",
+      contextParagraph: "The first paragraph.",
+      includeAuthorBlueprint: false,
+      jsonFormat: true,
+      userInstruction: null,
+    });
+
+    const blueprint = screen.getByRole("checkbox", { name: /Use Author Blueprint/ });
+    fireEvent.click(blueprint);
+    await waitFor(() => expect(askAnswers).toEqual(["Yes"]), WAIT);
+    expect((blueprint as HTMLInputElement).checked).toBe(false);
+    fireEvent.click(blueprint);
+    await screen.findByText("Generated with Author Blueprint (voice-preserving edits)", undefined, WAIT);
+    expect(lineEdits().map((args) => args.includeAuthorBlueprint)).toEqual([false, true]);
   });
 });
