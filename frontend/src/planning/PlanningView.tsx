@@ -1,16 +1,32 @@
 // SPDX-License-Identifier: MIT
 // The planning tab's main panel: the one view chosen in the sidebar, for the open project.
 
+import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
 
 import { controlTitle } from "@/shell/pendingControls";
 import { planningTools } from "@/shell/sidebar/sidebarTables";
+
+import { Corkboard } from "./corkboard/Corkboard";
+import { MindMapView } from "./mindMap/MindMapView";
+import { PlotForksView } from "./plotForks/PlotForksView";
+import { StoryStructure } from "./structure/StoryStructure";
+import { TimelineView } from "./timeline/TimelineView";
 
 interface PlanningViewProps {
   /** The sidebar's choice: one of the planning tools' ids, anything else chooses none. */
   view: string;
   projectId: string;
 }
+
+/** The tools' own screens by tool id; each is given the open project's id. */
+const toolScreens: Partial<Record<string, ComponentType<{ projectId: string }>>> = {
+  corkboard: Corkboard,
+  structure: StoryStructure,
+  timeline: TimelineView,
+  mindmap: MindMapView,
+  plotforks: PlotForksView,
+};
 
 export function PlanningView({ view, projectId }: PlanningViewProps) {
   const { t } = useTranslation();
@@ -22,7 +38,21 @@ export function PlanningView({ view, projectId }: PlanningViewProps) {
       </div>
     );
   }
-  // The tools' own screens are still to come: each shows its name and that it is not available yet.
+  const Screen = toolScreens[tool.id];
+  if (Screen) {
+    return (
+      <section
+        data-testid="planning-view"
+        data-planning-tool={tool.id}
+        data-project-id={projectId}
+        className="h-full"
+      >
+        {/* A new project starts the screen afresh: no selection or open box of the last one stays. */}
+        <Screen key={projectId} projectId={projectId} />
+      </section>
+    );
+  }
+  // The other tools' screens are still to come: each shows its name and that it is not available yet.
   const Icon = tool.icon;
   return (
     <section

@@ -20,8 +20,8 @@ const user = aUser();
 
 let bridge: FakeBridge;
 
-/** The chat panel's lists, empty as a new project's. */
-const LIST_COMMANDS = ["get_chat_history", "get_chats_by_session"];
+/** The chat panel's and the planning views' lists, empty as a new project's. */
+const LIST_COMMANDS = ["get_chat_history", "get_chats_by_session", "get_timelines", "get_mind_maps"];
 
 /** Renders the shell and waits until its listeners are registered (one macrotask). */
 async function renderShell(answer: Answer = () => null) {
@@ -121,7 +121,7 @@ describe("menu events", () => {
   it("the planning tab shows the chosen view, and a choice that is no tool asks for one", async () => {
     await renderShell();
     await act(async () => useWorkspaceStore.getState().showPlanning("mindmap"));
-    expect(screen.getByRole("heading", { name: "Mind Map" })).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "Mind Maps" })).toBeTruthy();
     await act(async () => useWorkspaceStore.getState().setPlanningView("no-such-tool"));
     expect(screen.getByText("Select a planning tool")).toBeTruthy();
   });

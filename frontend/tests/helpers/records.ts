@@ -2,7 +2,17 @@
 // Records as the native side and the service send them, with defaults: a test names only the fields it is
 // about, as in `aChapter({ id: "b", order_index: 1 })`. Paths and titles follow the id unless given.
 
-import type { Chapter, Project, RecentProject, Scene } from "@/api/records";
+import type {
+  Act,
+  Chapter,
+  MindMapNode,
+  PlotFork,
+  Project,
+  RecentProject,
+  Scene,
+  SceneCard,
+  StoryBeat,
+} from "@/api/records";
 import type { User } from "@/auth/session";
 
 const CREATED = "2026-01-01T00:00:00Z";
@@ -62,4 +72,111 @@ export function aRecentProject(fields: Partial<RecentProject> = {}): RecentProje
 
 export function aUser(fields: Partial<User> = {}): User {
   return { id: "u1", email: "w@example.com", name: null, isAdmin: false, ...fields };
+}
+
+export function aSceneCard(fields: Partial<SceneCard> = {}): SceneCard {
+  const id = fields.id ?? "card1";
+  return {
+    id,
+    scene_id: null,
+    project_id: "p1",
+    chapter_id: null,
+    title: `Card ${id}`,
+    summary: null,
+    purpose: null,
+    conflict: null,
+    outcome: null,
+    pov_character_id: null,
+    character_ids: null,
+    location_id: null,
+    time_of_day: null,
+    mood: null,
+    notes: null,
+    status: "planned",
+    order_index: 0,
+    color: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function anAct(fields: Partial<Act> = {}): Act {
+  const id = fields.id ?? "act1";
+  return {
+    id,
+    project_id: "p1",
+    name: `Act ${id}`,
+    act_number: 1,
+    description: null,
+    start_chapter_id: null,
+    end_chapter_id: null,
+    target_word_count: null,
+    notes: null,
+    color: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function aStoryBeat(fields: Partial<StoryBeat> = {}): StoryBeat {
+  const id = fields.id ?? "beat1";
+  return {
+    id,
+    project_id: "p1",
+    title: `Beat ${id}`,
+    description: null,
+    beat_type: null,
+    act_number: null,
+    chapter_id: null,
+    scene_id: null,
+    order_index: 0,
+    percentage: null,
+    notes: null,
+    completed: false,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function aMindMapNode(fields: Partial<MindMapNode> = {}): MindMapNode {
+  const id = fields.id ?? "node1";
+  return {
+    id,
+    project_id: "p1",
+    mind_map_id: "map1",
+    title: `Node ${id}`,
+    content: null,
+    node_type: null,
+    x_position: 100,
+    y_position: 100,
+    width: 200,
+    height: 100,
+    color: null,
+    parent_node_id: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function aPlotFork(fields: Partial<PlotFork> = {}): PlotFork {
+  const id = fields.id ?? "fork1";
+  return {
+    id,
+    project_id: "p1",
+    name: `Fork ${id}`,
+    description: null,
+    fork_point_chapter_id: null,
+    fork_point_scene_id: null,
+    decision_description: null,
+    is_active: false,
+    parent_fork_id: null,
+    color: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
 }
