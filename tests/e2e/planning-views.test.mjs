@@ -65,7 +65,7 @@ before(async () => {
   devhost = await startDevhost();
   browser = await launchChromium();
   context = await browser.newContext({
-    viewport: { width: 1400, height: 900 },
+    viewport: { width: 1600, height: 1000 },
   });
   await workspace.answerDocumentsFolder(context, devhost);
   page = await context.newPage();
@@ -157,7 +157,7 @@ describe("the structure, timeline and plot-fork views", () => {
     await workspace.openPlanningView(page, "structure");
     await page.getByRole("button", { name: "Add" }).click();
     await page.getByPlaceholder("Act name...").fill("Setup");
-    await page.getByRole("button", { name: "Create" }).click();
+    await page.getByRole("button", { name: "Create", exact: true }).click();
     await page.getByText("Act 1: Setup").waitFor();
     await page.locator("[data-demo-id=structure-beats-tab]").click();
     await create("Add", "Beat name...", "Hook");
@@ -195,7 +195,7 @@ describe("the structure, timeline and plot-fork views", () => {
     await page.getByRole("button", { name: "New plot fork" }).click();
     await page.getByPlaceholder("Fork name...").fill("Crossroads");
     await page.getByPlaceholder("Decision or turning point...").fill("Stay or sail");
-    await page.getByRole("button", { name: "Create" }).click();
+    await page.getByRole("button", { name: "Create", exact: true }).click();
     await page.locator("[data-demo-id=plotfork-item-0]").getByText("Crossroads").click();
     await create("Add Path", "Path name (e.g., 'Character accepts the call')...", "She sails");
     await page.getByText("1 possible path(s)").waitFor();
@@ -219,7 +219,7 @@ describe("the mind map", () => {
     await workspace.openPlanningView(page, "mindmap");
     await create("New mind map", "Map name...", "Ideas");
     await page.locator("[data-demo-id=mindmap-item-0]").getByText("Ideas").click();
-    await page.getByTestId("mind-map-canvas").click({ position: { x: 600, y: 500 } });
+    await page.getByTestId("mind-map-canvas").click({ position: { x: 300, y: 300 } });
     await page.getByText("✨ Create a new node").waitFor();
     await page.getByPlaceholder("Node title...").fill("Lighthouse");
     await page.keyboard.press("Enter");

@@ -5,7 +5,7 @@ import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
 
 import { controlTitle } from "@/shell/pendingControls";
-import { planningTools } from "@/shell/sidebar/sidebarTables";
+import { planningTools, type Tool } from "@/shell/sidebar/sidebarTables";
 
 import { Corkboard } from "./corkboard/Corkboard";
 import { MindMapView } from "./mindMap/MindMapView";
@@ -28,6 +28,19 @@ const toolScreens: Partial<Record<string, ComponentType<{ projectId: string }>>>
   plotforks: PlotForksView,
 };
 
+/** A tool whose screen is still to come: its name and that it is not available yet. */
+function PendingTool({ tool }: { tool: Tool }) {
+  const { t } = useTranslation();
+  const Icon = tool.icon;
+  return (
+    <div className="flex h-full flex-col items-center justify-center gap-2 text-muted-foreground">
+      <Icon className="h-8 w-8" aria-hidden />
+      <h2 className="text-base font-semibold text-foreground">{t(tool.title)}</h2>
+      <p className="text-sm">{controlTitle(t(tool.text), false)}</p>
+    </div>
+  );
+}
+
 export function PlanningView({ view, projectId }: PlanningViewProps) {
   const { t } = useTranslation();
   const tool = planningTools.find((entry) => entry.id === view);
@@ -39,31 +52,15 @@ export function PlanningView({ view, projectId }: PlanningViewProps) {
     );
   }
   const Screen = toolScreens[tool.id];
-  if (Screen) {
-    return (
-      <section
-        data-testid="planning-view"
-        data-planning-tool={tool.id}
-        data-project-id={projectId}
-        className="h-full"
-      >
-        {/* A new project starts the screen afresh: no selection or open box of the last one stays. */}
-        <Screen key={projectId} projectId={projectId} />
-      </section>
-    );
-  }
-  // The other tools' screens are still to come: each shows its name and that it is not available yet.
-  const Icon = tool.icon;
   return (
     <section
       data-testid="planning-view"
       data-planning-tool={tool.id}
       data-project-id={projectId}
-      className="flex h-full flex-col items-center justify-center gap-2 text-muted-foreground"
+      className="h-full"
     >
-      <Icon className="h-8 w-8" aria-hidden />
-      <h2 className="text-base font-semibold text-foreground">{t(tool.title)}</h2>
-      <p className="text-sm">{controlTitle(t(tool.text), false)}</p>
+      {/* Another project starts the screen afresh: no selection or open box of the last one stays. */}
+      {Screen ? <Screen key={projectId} projectId={projectId} /> : <PendingTool tool={tool} />}
     </section>
   );
 }

@@ -39,7 +39,7 @@ std::pair<int, int> page_offset_in(WebDriverSession& driver, const std::string& 
 TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     WebDriverSession driver(VORLITH_BINARY);
     driver.wait_for_page("vorlith://localhost/index.html");
-    driver.set_window_rect(1400, 900);
+    driver.set_window_rect(1600, 1000);
     open_guest_chapter(driver, "Harbour Lights", "Arrival");
     driver.click(driver.find_element("[data-testid=sidebar] button[data-tab=planning]"));
     driver.click(driver.find_element("[data-testid=sidebar] button[data-tool-id=mindmap]"));

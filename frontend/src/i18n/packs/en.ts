@@ -416,8 +416,6 @@ export const en = {
   },
   planning: {
     selectTool: "Select a planning tool",
-    create: "Create",
-    cancel: "Cancel",
   },
   corkboard: {
     title: "Scene Corkboard",

@@ -20,13 +20,13 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { SceneCard } from "@/api/records";
+import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { EmptyState } from "../shared/EmptyState";
 import { logFailure } from "../shared/logFailure";
 import { byOrderIndex, nextOrderIndex } from "../shared/ordering";
 import { HeaderLine, PanelHeader } from "../shared/PanelHeader";
-import { PlanningForm } from "../shared/PlanningForm";
 import { StoreError } from "../shared/StoreError";
 import { SceneCardEditor } from "./SceneCardEditor";
 import { movedOnto, orderChanges, savedCardUpdates } from "./sceneCards";
@@ -116,10 +116,10 @@ export function Corkboard({ projectId }: { projectId: string }) {
         </PanelHeader>
         <StoreError />
         {formOpen && (
-          <PlanningForm
+          <InlineTitleForm
             className="border-b p-3"
-            fields={[{ placeholder: t("corkboard.titlePlaceholder") }]}
-            onCreate={([title = ""]) => logFailure(createCard(title))}
+            placeholder={t("corkboard.titlePlaceholder")}
+            onCreate={(title) => logFailure(createCard(title))}
             onCancel={() => setFormOpen(false)}
           />
         )}

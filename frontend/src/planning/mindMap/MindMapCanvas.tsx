@@ -6,11 +6,11 @@ import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { MindMap } from "@/api/records";
+import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { logFailure } from "../shared/logFailure";
 import { HeaderLine, PanelHeader } from "../shared/PanelHeader";
-import { PlanningForm } from "../shared/PlanningForm";
 import { MindMapNodeBox } from "./MindMapNodeBox";
 import { DEFAULT_NODE_HEIGHT, DEFAULT_NODE_WIDTH, newNodePosition } from "./nodePlacement";
 import { useNodeDrag } from "./useNodeDrag";
@@ -53,9 +53,10 @@ export function MindMapCanvas({ map, projectId }: { map: MindMap; projectId: str
         {formOpen && (
           <div className="absolute left-1/2 top-4 z-20 w-72 -translate-x-1/2 rounded-lg border bg-popover p-3 shadow-lg">
             <h3 className="mb-2 text-sm font-semibold">✨ {t("mindMap.createNode")}</h3>
-            <PlanningForm
-              fields={[{ placeholder: t("mindMap.nodePlaceholder") }]}
-              onCreate={([title = ""]) => logFailure(addNode(title))}
+            <InlineTitleForm
+              className=""
+              placeholder={t("mindMap.nodePlaceholder")}
+              onCreate={(title) => logFailure(addNode(title))}
               onCancel={() => setFormOpen(false)}
             />
           </div>

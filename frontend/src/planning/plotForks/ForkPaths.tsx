@@ -6,13 +6,13 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { PlotFork, PlotPath } from "@/api/records";
+import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { DeleteButton } from "../shared/DeleteButton";
 import { EmptyState } from "../shared/EmptyState";
 import { logFailure } from "../shared/logFailure";
 import { HeaderLine, PanelHeader } from "../shared/PanelHeader";
-import { PlanningForm } from "../shared/PlanningForm";
 
 const store = usePlanningStore.getState;
 
@@ -85,10 +85,10 @@ export function ForkPaths({ fork, projectId }: { fork: PlotFork; projectId: stri
         <HeaderLine>{t("plotForks.pathCount", { count: paths.length })}</HeaderLine>
       </PanelHeader>
       {formOpen && (
-        <PlanningForm
+        <InlineTitleForm
           className="border-b p-3"
-          fields={[{ placeholder: t("plotForks.pathPlaceholder") }]}
-          onCreate={([name = ""]) => logFailure(addPath(name))}
+          placeholder={t("plotForks.pathPlaceholder")}
+          onCreate={(name) => logFailure(addPath(name))}
           onCancel={() => setFormOpen(false)}
         />
       )}

@@ -3,16 +3,14 @@
 // and what plot forks are for while none is selected.
 
 import { GitBranch } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { useTranslation } from "react-i18next";
 
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { EmptyState } from "../shared/EmptyState";
-import { ListColumn, ListEntry } from "../shared/ListColumn";
+import { CentredColumn, ListAndDetail } from "../shared/ListAndDetail";
 import { logFailure } from "../shared/logFailure";
-import { PlanningForm } from "../shared/PlanningForm";
-import { CentredColumn, TwoColumns } from "../shared/TwoColumns";
 import { ForkPaths } from "./ForkPaths";
 
 const store = usePlanningStore.getState;
@@ -34,66 +32,39 @@ function NoForkSelected() {
 export function PlotForksView({ projectId }: { projectId: string }) {
   const { t } = useTranslation();
   const forks = usePlanningStore((state) => state.plotForks);
-  // A deleted fork is no longer in the list, which clears its selection.
-  const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [formOpen, setFormOpen] = useState(false);
 
   useEffect(() => logFailure(store().loadPlotForks(projectId)), [projectId]);
 
-  const createFork = async (name: string, decision: string) => {
-    await store().createPlotFork(projectId, name, decision.trim() === "" ? undefined : decision);
-    setFormOpen(false);
-  };
-
-  const selected = forks.find((fork) => fork.id === selectedId);
-  const list = (
-    <ListColumn
+  return (
+    <ListAndDetail
+      testId="plot-forks-view"
       title={t("plotForks.title")}
       subtitle={t("plotForks.subtitle")}
       addLabel={t("plotForks.newFork")}
-      onAdd={() => setFormOpen(true)}
-      form={
-        formOpen && (
-          <PlanningForm
-            fields={[
-              { placeholder: t("plotForks.namePlaceholder") },
-              { placeholder: t("plotForks.decisionPlaceholder") },
-            ]}
-            onCreate={([name = "", decision = ""]) => logFailure(createFork(name, decision))}
-            onCancel={() => setFormOpen(false)}
-          />
+      deleteLabel={t("plotForks.deleteFork")}
+      demoIdPrefix="plotfork-item-"
+      records={forks}
+      fields={[
+        { placeholder: t("plotForks.namePlaceholder") },
+        { placeholder: t("plotForks.decisionPlaceholder") },
+      ]}
+      // The decision text becomes the description; an empty one leaves the fork without.
+      onCreate={([name = "", decision = ""]) =>
+        store().createPlotFork(projectId, name, decision.trim() === "" ? undefined : decision)
+      }
+      onDelete={(forkId) => store().deletePlotFork(forkId, projectId)}
+      emptyList={<EmptyState title={t("plotForks.noForks")} text={t("plotForks.noForksText")} />}
+      badge={(fork) =>
+        fork.is_active && (
+          <span className="mt-1 inline-block rounded-full bg-primary/15 px-2 py-0.5 text-xs text-primary">
+            {t("plotForks.activePath")}
+          </span>
         )
       }
     >
-      {forks.length === 0 && !formOpen && (
-        <li>
-          <EmptyState title={t("plotForks.noForks")} text={t("plotForks.noForksText")} />
-        </li>
-      )}
-      {forks.map((fork, index) => (
-        <ListEntry
-          key={fork.id}
-          demoId={`plotfork-item-${index}`}
-          name={fork.name}
-          description={fork.description}
-          selected={fork.id === selectedId}
-          deleteLabel={t("plotForks.deleteFork")}
-          onSelect={() => setSelectedId(fork.id)}
-          onDelete={() => logFailure(store().deletePlotFork(fork.id, projectId))}
-          badge={
-            fork.is_active && (
-              <span className="mt-1 inline-block rounded-full bg-primary/15 px-2 py-0.5 text-xs text-primary">
-                {t("plotForks.activePath")}
-              </span>
-            )
-          }
-        />
-      ))}
-    </ListColumn>
-  );
-  return (
-    <TwoColumns testId="plot-forks-view" list={list}>
-      {selected ? <ForkPaths key={selected.id} fork={selected} projectId={projectId} /> : <NoForkSelected />}
-    </TwoColumns>
+      {(selected) =>
+        selected ? <ForkPaths key={selected.id} fork={selected} projectId={projectId} /> : <NoForkSelected />
+      }
+    </ListAndDetail>
   );
 }

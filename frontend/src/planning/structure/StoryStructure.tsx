@@ -5,12 +5,12 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { InlineForm } from "@/shell/sidebar/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { logFailure } from "../shared/logFailure";
 import { nextOrderIndex } from "../shared/ordering";
 import { AddButton } from "../shared/PanelHeader";
-import { PlanningForm } from "../shared/PlanningForm";
 import { StoreError } from "../shared/StoreError";
 import { ActList } from "./ActList";
 import { BeatList } from "./BeatList";
@@ -68,7 +68,7 @@ export function StoryStructure({ projectId }: { projectId: string }) {
       </header>
       <StoreError />
       {formOpen && (
-        <PlanningForm
+        <InlineForm
           key={tab}
           className="border-b p-3"
           fields={

@@ -7,16 +7,15 @@ import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { Timeline } from "@/api/records";
+import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { DeleteButton } from "../shared/DeleteButton";
 import { EmptyState } from "../shared/EmptyState";
-import { ListColumn, ListEntry } from "../shared/ListColumn";
+import { CentredColumn, ListAndDetail } from "../shared/ListAndDetail";
 import { logFailure } from "../shared/logFailure";
 import { byOrderIndex, nextOrderIndex } from "../shared/ordering";
 import { HeaderLine, PanelHeader } from "../shared/PanelHeader";
-import { PlanningForm } from "../shared/PlanningForm";
-import { CentredColumn, TwoColumns } from "../shared/TwoColumns";
 
 const store = usePlanningStore.getState;
 
@@ -44,10 +43,10 @@ function TimelineEvents({ timeline, projectId }: { timeline: Timeline; projectId
         <HeaderLine>{t("timeline.eventCount", { count: sorted.length })}</HeaderLine>
       </PanelHeader>
       {formOpen && (
-        <PlanningForm
+        <InlineTitleForm
           className="border-b p-3"
-          fields={[{ placeholder: t("timeline.eventPlaceholder") }]}
-          onCreate={([title = ""]) => logFailure(addEvent(title))}
+          placeholder={t("timeline.eventPlaceholder")}
+          onCreate={(title) => logFailure(addEvent(title))}
           onCancel={() => setFormOpen(false)}
         />
       )}
@@ -83,56 +82,30 @@ function TimelineEvents({ timeline, projectId }: { timeline: Timeline; projectId
 export function TimelineView({ projectId }: { projectId: string }) {
   const { t } = useTranslation();
   const timelines = usePlanningStore((state) => state.timelines);
-  // A deleted timeline is no longer in the list, which clears its selection.
-  const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [formOpen, setFormOpen] = useState(false);
 
   useEffect(() => logFailure(store().loadTimelines(projectId)), [projectId]);
 
-  const createTimeline = async (name: string) => {
-    await store().createTimeline(projectId, name);
-    setFormOpen(false);
-  };
-
-  const selected = timelines.find((timeline) => timeline.id === selectedId);
-  const list = (
-    <ListColumn
+  return (
+    <ListAndDetail
+      testId="timeline-view"
       title={t("timeline.title")}
       addLabel={t("timeline.newTimeline")}
-      onAdd={() => setFormOpen(true)}
-      form={
-        formOpen && (
-          <PlanningForm
-            fields={[{ placeholder: t("timeline.namePlaceholder") }]}
-            onCreate={([name = ""]) => logFailure(createTimeline(name))}
-            onCancel={() => setFormOpen(false)}
-          />
+      deleteLabel={t("timeline.deleteTimeline")}
+      demoIdPrefix="timeline-item-"
+      records={timelines}
+      fields={[{ placeholder: t("timeline.namePlaceholder") }]}
+      onCreate={([name = ""]) => store().createTimeline(projectId, name)}
+      onDelete={(timelineId) => store().deleteTimeline(timelineId, projectId)}
+    >
+      {(selected) =>
+        selected ? (
+          <TimelineEvents key={selected.id} timeline={selected} projectId={projectId} />
+        ) : (
+          <CentredColumn>
+            <EmptyState icon={Clock} title={t("timeline.selectTimeline")} />
+          </CentredColumn>
         )
       }
-    >
-      {timelines.map((timeline, index) => (
-        <ListEntry
-          key={timeline.id}
-          demoId={`timeline-item-${index}`}
-          name={timeline.name}
-          description={timeline.description}
-          selected={timeline.id === selectedId}
-          deleteLabel={t("timeline.deleteTimeline")}
-          onSelect={() => setSelectedId(timeline.id)}
-          onDelete={() => logFailure(store().deleteTimeline(timeline.id, projectId))}
-        />
-      ))}
-    </ListColumn>
-  );
-  return (
-    <TwoColumns testId="timeline-view" list={list}>
-      {selected ? (
-        <TimelineEvents key={selected.id} timeline={selected} projectId={projectId} />
-      ) : (
-        <CentredColumn>
-          <EmptyState icon={Clock} title={t("timeline.selectTimeline")} />
-        </CentredColumn>
-      )}
-    </TwoColumns>
+    </ListAndDetail>
   );
 }

@@ -1,37 +1,52 @@
 // SPDX-License-Identifier: MIT
-// The inline title field of a new chapter or scene: Enter creates, Escape cancels.
+// The inline creation box of a new record (a chapter, a scene, a planning record): one or more fields, the
+// first one required. Enter or "Create" creates when the first field holds more than white space; Escape or
+// "Cancel" closes.
 
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
-interface InlineTitleFormProps {
+export interface InlineField {
   placeholder: string;
-  /** Called with the title as typed; never with a title of white space only. */
-  onCreate: (title: string) => void;
-  onCancel: () => void;
+  /** "number" for a number field; text otherwise. */
+  type?: "text" | "number";
 }
 
-export function InlineTitleForm({ placeholder, onCreate, onCancel }: InlineTitleFormProps) {
+interface InlineFormProps {
+  fields: readonly InlineField[];
+  /** Called with the values in field order, as typed. */
+  onCreate: (values: string[]) => void;
+  onCancel: () => void;
+  className?: string;
+}
+
+export function InlineForm({ fields, onCreate, onCancel, className = "" }: InlineFormProps) {
   const { t } = useTranslation();
-  const [title, setTitle] = useState("");
+  const [values, setValues] = useState(() => fields.map(() => ""));
   return (
     <form
-      className="flex flex-col gap-2 p-2"
+      className={`flex flex-col gap-2 ${className}`}
       onSubmit={(event) => {
         event.preventDefault();
-        if (title.trim() !== "") onCreate(title);
+        if ((values[0] ?? "").trim() !== "") onCreate(values);
       }}
     >
-      <input
-        autoFocus
-        className="w-full rounded-md border bg-background px-2 py-1 text-sm"
-        placeholder={placeholder}
-        value={title}
-        onChange={(event) => setTitle(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key === "Escape") onCancel();
-        }}
-      />
+      {fields.map((field, index) => (
+        <input
+          key={field.placeholder}
+          autoFocus={index === 0}
+          type={field.type ?? "text"}
+          className="w-full rounded-md border bg-background px-2 py-1 text-sm"
+          placeholder={field.placeholder}
+          value={values[index]}
+          onChange={(event) =>
+            setValues((old) => old.map((value, at) => (at === index ? event.target.value : value)))
+          }
+          onKeyDown={(event) => {
+            if (event.key === "Escape") onCancel();
+          }}
+        />
+      ))}
       <div className="flex gap-2">
         <button
           type="submit"
@@ -48,5 +63,30 @@ export function InlineTitleForm({ placeholder, onCreate, onCancel }: InlineTitle
         </button>
       </div>
     </form>
+  );
+}
+
+interface InlineTitleFormProps {
+  placeholder: string;
+  /** Called with the title as typed; never with a title of white space only. */
+  onCreate: (title: string) => void;
+  onCancel: () => void;
+  className?: string;
+}
+
+/** The box with one title field. */
+export function InlineTitleForm({
+  placeholder,
+  onCreate,
+  onCancel,
+  className = "p-2",
+}: InlineTitleFormProps) {
+  return (
+    <InlineForm
+      className={className}
+      fields={[{ placeholder }]}
+      onCreate={([title = ""]) => onCreate(title)}
+      onCancel={onCancel}
+    />
   );
 }
