@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace vorlith::testing {
 namespace {
@@ -23,7 +26,8 @@ std::string application_window() {
 /// How far the window's origin lies from the page's: the page reports where an X pointer move landed.
 std::pair<int, int> page_offset_in(WebDriverSession& driver, const std::string& window) {
     constexpr int probe = 400;
-    driver.execute("window.addEventListener('pointermove', (e) => { window.__lastPointer = [e.clientX, e.clientY]; });");
+    driver.execute(
+        "window.addEventListener('pointermove', (e) => { window.__lastPointer = [e.clientX, e.clientY]; });");
     // The second move lands on the probe whether or not the pointer was already there.
     for (const int y : {probe + 1, probe}) {
         driver.execute("window.__lastPointer = null;");
@@ -45,10 +49,11 @@ TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     driver.click(driver.find_element("[data-testid=sidebar] button[data-tool-id=mindmap]"));
     driver.click(driver.find_element("button[aria-label='New mind map']"));
     driver.send_keys(driver.find_element("input[placeholder='Map name...']"), "Ideas\uE007");
-    driver.click(driver.find_element_by_xpath("//*[@data-demo-id='mindmap-item-0']//button[contains(., 'Ideas')]"));
+    driver.click(
+        driver.find_element_by_xpath("//*[@data-demo-id='mindmap-item-0']//button[contains(., 'Ideas')]"));
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Add Node')]"));
     driver.send_keys(driver.find_element("input[placeholder='Node title...']"), "Lighthouse\uE007");
-    driver.find_element("[data-node-id]");
+    // New nodes fill the grid from its first place.
     ASSERT_TRUE(driver.wait_until("document.querySelector('[data-node-id]').style.left === '100px'"));
 
     const json rects = driver.execute(R"js(
@@ -63,8 +68,9 @@ TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     const int from_y = rects[1].get<int>() + dy;
     const int to_x = rects[2].get<int>() + dx;
     const int to_y = rects[3].get<int>() + dy;
-    std::vector<std::string> gesture{"xdotool", "mousemove", "--window", window, std::to_string(from_x),
-                                     std::to_string(from_y), "mousedown", "1"};
+    std::vector<std::string> gesture{
+        "xdotool",   "mousemove", "--window", window, std::to_string(from_x), std::to_string(from_y),
+        "mousedown", "1"};
     constexpr int steps = 8;
     for (int step = 1; step <= steps; ++step) {
         gesture.insert(gesture.end(), {"sleep", "0.05", "mousemove", "--window", window,
