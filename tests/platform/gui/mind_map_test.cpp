@@ -54,7 +54,7 @@ TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Add Node')]"));
     driver.send_keys(driver.find_element("input[placeholder='Node title...']"), "Lighthouse\uE007");
     // New nodes fill the grid from its first place.
-    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-node-id]').style.left === '100px'"));
+    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-node-id]')?.style.left === '100px'"));
 
     const json rects = driver.execute(R"js(
         const node = document.querySelector('[data-node-id]').getBoundingClientRect();
@@ -80,7 +80,7 @@ TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     gesture.insert(gesture.end(), {"sleep", "0.05", "mouseup", "1"});
     run_tool(gesture);
 
-    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-node-id]').style.left === '400px'"));
+    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-node-id]')?.style.left === '400px'"));
     const json stored = driver.execute_async(R"js(
         const done = arguments[arguments.length - 1];
         const mindMapId = document.querySelector('[data-mind-map-id]').dataset.mindMapId;
