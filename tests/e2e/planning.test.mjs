@@ -115,7 +115,7 @@ describe("the planning tab", () => {
     await page.locator("[data-testid=sidebar] button[data-tab=planning]").click();
     assert.equal(await shownTool(), "magic-scaffold");
     await workspace.openPlanningView(page, "plotforks");
-    assert.ok(await page.getByRole("heading", { name: "Plot Forks" }).isVisible());
+    assert.ok(await page.getByRole("heading", { name: "Plot Forks", exact: true }).isVisible());
     assert.equal(await page.locator("[data-testid=planning-view]").getAttribute("data-project-id"), project.id);
     for (const [menu, view] of [
       ["menu:character-database", "characters"],
