@@ -13,6 +13,7 @@ import { AppShell } from "@/shell/AppShell";
 import { ErrorBoundary } from "@/shell/ErrorBoundary";
 import { fadeOutSplash } from "@/shell/splash";
 import { TourProvider } from "@/shell/tour/TourProvider";
+import { UpdateNotifier } from "@/shell/updates/UpdateNotifier";
 import { applyStoredTheme } from "@/stores/themeStore";
 
 installCrashReporter();
@@ -32,6 +33,7 @@ root.render(
       <AuthProvider>
         <TourProvider>
           <AppShell />
+          <UpdateNotifier />
         </TourProvider>
       </AuthProvider>
     </ErrorBoundary>

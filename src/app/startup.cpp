@@ -108,6 +108,20 @@ void take_test_service(platform::Context& context, platform::Builder& builder) {
     builder.service_base_url(*origin);
 }
 
+/// Test builds only: a loopback origin in the environment serves the updater's manifest in place of the
+/// definition's endpoint.
+void take_test_update_origin(platform::Context& context) {
+    const char* given = std::getenv(platform::test_update_variable);
+    if (given == nullptr) {
+        return;
+    }
+    Result<std::string> origin = platform::loopback_origin(given, platform::test_update_variable);
+    if (!origin) {
+        fail_start_up(origin.error().message);
+    }
+    context.definition.updater.endpoints = {*origin + "/latest.json"};
+}
+
 } // namespace
 
 std::string_view banner() {
@@ -128,6 +142,7 @@ int run() {
         .plugin(platform::dialog_plugin())
         .plugin(platform::fs_plugin())
         .plugin(platform::deep_link_plugin())
+        .plugin(platform::updater_plugin(program))
         .plugin(platform::process_plugin())
         .plugin(platform::store_plugin())
         .plugin(platform::credentials_plugin());
@@ -139,6 +154,7 @@ int run() {
     platform::Context context = build_context();
     if (VORLITH_TAKES_TEST_SERVICE) {
         take_test_service(context, builder);
+        take_test_update_origin(context);
     }
     move_tokens_out_of_auth_file(context.definition.identifier);
     Result<platform::Application> built = builder.build(std::move(context));

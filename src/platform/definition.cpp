@@ -215,6 +215,7 @@ AppDefinition definition_from(const json& root, std::span<const std::uint8_t> ic
     definition.updater.dialog = flag_at(updater, "plugins.updater", "dialog");
     definition.updater.endpoints = texts_at(updater, "plugins.updater", "endpoints");
     definition.updater.public_key = text_at(updater, "plugins.updater", "pubkey");
+    definition.updater.loopback_http = flag_at(updater, "plugins.updater", "loopbackHttp");
 
     const json& scopes = member(root, top, "scopes");
     definition.fs_scope = scope_at(scopes, "scopes", "fs");

@@ -62,7 +62,10 @@ struct Scope {
 struct UpdaterSettings {
     bool dialog = false;
     std::vector<std::string> endpoints;
+    /// The Base64 text of the minisign public-key file every package must be signed with.
     std::string public_key;
+    /// Test builds only: the endpoint and the packages may come over plain http from this computer.
+    bool loopback_http = false;
 };
 
 /// The framework commands a window may call: plugin name to its command names.

@@ -9,7 +9,7 @@
 
 namespace vorlith::platform {
 
-Result<std::string> loopback_origin(std::string_view text) {
+Result<std::string> loopback_origin(std::string_view text, std::string_view variable) {
     constexpr std::array<std::string_view, 3> hosts = {
         "http://127.0.0.1:", "http://localhost:", "http://[::1]:"};
     for (const std::string_view host : hosts) {
@@ -26,7 +26,7 @@ Result<std::string> loopback_origin(std::string_view text) {
         }
     }
     return fail(fmt::format("{} must be a loopback origin such as http://127.0.0.1:8080, not \"{}\"",
-                            test_service_variable, text));
+                            variable, text));
 }
 
 void allow_service_source(ContentPolicy& policy, const std::string& source) {

@@ -95,6 +95,8 @@ Result<TextList> header_list(const std::vector<HttpHeader>& headers) {
     return list;
 }
 
+enum class Method { Post, Get };
+
 /// What the callbacks of one exchange fill in.
 struct Exchange {
     CURL* curl = nullptr;
@@ -122,6 +124,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) {
+        // The blank line ends a header block; a final answer's (not "1xx") goes to the caller.
+        const long status = response_status(exchange.curl);
+        if (line.find_first_not_of("\r\n") == std::string_view::npos && status >= 200 &&
+            exchange.request->on_headers) {
+            exchange.response.status = status;
+            exchange.request->on_headers(exchange.response);
+        }
         return line.size();
     }
     constexpr std::string_view blanks = " \t\r\n";
@@ -170,7 +179,7 @@ TextList resolve_list(const std::vector<std::string>& entries) {
 }
 
 void set_transfer_options(CURL* curl, CURLU* url, curl_slist* headers, curl_slist* resolve,
-                          const HttpRequest& request, Exchange& exchange) {
+                          const HttpRequest& request, Method method, Exchange& exchange) {
     curl_easy_setopt(curl, CURLOPT_CURLU, url);
     curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -199,16 +208,20 @@ void set_transfer_options(CURL* curl, CURLU* url, curl_slist* headers, curl_slis
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &exchange);
     }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (method == Method::Get) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
 }
 
-Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, const ChunkSink* sink) {
+Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, Method method, const ChunkSink* sink) {
     Result<UrlHandle> url = checked_url(request.url);
     if (!url) {
         return url.error();
@@ -220,7 +233,7 @@ Result<HttpResponse> perform(CURL* curl, const HttpRequest& request, const Chunk
     const TextList resolve = resolve_list(request.resolve);
     curl_easy_reset(curl);
     Exchange exchange{.curl = curl, .request = &request, .sink = sink};
-    set_transfer_options(curl, url->get(), headers->get(), resolve.get(), request, exchange);
+    set_transfer_options(curl, url->get(), headers->get(), resolve.get(), request, method, exchange);
     char error_text[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
     const CURLcode code = curl_easy_perform(curl);
@@ -324,11 +337,15 @@ Result<HttpClient> HttpClient::create() {
 }
 
 Result<HttpResponse> HttpClient::post(const HttpRequest& request) {
-    return perform(m_handle.get(), request, nullptr);
+    return perform(m_handle.get(), request, Method::Post, nullptr);
 }
 
 Result<HttpResponse> HttpClient::post(const HttpRequest& request, const ChunkSink& sink) {
-    return perform(m_handle.get(), request, &sink);
+    return perform(m_handle.get(), request, Method::Post, &sink);
+}
+
+Result<HttpResponse> HttpClient::get(const HttpRequest& request, const ChunkSink& sink) {
+    return perform(m_handle.get(), request, Method::Get, &sink);
 }
 
 Result<std::string> HttpClient::mail_url(std::string_view host, std::uint16_t port,

@@ -22,7 +22,10 @@ struct HttpHeader {
     std::string value;
 };
 
-/// One POST: the address, the headers to add to libcurl's own, the body and the limit on the exchange.
+struct HttpResponse;
+
+/// One request: the address, the headers to add to libcurl's own, the body of a POST and the limit on the
+/// exchange.
 struct HttpRequest {
     std::string url;
     std::vector<HttpHeader> headers;
@@ -43,6 +46,9 @@ struct HttpRequest {
     /// Judges each address a connection would be opened to (after any resolve entry); a refused one is
     /// not connected to. None: every address.
     std::function<bool(const sockaddr& address)> allow_address;
+    /// Called once the final answer's status line and headers have arrived, before its body. None: not
+    /// called.
+    std::function<void(const HttpResponse& answer)> on_headers;
 };
 
 /// An answer whose status line arrived.
@@ -125,6 +131,9 @@ public:
     /// As `post`, handing the body of a 2xx answer to `sink` piece by piece; any other status keeps
     /// its body whole in the answer.
     Result<HttpResponse> post(const HttpRequest& request, const ChunkSink& sink);
+
+    /// As the streamed `post`, for a GET of the address; the request's body is not sent.
+    Result<HttpResponse> get(const HttpRequest& request, const ChunkSink& sink);
 
     /// The address of an SMTP server: "smtps://" (TLS from the first byte) or, for `starttls`, "smtp://"
     /// with STARTTLS required; the greeting name is its path. The error is libcurl's verdict on the host.

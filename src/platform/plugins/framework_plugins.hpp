@@ -3,6 +3,7 @@
 
 #include "platform/plugins/plugin.hpp"
 
+#include <filesystem>
 #include <vector>
 
 namespace vorlith::platform {
@@ -26,6 +27,10 @@ Plugin fs_plugin();
 
 /// deep-link: get_current, the links of the latest delivery (null when there were none).
 Plugin deep_link_plugin();
+
+/// updater: check the definition's endpoints for a newer version, download its package (progress on
+/// "updater://progress") verified against the definition's key, install it over `program`, or both.
+Plugin updater_plugin(std::filesystem::path program);
 
 /// process: exit with a code (0 when none is given) and restart.
 Plugin process_plugin();

@@ -1081,6 +1081,18 @@ export const en = {
     saved: "Saved {{size}} MB to {{path}}",
     failed: "Backup failed: {{error}}",
   },
+  update: {
+    available: "A new version of Vorlith is available",
+    availableVersion: " ({{version}})",
+    later: "Later",
+    install: "Downloading update...",
+    downloading: "Downloading update...",
+    ready: "Update ready. Restart to apply.",
+    restartNow: "Restart now",
+    failed: "Update failed: {{error}}",
+    upToDate: "You're on the latest version",
+    close: "Close",
+  },
 };
 
 /** The shape every pack follows (other packs may leave keys out; English fills them). */
