@@ -91,10 +91,12 @@ int main(int argc, char** argv) {
     if (options->smtp_ca_file) {
         state.manage<SmtpTrust>(SmtpTrust{.ca_file = *options->smtp_ca_file});
     }
-    // The plugins that need no window; the process plugin has nothing to end or restart here.
-    const std::vector<platform::Plugin> plugins = {platform::opener_plugin(), platform::dialog_plugin(),
-                                                   platform::fs_plugin(),     platform::deep_link_plugin(),
-                                                   platform::store_plugin(),  platform::credentials_plugin()};
+    // The plugins that need no window; the process plugin has nothing to end or restart here, and the
+    // updater checks but has no program to install over.
+    const std::vector<platform::Plugin> plugins = {
+        platform::opener_plugin(),     platform::dialog_plugin(),    platform::fs_plugin(),
+        platform::deep_link_plugin(),  platform::updater_plugin({}), platform::store_plugin(),
+        platform::credentials_plugin()};
     platform::Devhost host(*context, dispatcher, std::move(state), platform::random_hex(token_bytes),
                            plugins);
     host.listen(platform::new_url_event,

@@ -417,7 +417,18 @@ const WALK = [
     opened: () => versionsPanelOpens("revisions"),
     back: closeVersionsPanel,
   },
-  pendingMenu("menu:check-updates", "the update notifier"),
+  {
+    name: '"menu:check-updates" checks for updates and shows the outcome in the update card',
+    menu: "menu:check-updates",
+    act: () => devhost.emit("menu:check-updates"),
+    opened: () => page.waitForSelector("[data-update-status]"),
+    back: async () => {
+      const card = page.locator("[data-update-status]");
+      const close = card.getByRole("button", { name: "Close" });
+      if ((await close.count()) > 0) await close.click();
+      await card.waitFor({ state: "detached" });
+    },
+  },
   {
     name: "Control+Shift+L opens the line edit of the selection",
     act: async () => {

@@ -29,7 +29,8 @@ Plugin fs_plugin();
 Plugin deep_link_plugin();
 
 /// updater: check the definition's endpoints for a newer version, download its package (progress on
-/// "updater://progress") verified against the definition's key, install it over `program`, or both.
+/// "updater://progress") verified against the definition's key, install it over `program`, or both. With
+/// an empty `program` it only checks.
 Plugin updater_plugin(std::filesystem::path program);
 
 /// process: exit with a code (0 when none is given) and restart.

@@ -81,6 +81,9 @@ Result<void> Updater::download(const ProgressSink& progress) {
     if (!m_offer) {
         return fail("no update to download: check for one first");
     }
+    if (m_program.empty()) {
+        return fail("this host cannot install updates");
+    }
     Result<MinisignKey> key = parse_minisign_key(m_settings.public_key);
     if (!key) {
         return key.error();

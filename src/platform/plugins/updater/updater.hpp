@@ -15,7 +15,8 @@ namespace vorlith::platform {
 /// others wait.
 class Updater {
 public:
-    /// `running`: this program's version; `program`: the file an update replaces.
+    /// `running`: this program's version; `program`: the file an update replaces, empty where the host
+    /// only checks.
     Updater(UpdaterSettings settings, SemanticVersion running, std::filesystem::path program);
 
     /// Asks each endpoint in turn for its manifest until one answers; the offer when it names a newer
