@@ -29,13 +29,6 @@ PluginCommand updater_command(std::string name, std::function<Result<json>(const
             .run = answer_now(std::move(operation))};
 }
 
-Result<json> reply_of(const Result<void>& done) {
-    if (!done) {
-        return done.error();
-    }
-    return json(nullptr);
-}
-
 } // namespace
 
 Plugin updater_plugin(std::filesystem::path program) {
@@ -56,13 +49,13 @@ Plugin updater_plugin(std::filesystem::path program) {
                                         return offer_reply(*offer, definition);
                                     }),
                     updater_command("download",
-                                    [download](const PluginCall& call) { return reply_of(download(call)); }),
+                                    [download](const PluginCall& call) { return to_reply(download(call)); }),
                     updater_command("install",
-                                    [updater](const PluginCall&) { return reply_of(updater->install()); }),
+                                    [updater](const PluginCall&) { return to_reply(updater->install()); }),
                     updater_command("download_and_install",
                                     [download, updater](const PluginCall& call) {
                                         Result<void> downloaded = download(call);
-                                        return reply_of(downloaded ? updater->install() : downloaded);
+                                        return to_reply(downloaded ? updater->install() : downloaded);
                                     }),
                 };
             }};
