@@ -307,6 +307,26 @@ bool is_ascii_letter(unsigned char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
+/// True for an empty text and for one that holds none of `breakers` and opens with a letter or a
+/// non-ASCII character: one line of a paragraph, since a block construct (list, quote, heading, thematic
+/// break, code, HTML) can only open at the start.
+bool opens_paragraph_without(std::string_view prepared, std::string_view breakers) {
+    if (prepared.empty()) {
+        return true;
+    }
+    const auto first = static_cast<unsigned char>(prepared.front());
+    if (first < text_scan::ascii_limit && !is_ascii_letter(first)) {
+        return false;
+    }
+    // One memchr-backed search per character: on prose, fewer instructions than a test per byte.
+    for (const char breaker : breakers) {
+        if (prepared.find(breaker) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string_view prepare_block_text(std::string_view text, std::string& storage) {
@@ -332,24 +352,8 @@ std::string_view prepare_block_text(std::string_view text, std::string& storage)
 }
 
 bool is_plain_run(std::string_view prepared) {
-    if (prepared.empty()) {
-        return true;
-    }
-    // A block construct (list, quote, heading, thematic break, code, HTML) can only open at the start.
-    const auto first = static_cast<unsigned char>(prepared.front());
-    if (first < text_scan::ascii_limit && !is_ascii_letter(first)) {
-        return false;
-    }
-    if (trailing_trimmed.find(prepared.back()) != std::string_view::npos) {
-        return false;
-    }
-    // One memchr-backed search per character: on prose, fewer instructions than a test per byte.
-    for (const char breaker : plain_run_breakers) {
-        if (prepared.find(breaker) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
+    return opens_paragraph_without(prepared, plain_run_breakers) &&
+           (prepared.empty() || trailing_trimmed.find(prepared.back()) == std::string_view::npos);
 }
 
 std::vector<TextSpan> spans_through_parser(std::string_view prepared) {
@@ -357,21 +361,9 @@ std::vector<TextSpan> spans_through_parser(std::string_view prepared) {
 }
 
 bool keeps_words(std::string_view prepared) {
-    if (prepared.empty()) {
-        return true;
-    }
-    // One line opening with a letter: a paragraph, with no block marker for the parser to take away.
-    const auto first = static_cast<unsigned char>(prepared.front());
-    if (first < text_scan::ascii_limit && !is_ascii_letter(first)) {
-        return false;
-    }
-    for (const char breaker : word_breakers) {
-        if (prepared.find(breaker) != std::string_view::npos) {
-            return false;
-        }
-    }
     // An event of no-break spaces alone is dropped; bytes of invalid UTF-8 may meet across a delimiter.
-    return prepared.find(text_scan::no_break_space) == std::string_view::npos && is_valid_utf8(prepared);
+    return opens_paragraph_without(prepared, word_breakers) &&
+           prepared.find(text_scan::no_break_space) == std::string_view::npos && is_valid_utf8(prepared);
 }
 
 void append_prepared_text(std::string_view prepared, std::string& out) {
