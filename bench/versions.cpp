@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Versions of the 150,000-word book. get_versions with 20 versions stored, beside a bare SELECT of the same
 // snapshot texts on an open connection (target: ratio <= 3); create_version, beside reading the chapter
-// files and one INSERT of the same bytes on an open connection (target: ratio <= 1.5). Each command opens
-// the database for its call, as the rows do.
+// files and one INSERT of the same bytes on an open connection (target: ratio <= 1.5). Each command takes
+// a connection of its own for its call, as the rows do (kept open between calls by the registry).
 #include "commands/version/version.hpp"
+#include "db/lent_connection.hpp"
 #include "db/sqlite.hpp"
 #include "utils/text_file.hpp"
 
@@ -70,10 +71,11 @@ int main() {
         }
         snapshot_bytes = version->snapshot_data;
     }
-    Result<db::Connection> connection = db::open_project_file(book.path);
-    if (!connection) {
-        stop("open", connection.error());
+    Result<db::LentConnection> lent = db::lend_project_file(book.path);
+    if (!lent) {
+        stop("open", lent.error());
     }
+    db::Connection* connection = &**lent;
     if (Result<void> made = connection->execute_batch("CREATE TABLE bench_copies (data TEXT NOT NULL)");
         !made) {
         stop("bench table", made.error());

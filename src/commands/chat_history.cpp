@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace vorlith {
 
 namespace {
@@ -27,8 +30,58 @@ constexpr std::size_t message_keys = 11;
 /// Whose messages `messages_of` reads.
 enum class MessagesOf { Thread, Project };
 
-template <class Value> json optional_value(const std::optional<Value>& value) {
-    return value ? json(*value) : json(nullptr);
+template <class Optional> json optional_value(Optional&& value) {
+    return value ? json(*std::forward<Optional>(value)) : json(nullptr);
+}
+
+// The writers take a record as it is passed: a record about to be dropped has its texts moved into the
+// reply rather than copied. `std::forward<Record>(record).member` is the member moved or borrowed alike.
+
+template <class Record> json::object_t chat_object(Record&& chat, std::size_t room) {
+    json::object_t object;
+    // Reserved and appended: a long thread's reply is mostly these objects.
+    object.reserve(room);
+    object.emplace_back("id", std::forward<Record>(chat).id);
+    object.emplace_back("project_id", std::forward<Record>(chat).project_id);
+    object.emplace_back("session_id", std::forward<Record>(chat).session_id);
+    object.emplace_back("title", std::forward<Record>(chat).title);
+    object.emplace_back("message_count", chat.message_count);
+    object.emplace_back("total_tokens", chat.total_tokens);
+    object.emplace_back("total_cost", chat.total_cost);
+    object.emplace_back("created_at", std::forward<Record>(chat).created_at);
+    object.emplace_back("updated_at", std::forward<Record>(chat).updated_at);
+    object.emplace_back("last_message_at", std::forward<Record>(chat).last_message_at);
+    return object;
+}
+
+template <class Record> json::object_t message_object(Record&& message) {
+    json::object_t object;
+    object.reserve(message_keys);
+    object.emplace_back("id", std::forward<Record>(message).id);
+    object.emplace_back("chat_id", std::forward<Record>(message).chat_id);
+    object.emplace_back("project_id", std::forward<Record>(message).project_id);
+    object.emplace_back("chapter_id", optional_value(std::forward<Record>(message).chapter_id));
+    object.emplace_back("role", std::forward<Record>(message).role);
+    object.emplace_back("content", std::forward<Record>(message).content);
+    object.emplace_back("context_scope", optional_value(std::forward<Record>(message).context_scope));
+    object.emplace_back("model", optional_value(std::forward<Record>(message).model));
+    object.emplace_back("tokens_used", optional_value(message.tokens_used));
+    object.emplace_back("cost", optional_value(message.cost));
+    object.emplace_back("created_at", std::forward<Record>(message).created_at);
+    return object;
+}
+
+template <class Record> json thread_object(Record&& thread) {
+    json::object_t object = chat_object(std::forward<Record>(thread).chat, chat_keys + 1);
+    json::array_t messages;
+    messages.reserve(thread.messages.size());
+    using Message =
+        std::conditional_t<std::is_rvalue_reference_v<Record&&>, ChatMessage&&, const ChatMessage&>;
+    for (auto& message : thread.messages) {
+        messages.emplace_back(message_object(static_cast<Message>(message)));
+    }
+    object.emplace_back("messages", std::move(messages));
+    return object;
 }
 
 Chat read_chat(db::Row& row) {
@@ -68,42 +121,27 @@ Result<std::vector<ChatMessage>> messages_of(db::Connection& connection, Message
 } // namespace
 
 void to_json(json& out, const Chat& chat) {
-    json::object_t object;
-    // Reserved and appended: a long thread's reply is mostly these objects.
-    object.reserve(chat_keys + 1);
-    object.emplace_back("id", chat.id);
-    object.emplace_back("project_id", chat.project_id);
-    object.emplace_back("session_id", chat.session_id);
-    object.emplace_back("title", chat.title);
-    object.emplace_back("message_count", chat.message_count);
-    object.emplace_back("total_tokens", chat.total_tokens);
-    object.emplace_back("total_cost", chat.total_cost);
-    object.emplace_back("created_at", chat.created_at);
-    object.emplace_back("updated_at", chat.updated_at);
-    object.emplace_back("last_message_at", chat.last_message_at);
-    out = std::move(object);
+    out = chat_object(chat, chat_keys);
+}
+
+void to_json(json& out, Chat&& chat) {
+    out = chat_object(std::move(chat), chat_keys);
 }
 
 void to_json(json& out, const ChatMessage& message) {
-    json::object_t object;
-    object.reserve(message_keys);
-    object.emplace_back("id", message.id);
-    object.emplace_back("chat_id", message.chat_id);
-    object.emplace_back("project_id", message.project_id);
-    object.emplace_back("chapter_id", optional_value(message.chapter_id));
-    object.emplace_back("role", message.role);
-    object.emplace_back("content", message.content);
-    object.emplace_back("context_scope", optional_value(message.context_scope));
-    object.emplace_back("model", optional_value(message.model));
-    object.emplace_back("tokens_used", optional_value(message.tokens_used));
-    object.emplace_back("cost", optional_value(message.cost));
-    object.emplace_back("created_at", message.created_at);
-    out = std::move(object);
+    out = message_object(message);
+}
+
+void to_json(json& out, ChatMessage&& message) {
+    out = message_object(std::move(message));
 }
 
 void to_json(json& out, const ChatWithMessages& thread) {
-    to_json(out, thread.chat);
-    out["messages"] = thread.messages;
+    out = thread_object(thread);
+}
+
+void to_json(json& out, ChatWithMessages&& thread) {
+    out = thread_object(std::move(thread));
 }
 
 std::span<const CommandRow> chat_history_command_rows() {

@@ -50,12 +50,16 @@ struct ChatWithMessages {
     std::vector<ChatMessage> messages;
 };
 
-/// The thread's ten keys in field order.
+/// The thread's ten keys in field order. Each writer also takes a record about to be dropped, whose texts
+/// it moves into the JSON rather than copying them.
 void to_json(json& out, const Chat& chat);
+void to_json(json& out, Chat&& chat);
 /// The message's eleven keys in field order, null for an absent optional value.
 void to_json(json& out, const ChatMessage& message);
+void to_json(json& out, ChatMessage&& message);
 /// The thread's ten keys, flat, then "messages".
 void to_json(json& out, const ChatWithMessages& thread);
+void to_json(json& out, ChatWithMessages&& thread);
 
 /// The command rows of the chat threads: creating, listing, opening, renaming and deleting them, and
 /// reading stored messages.

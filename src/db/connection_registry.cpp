@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The process-wide registry that hands out the one shared connection of each database file.
+#include "db/lent_connection.hpp"
 #include "db/migrations.hpp"
 #include "db/sqlite.hpp"
 
@@ -58,14 +59,29 @@ Result<std::shared_ptr<SharedConnection>> open_shared(const std::filesystem::pat
 } // namespace
 
 /// The kept connections, most recently used first. Its lock is held while a file is opened, so two first
-/// opens of one file make one connection.
+/// opens of one file make one connection. Beside them, the idle connections that calls of their own gave
+/// back, by file.
 class ConnectionRegistry {
 public:
     Result<Database> open(const std::filesystem::path& path) {
-        const std::filesystem::path key = migration_key(path);
         // Declared before the lock: connections let go here close after it is released.
         std::vector<std::shared_ptr<SharedConnection>> released;
         std::lock_guard lock(m_mutex);
+        // The usual call names a kept file as it did before: one look at the file, no path to resolve.
+        const std::optional<FileIdentity> seen = file_identity(path);
+        const auto same = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+            return entry.given == path && seen == entry.shared->identity;
+        });
+        if (same != m_entries.end()) {
+            std::rotate(m_entries.begin(), same, same + 1);
+            return Database(m_entries.front().shared);
+        }
+        if (path.has_parent_path()) {
+            // A folder that cannot be made is reported by the open that follows.
+            std::error_code ignored;
+            std::filesystem::create_directories(path.parent_path(), ignored);
+        }
+        const std::filesystem::path key = migration_key(path);
         const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                         [&](const Entry& entry) { return entry.key == key; });
         if (found != m_entries.end()) {
@@ -80,7 +96,7 @@ public:
         if (!opened) {
             return opened.error();
         }
-        m_entries.insert(m_entries.begin(), Entry{key, *opened});
+        m_entries.insert(m_entries.begin(), Entry{key, path, *opened});
         if (m_entries.size() > kept_connections) {
             released.push_back(std::move(m_entries.back().shared));
             m_entries.pop_back();
@@ -88,23 +104,104 @@ public:
         return Database(std::move(opened).value());
     }
 
+    /// An idle connection of the file at `path` that is still the file there, else a new one.
+    Result<LentConnection> lend(const std::string& path) {
+        const std::filesystem::path key = migration_key(path);
+        std::vector<Connection> released;
+        std::lock_guard lock(m_mutex);
+        IdleFile& file = idle_file(key);
+        const std::optional<FileIdentity> identity = file_identity(key);
+        if (!identity || *identity != file.identity) {
+            // Deleted or replaced: what was kept has the old file open and is never lent again.
+            released = std::move(file.idle);
+            file.idle.clear();
+            file.identity = identity.value_or(FileIdentity{});
+            file.generation = ++m_generations;
+        }
+        if (!file.idle.empty()) {
+            Connection connection = std::move(file.idle.back());
+            file.idle.pop_back();
+            return LentConnection(key, file.generation, std::move(connection));
+        }
+        Result<Connection> connection = Connection::open(path);
+        if (!connection) {
+            return fail(fmt::format("{}: {}", connection.error().message, path));
+        }
+        connection->set_busy_timeout(busy_timeout_ms);
+        // A file the open created has its identity only now.
+        if (!identity) {
+            file.identity = file_identity(key).value_or(FileIdentity{});
+        }
+        return LentConnection(key, file.generation, std::move(connection).value());
+    }
+
+    /// Keeps a lent connection for the next call unless its file has since changed or enough are kept.
+    void give_back(const std::filesystem::path& key, std::uint64_t generation, Connection connection) {
+        std::optional<Connection> released(std::move(connection));
+        std::lock_guard lock(m_mutex);
+        const auto found =
+            std::find_if(m_idle.begin(), m_idle.end(), [&](const IdleFile& file) { return file.key == key; });
+        if (found == m_idle.end() || found->generation != generation ||
+            found->idle.size() >= idle_connections_per_file) {
+            return;
+        }
+        found->idle.push_back(std::move(*released));
+        released.reset();
+    }
+
     void close_all() {
         std::vector<std::shared_ptr<SharedConnection>> released;
+        std::vector<IdleFile> released_idle;
         std::lock_guard lock(m_mutex);
         for (Entry& entry : m_entries) {
             released.push_back(std::move(entry.shared));
         }
         m_entries.clear();
+        released_idle = std::move(m_idle);
+        m_idle.clear();
     }
 
 private:
     struct Entry {
         std::filesystem::path key;
+        /// The path of the call that opened it.
+        std::filesystem::path given;
         std::shared_ptr<SharedConnection> shared;
     };
 
+    /// The connections given back for one file, and the file they have open.
+    struct IdleFile {
+        std::filesystem::path key;
+        FileIdentity identity;
+        /// Names the file seen at the path, so that a connection lent before a change is not kept.
+        std::uint64_t generation = 0;
+        std::vector<Connection> idle;
+    };
+
+    /// How many given-back connections one file keeps: enough for a call and one beside it.
+    static constexpr std::size_t idle_connections_per_file = 2;
+
+    /// The idle list of `key`, moved to the front; the files beyond `kept_connections` let theirs go.
+    /// Called with the lock held.
+    IdleFile& idle_file(const std::filesystem::path& key) {
+        auto found =
+            std::find_if(m_idle.begin(), m_idle.end(), [&](const IdleFile& file) { return file.key == key; });
+        if (found == m_idle.end()) {
+            m_idle.insert(m_idle.begin(), IdleFile{.key = key, .identity = {}, .generation = 0, .idle = {}});
+            if (m_idle.size() > kept_connections) {
+                m_idle.pop_back();
+            }
+        } else {
+            std::rotate(m_idle.begin(), found, found + 1);
+        }
+        return m_idle.front();
+    }
+
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
+    std::vector<IdleFile> m_idle;
+    /// The last generation handed to an idle list; never repeats within the run.
+    std::uint64_t m_generations = 0;
 };
 
 namespace {
@@ -118,16 +215,21 @@ ConnectionRegistry& registry() {
 } // namespace
 
 Result<Database> Database::open(const std::filesystem::path& path) {
-    if (path.has_parent_path()) {
-        // A folder that cannot be made is reported by the open that follows.
-        std::error_code ignored;
-        std::filesystem::create_directories(path.parent_path(), ignored);
-    }
     return registry().open(path);
 }
 
 void close_connections() {
     registry().close_all();
+}
+
+Result<LentConnection> lend_project_file(std::string_view project_path) {
+    return registry().lend(project_database_path(project_path));
+}
+
+LentConnection::~LentConnection() {
+    if (m_connection) {
+        registry().give_back(m_key, m_generation, std::move(*m_connection));
+    }
 }
 
 } // namespace vorlith::db

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block reader: one stored file to lines, lines to paragraphs, paragraphs to blocks.
+#include "manuscript_text/block_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
 
@@ -8,7 +9,7 @@
 #include <limits>
 #include <optional>
 
-namespace vorlith {
+namespace vorlith::block_reader {
 
 namespace {
 
@@ -32,8 +33,6 @@ constexpr std::array<AlignMarker, 3> align_markers = {{{"[[align:center]]", Text
                                                        {"[[align:right]]", TextAlign::Right},
                                                        {"[[align:justify]]", TextAlign::Justify}}};
 
-using Lines = std::vector<std::string_view>;
-
 std::string_view strip_trailing_spaces(std::string_view line) {
     const std::size_t last = line.find_last_not_of(' ');
     return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
@@ -55,27 +54,14 @@ bool is_blank_line(std::string_view line) {
     return text_scan::is_all_white_space(line);
 }
 
-/// The text that the inline reader gets: the rest of the first line, then each further line behind a
-/// line-break mark (an empty line adds the mark alone).
-std::string joined_block_text(std::string_view first_rest, const Lines& lines) {
-    std::string text(first_rest);
-    for (std::size_t index = 1; index < lines.size(); ++index) {
-        text.append(line_break_mark);
-        if (!is_empty_or_no_break_spaces(lines[index])) {
-            text.append(lines[index]);
-        }
-    }
-    return text;
-}
-
-std::vector<TextSpan> block_spans(std::string_view first_rest, const Lines& lines) {
+std::vector<TextSpan> block_spans(std::string_view first_rest, Lines lines) {
     if (lines.size() == 1) {
         return parse_inline_markdown(first_rest);
     }
     return parse_inline_markdown(joined_block_text(first_rest, lines));
 }
 
-bool is_scene_break(std::string_view first, const Lines& lines) {
+bool is_scene_break(std::string_view first, Lines lines) {
     if (lines.size() != 1) {
         return false;
     }
@@ -109,48 +95,24 @@ std::optional<std::string_view> bullet_rest(std::string_view first) {
     return std::nullopt;
 }
 
-std::optional<Block> paragraph_block(std::string_view first, const Lines& lines) {
-    TextAlign align = TextAlign::Left;
+/// The alignment marker at the start of a paragraph's first line, and the text behind it.
+std::pair<TextAlign, std::string_view> split_align_marker(std::string_view first) {
     for (const AlignMarker& marker : align_markers) {
         if (first.starts_with(marker.marker)) {
-            align = marker.align;
-            first.remove_prefix(marker.marker.size());
-            break;
+            return {marker.align, first.substr(marker.marker.size())};
         }
     }
-    std::vector<TextSpan> spans = block_spans(first, lines);
+    return {TextAlign::Left, first};
+}
+
+std::optional<Block> paragraph_block(TextAlign align, std::string_view rest, Lines lines) {
+    std::vector<TextSpan> spans = block_spans(rest, lines);
     for (const TextSpan& span : spans) {
         if (!text_scan::is_all_white_space(span.text)) {
             return Block{Block::Paragraph{align, std::move(spans)}};
         }
     }
     return std::nullopt;
-}
-
-/// The block of one paragraph, by the first rule that matches; nullopt for an author's note and for a
-/// paragraph without visible text.
-std::optional<Block> block_of(const Lines& lines) {
-    const std::string_view first = text_scan::skip_leading_white_space(lines.front());
-    if (first.starts_with(author_note_prefix)) {
-        return std::nullopt;
-    }
-    if (is_scene_break(first, lines)) {
-        return Block{Block::SceneBreak{}};
-    }
-    if (const std::size_t level = heading_level(first); level > 0) {
-        return Block{
-            Block::Heading{static_cast<std::uint8_t>(level), block_spans(first.substr(level + 1), lines)}};
-    }
-    if (first.starts_with(quote_prefix)) {
-        return Block{Block::Blockquote{block_spans(first.substr(quote_prefix.size()), lines)}};
-    }
-    if (const auto rest = bullet_rest(first)) {
-        return Block{Block::ListItem{std::nullopt, block_spans(*rest, lines)}};
-    }
-    if (const auto prefix = parse_list_prefix(first)) {
-        return Block{Block::ListItem{prefix->number, block_spans(first.substr(prefix->length), lines)}};
-    }
-    return paragraph_block(first, lines);
 }
 
 /// A code fence's opening line, split: the language name behind "```" (letters, digits, "_", "-") and
@@ -211,7 +173,7 @@ public:
     explicit CodeBlock(std::string_view first_line) { m_lines.push_back(first_line); }
 
     /// Adds a paragraph after `blank_lines` blank lines; answers whether it closed the block.
-    bool add(const Lines& paragraph, std::size_t blank_lines) {
+    bool add(Lines paragraph, std::size_t blank_lines) {
         m_lines.insert(m_lines.end(), blank_lines > 1 ? blank_lines - 1 : 0, std::string_view());
         m_lines.insert(m_lines.end(), paragraph.begin(), paragraph.end() - 1);
         const std::optional<std::string_view> closed = before_closing_fence(paragraph.back());
@@ -239,10 +201,30 @@ private:
     std::vector<std::string_view> m_lines;
 };
 
-/// Walks the lines into paragraphs and hands each closed paragraph to `block_of`, or to the code block
-/// that a fence opened.
+/// The blocks of the paragraphs, in order.
+class BlockCollector : public BlockSink {
+public:
+    void paragraph(Lines lines) override { add(block_of(lines)); }
+    void code(std::optional<Block> block) override { add(std::move(block)); }
+
+    std::vector<Block> take() { return std::move(m_blocks); }
+
+private:
+    void add(std::optional<Block> block) {
+        if (block) {
+            m_blocks.push_back(std::move(*block));
+        }
+    }
+
+    std::vector<Block> m_blocks;
+};
+
+/// Walks the lines into paragraphs and hands each closed paragraph to the sink, or to the code block that
+/// a fence opened.
 class ParagraphWalker {
 public:
+    explicit ParagraphWalker(BlockSink& sink) : m_sink(&sink) {}
+
     void add_line(std::string_view line) {
         if (is_blank_line(line)) {
             close();
@@ -256,12 +238,11 @@ public:
         }
     }
 
-    std::vector<Block> finish() {
+    void finish() {
         close();
         if (m_code) {
-            push(m_code->finish());
+            m_sink->code(m_code->finish());
         }
-        return std::move(m_blocks);
     }
 
 private:
@@ -271,13 +252,13 @@ private:
         }
         if (m_code) {
             if (m_code->add(m_lines, m_blank_lines)) {
-                push(m_code->finish());
+                m_sink->code(m_code->finish());
                 m_code.reset();
             }
         } else if (const std::optional<FenceOpening> fence = fence_opening(m_lines.front())) {
             open_code(*fence);
         } else {
-            push(block_of(m_lines));
+            m_sink->paragraph(m_lines);
         }
         m_lines.clear();
         m_blank_lines = 0;
@@ -289,30 +270,102 @@ private:
         const std::optional<std::string_view> same_line = before_closing_fence(fence.rest);
         if (same_line && m_lines.size() == 1) {
             const std::string text = std::string(fence.language).append(*same_line);
-            push(code_paragraph({text}));
+            m_sink->code(code_paragraph({text}));
             return;
         }
         m_code.emplace(fence.rest);
-        Lines rest(m_lines.begin() + 1, m_lines.end());
+        const Lines rest = Lines(m_lines).subspan(1);
         if (!rest.empty() && m_code->add(rest, 0)) {
-            push(m_code->finish());
+            m_sink->code(m_code->finish());
             m_code.reset();
         }
     }
 
-    void push(std::optional<Block> block) {
-        if (block) {
-            m_blocks.push_back(std::move(*block));
-        }
-    }
-
-    Lines m_lines;
+    BlockSink* m_sink;
+    std::vector<std::string_view> m_lines;
     std::size_t m_blank_lines = 0;
     std::optional<CodeBlock> m_code;
-    std::vector<Block> m_blocks;
 };
 
 } // namespace
+
+std::string joined_block_text(std::string_view first_rest, Lines lines) {
+    std::string text(first_rest);
+    for (std::size_t index = 1; index < lines.size(); ++index) {
+        text.append(line_break_mark);
+        if (!is_empty_or_no_break_spaces(lines[index])) {
+            text.append(lines[index]);
+        }
+    }
+    return text;
+}
+
+ParagraphShape shape_of(Lines lines) {
+    const std::string_view first = text_scan::skip_leading_white_space(lines.front());
+    if (first.starts_with(author_note_prefix)) {
+        return {.kind = ParagraphKind::Note};
+    }
+    if (is_scene_break(first, lines)) {
+        return {.kind = ParagraphKind::SceneBreak};
+    }
+    if (const std::size_t level = heading_level(first); level > 0) {
+        return {.kind = ParagraphKind::Heading,
+                .rest = first.substr(level + 1),
+                .level = static_cast<std::uint8_t>(level)};
+    }
+    if (first.starts_with(quote_prefix)) {
+        return {.kind = ParagraphKind::Quote, .rest = first.substr(quote_prefix.size())};
+    }
+    if (const auto rest = bullet_rest(first)) {
+        return {.kind = ParagraphKind::ListItem, .rest = *rest};
+    }
+    if (const auto prefix = parse_list_prefix(first)) {
+        return {
+            .kind = ParagraphKind::ListItem, .rest = first.substr(prefix->length), .number = prefix->number};
+    }
+    const auto [align, rest] = split_align_marker(first);
+    return {.kind = ParagraphKind::Paragraph, .rest = rest, .align = align};
+}
+
+std::optional<Block> block_of(Lines lines) {
+    const ParagraphShape shape = shape_of(lines);
+    switch (shape.kind) {
+    case ParagraphKind::Note:
+        return std::nullopt;
+    case ParagraphKind::SceneBreak:
+        return Block{Block::SceneBreak{}};
+    case ParagraphKind::Heading:
+        return Block{Block::Heading{shape.level, block_spans(shape.rest, lines)}};
+    case ParagraphKind::Quote:
+        return Block{Block::Blockquote{block_spans(shape.rest, lines)}};
+    case ParagraphKind::ListItem:
+        return Block{Block::ListItem{shape.number, block_spans(shape.rest, lines)}};
+    case ParagraphKind::Paragraph:
+        break;
+    }
+    return paragraph_block(shape.align, shape.rest, lines);
+}
+
+void walk_paragraphs(std::string_view text, BlockSink& sink) {
+    std::string normalized;
+    std::string_view all = text;
+    if (text.find("\r\n") != std::string_view::npos) {
+        normalized = text_scan::replace_all(text, "\r\n", "\n");
+        all = normalized;
+    }
+    ParagraphWalker walker(sink);
+    std::size_t start = 0;
+    for (std::size_t end = all.find('\n'); end != std::string_view::npos; end = all.find('\n', start)) {
+        walker.add_line(all.substr(start, end - start));
+        start = end + 1;
+    }
+    walker.add_line(all.substr(start));
+    walker.finish();
+}
+
+} // namespace vorlith::block_reader
+
+namespace vorlith {
 
 const std::vector<TextSpan>* Block::spans() const {
     return std::visit(
@@ -339,27 +392,16 @@ std::optional<ListPrefix> parse_list_prefix(std::string_view line) {
         }
         ++digits;
     }
-    if (digits == 0 || !line.substr(digits).starts_with(list_number_suffix)) {
+    if (digits == 0 || !line.substr(digits).starts_with(block_reader::list_number_suffix)) {
         return std::nullopt;
     }
-    return ListPrefix{number, digits + list_number_suffix.size()};
+    return ListPrefix{number, digits + block_reader::list_number_suffix.size()};
 }
 
 std::vector<Block> parse_blocks(std::string_view text) {
-    std::string normalized;
-    std::string_view all = text;
-    if (text.find("\r\n") != std::string_view::npos) {
-        normalized = text_scan::replace_all(text, "\r\n", "\n");
-        all = normalized;
-    }
-    ParagraphWalker walker;
-    std::size_t start = 0;
-    for (std::size_t end = all.find('\n'); end != std::string_view::npos; end = all.find('\n', start)) {
-        walker.add_line(all.substr(start, end - start));
-        start = end + 1;
-    }
-    walker.add_line(all.substr(start));
-    return walker.finish();
+    block_reader::BlockCollector collector;
+    block_reader::walk_paragraphs(text, collector);
+    return collector.take();
 }
 
 } // namespace vorlith

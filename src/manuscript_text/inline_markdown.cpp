@@ -5,6 +5,7 @@
 #include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/paired_markers.hpp"
 #include "manuscript_text/text_scan.hpp"
+#include "utils/unicode.hpp"
 
 #include <md4c.h>
 
@@ -73,6 +74,29 @@ std::string remove_comment_anchors(std::string_view text) {
     return kept;
 }
 
+/// Splits one text event of the parser at the internal marks: `text(run)` for each run between them,
+/// `underline()` for an underline mark, `line_break()` for a line-break mark.
+template <class Text, class Underline, class LineBreak>
+void split_at_marks(std::string_view text, Text&& on_text, Underline&& underline, LineBreak&& line_break) {
+    std::size_t run_start = 0;
+    std::size_t at = text.find(mark_lead);
+    while (at != std::string_view::npos) {
+        const std::string_view candidate = text.substr(at, mark_length);
+        const bool is_mark = candidate == underline_mark || candidate == line_break_mark;
+        if (is_mark) {
+            on_text(text.substr(run_start, at - run_start));
+            if (candidate == underline_mark) {
+                underline();
+            } else {
+                line_break();
+            }
+            run_start = at + mark_length;
+        }
+        at = text.find(mark_lead, is_mark ? run_start : at + 1);
+    }
+    on_text(text.substr(run_start));
+}
+
 /// Collects spans under the current style flags and merges neighbours of equal style.
 class SpanBuilder {
 public:
@@ -103,23 +127,9 @@ public:
         if (text_scan::is_all_no_break_space(text)) {
             return;
         }
-        std::size_t run_start = 0;
-        std::size_t at = text.find(mark_lead);
-        while (at != std::string_view::npos) {
-            const std::string_view candidate = text.substr(at, mark_length);
-            const bool is_mark = candidate == underline_mark || candidate == line_break_mark;
-            if (is_mark) {
-                add_span(text.substr(run_start, at - run_start));
-                if (candidate == underline_mark) {
-                    m_underline = !m_underline;
-                } else {
-                    add_span("\n");
-                }
-                run_start = at + mark_length;
-            }
-            at = text.find(mark_lead, is_mark ? run_start : at + 1);
-        }
-        add_span(text.substr(run_start));
+        split_at_marks(
+            text, [this](std::string_view run) { add_span(run); }, [this] { m_underline = !m_underline; },
+            [this] { add_span("\n"); });
     }
 
     std::vector<TextSpan> take_spans() { return std::move(m_spans); }
@@ -131,6 +141,27 @@ private:
     bool m_underline = false;
 };
 
+/// The span builder's text alone: what `spans_text` of its spans would give, appended to one string and
+/// without a span made.
+class PlainTextBuilder {
+public:
+    explicit PlainTextBuilder(std::string& out) : m_out(&out) {}
+
+    void set_bold(bool) {}
+    void set_italic(bool) {}
+    void add_span(std::string_view text) { m_out->append(text); }
+    void add_text_event(std::string_view text) {
+        if (text_scan::is_all_no_break_space(text)) {
+            return;
+        }
+        split_at_marks(
+            text, [this](std::string_view run) { add_span(run); }, [] {}, [this] { add_span("\n"); });
+    }
+
+private:
+    std::string* m_out;
+};
+
 /// NULs after the text handed to md4c. md4c reads past the end of its input in places (an unclosed
 /// link destination, a character cut short at the end), so a view of one block would let it read the
 /// rest of the document or beyond the buffer; a NUL stops those scans, and four cover a character's
@@ -139,10 +170,14 @@ constexpr std::size_t parser_padding = 4;
 
 /// Turns md4c's callbacks into span-builder calls. The raw text of code and HTML (which md4c hands over
 /// in pieces, a line and its "\n" apart) is gathered into one event; a verbatim block's closing "\n",
-/// which md4c adds after the last line, is not part of the text.
-class InlineReader {
+/// which md4c adds after the last line, is not part of the text. `Builder` is a `SpanBuilder` or a
+/// `PlainTextBuilder`.
+template <class Builder> class InlineReader {
 public:
-    std::vector<TextSpan> read(std::string_view text) {
+    explicit InlineReader(Builder builder) : m_builder(std::move(builder)) {}
+
+    /// Feeds the events of `text` to the builder and answers it.
+    Builder read(std::string_view text) {
         if (text.size() > std::numeric_limits<MD_SIZE>::max()) {
             throw std::length_error("block text too long for the Markdown parser");
         }
@@ -166,7 +201,7 @@ public:
                                      std::to_string(text.size()) + " bytes");
         }
         flush_raw();
-        return m_builder.take_spans();
+        return std::move(m_builder);
     }
 
 private:
@@ -249,7 +284,7 @@ private:
         }
     }
 
-    SpanBuilder m_builder;
+    Builder m_builder;
     std::string m_raw;
     std::exception_ptr m_error;
 };
@@ -260,11 +295,36 @@ private:
 /// there.
 constexpr std::string_view plain_run_breakers("\0\n\r\\`*_&<>[]!~", 14);
 
+/// Characters past which CommonMark may change the words of a text that opens with a letter: a reference
+/// decodes to other characters, a link drops its target, a code span drops the spaces at its ends, a line
+/// ending starts a line where block markers apply, NUL.
+constexpr std::string_view word_breakers("\0\n\r&[`", 6);
+
 /// Characters that CommonMark trims from the end of a paragraph.
 constexpr std::string_view trailing_trimmed = " \t\v\f";
 
 bool is_ascii_letter(unsigned char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+
+/// True for an empty text and for one that holds none of `breakers` and opens with a letter or a
+/// non-ASCII character: one line of a paragraph, since a block construct (list, quote, heading, thematic
+/// break, code, HTML) can only open at the start.
+bool opens_paragraph_without(std::string_view prepared, std::string_view breakers) {
+    if (prepared.empty()) {
+        return true;
+    }
+    const auto first = static_cast<unsigned char>(prepared.front());
+    if (first < text_scan::ascii_limit && !is_ascii_letter(first)) {
+        return false;
+    }
+    // One memchr-backed search per character: on prose, fewer instructions than a test per byte.
+    for (const char breaker : breakers) {
+        if (prepared.find(breaker) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -292,28 +352,26 @@ std::string_view prepare_block_text(std::string_view text, std::string& storage)
 }
 
 bool is_plain_run(std::string_view prepared) {
-    if (prepared.empty()) {
-        return true;
-    }
-    // A block construct (list, quote, heading, thematic break, code, HTML) can only open at the start.
-    const auto first = static_cast<unsigned char>(prepared.front());
-    if (first < text_scan::ascii_limit && !is_ascii_letter(first)) {
-        return false;
-    }
-    if (trailing_trimmed.find(prepared.back()) != std::string_view::npos) {
-        return false;
-    }
-    // One memchr-backed search per character: on prose, fewer instructions than a test per byte.
-    for (const char breaker : plain_run_breakers) {
-        if (prepared.find(breaker) != std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
+    return opens_paragraph_without(prepared, plain_run_breakers) &&
+           (prepared.empty() || trailing_trimmed.find(prepared.back()) == std::string_view::npos);
 }
 
 std::vector<TextSpan> spans_through_parser(std::string_view prepared) {
-    return InlineReader().read(prepared);
+    return InlineReader(SpanBuilder()).read(prepared).take_spans();
+}
+
+bool keeps_words(std::string_view prepared) {
+    // An event of no-break spaces alone is dropped; bytes of invalid UTF-8 may meet across a delimiter.
+    return opens_paragraph_without(prepared, word_breakers) &&
+           prepared.find(text_scan::no_break_space) == std::string_view::npos && is_valid_utf8(prepared);
+}
+
+void append_prepared_text(std::string_view prepared, std::string& out) {
+    if (is_plain_run(prepared)) {
+        PlainTextBuilder(out).add_text_event(prepared);
+    } else {
+        InlineReader(PlainTextBuilder(out)).read(prepared);
+    }
 }
 
 std::vector<TextSpan> spans_of_plain_run(std::string_view prepared) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Plain text, word counts and export chapters over the parsed blocks.
+#include "manuscript_text/block_reader.hpp"
+#include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
+#include "manuscript_text/word_counter.hpp"
 
 #include "utils/unicode.hpp"
 
@@ -16,67 +19,73 @@ namespace {
 constexpr std::string_view block_separator = "\n\n";
 constexpr std::uint8_t title_heading_level = 1;
 
-// ASCII character classes as bits, so that the counting loop needs no branch per byte.
-constexpr unsigned white_bit = 1;
-constexpr unsigned alphanumeric_bit = 2;
-
-constexpr unsigned class_bits(char32_t code_point) {
-    if (text_scan::is_white_space(code_point)) {
-        return white_bit;
-    }
-    return text_scan::is_alphanumeric(code_point) ? alphanumeric_bit : 0;
-}
-
-constexpr std::array<unsigned char, text_scan::ascii_limit> ascii_class_bits = [] {
-    std::array<unsigned char, text_scan::ascii_limit> classes{};
-    for (char32_t code_point = 0; code_point < text_scan::ascii_limit; ++code_point) {
-        classes[code_point] = static_cast<unsigned char>(class_bits(code_point));
-    }
-    return classes;
-}();
-
-/// Counts the whitespace-separated words that hold a letter or number over the texts it is fed; a word
-/// may go on from one text into the next until end_word.
-class WordCounter {
+/// Counts the words of each block as the walk meets it, without making its spans: a text whose words
+/// CommonMark keeps is counted as it stands, any other is read into one reused string first.
+class CountingSink : public block_reader::BlockSink {
 public:
-    void feed(std::string_view text) {
-        // Locals rather than members in the loop: the byte loads may alias the members.
-        unsigned word_counts = m_word_counts;
-        std::uint64_t count = m_count;
-        for (std::size_t offset = 0; offset < text.size();) {
-            const auto byte = static_cast<unsigned char>(text[offset]);
-            unsigned bits = 0;
-            if (byte < text_scan::ascii_limit) {
-                bits = ascii_class_bits[byte];
-                ++offset;
-            } else {
-                bits = class_bits(text_scan::next_non_ascii_code_point(text, offset));
-            }
-            // Whitespace ends the word (counting it if it holds a letter or number); a letter or number
-            // makes the current word count.
-            count += word_counts & bits & white_bit;
-            word_counts = (word_counts & ~bits & white_bit) | ((bits & alphanumeric_bit) >> 1);
+    void paragraph(block_reader::Lines lines) override {
+        const block_reader::ParagraphShape shape = block_reader::shape_of(lines);
+        if (shape.kind == block_reader::ParagraphKind::Note ||
+            shape.kind == block_reader::ParagraphKind::SceneBreak) {
+            return;
         }
-        m_word_counts = word_counts;
-        m_count = count;
+        if (lines.size() == 1) {
+            count_block_text(shape.rest);
+        } else {
+            count_block_text(block_reader::joined_block_text(shape.rest, lines));
+        }
     }
 
-    /// Ends the current word, as the whitespace between two blocks does.
-    void end_word() {
-        m_count += m_word_counts;
-        m_word_counts = 0;
+    void code(std::optional<Block> block) override {
+        if (block) {
+            count_spans(*block->spans());
+        }
     }
 
-    /// The count so far, the current word included; saturates at the 32-bit maximum.
-    std::uint32_t count() {
-        end_word();
-        return static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(m_count, std::numeric_limits<std::uint32_t>::max()));
+    /// Counts the words of one block's spans.
+    void count_spans(const std::vector<TextSpan>& spans) {
+        if (spans.size() == 1) {
+            m_counter.feed(spans.front().text);
+        } else {
+            m_text.clear();
+            for (const TextSpan& span : spans) {
+                m_text.append(span.text);
+            }
+            m_counter.feed(m_text);
+        }
+        m_counter.end_word();
     }
+
+    std::uint32_t count() const { return m_counter.count(); }
 
 private:
-    std::uint64_t m_count = 0;
-    unsigned m_word_counts = 0;
+    void count_block_text(std::string_view text) {
+        const std::string_view prepared = inline_reader::prepare_block_text(text, m_storage);
+        if (inline_reader::keeps_words(prepared)) {
+            count_marked_text(prepared);
+        } else {
+            m_text.clear();
+            inline_reader::append_prepared_text(prepared, m_text);
+            m_counter.feed(m_text);
+        }
+        m_counter.end_word();
+    }
+
+    /// Counts text whose line-break marks stand for the line feeds they become in spans.
+    void count_marked_text(std::string_view text) {
+        std::size_t start = 0;
+        for (std::size_t at = text.find(text_scan::line_break_mark); at != std::string_view::npos;
+             at = text.find(text_scan::line_break_mark, start)) {
+            m_counter.feed(text.substr(start, at - start));
+            m_counter.end_word();
+            start = at + text_scan::line_break_mark.size();
+        }
+        m_counter.feed(text.substr(start));
+    }
+
+    word_counter::WordCounter m_counter;
+    std::string m_storage;
+    std::string m_text;
 };
 
 } // namespace
@@ -119,24 +128,19 @@ std::string manuscript_to_plain_text(std::string_view stored_text) {
 // block's spans are joined first, so that bytes of invalid UTF-8 on either side of a seam read as they
 // do in the plain text.
 std::uint32_t count_body_words(std::span<const Block> blocks) {
-    WordCounter counter;
+    CountingSink counter;
     for (const Block& block : blocks) {
-        const auto* spans = block.spans();
-        if (spans == nullptr) {
-            continue;
+        if (const auto* spans = block.spans()) {
+            counter.count_spans(*spans);
         }
-        if (spans->size() == 1) {
-            counter.feed(spans->front().text);
-        } else {
-            counter.feed(spans_text(*spans));
-        }
-        counter.end_word();
     }
     return counter.count();
 }
 
 std::uint32_t count_body_words(std::string_view stored_text) {
-    return count_body_words(parse_blocks(stored_text));
+    CountingSink counter;
+    block_reader::walk_paragraphs(stored_text, counter);
+    return counter.count();
 }
 
 std::int32_t count_tokens(std::string_view text) {

@@ -2,8 +2,13 @@
 #include "models/version.hpp"
 
 #include "models/record_reader.hpp"
+#include "utils/unicode.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace vorlith {
 
@@ -50,6 +55,75 @@ json chapter_json(const ChapterSnapshot& chapter) {
     return object;
 }
 
+/// The snapshot through a JSON tree, whose writer refuses invalid UTF-8 with its own message.
+Result<std::string> snapshot_through_tree(const VersionSnapshot& snapshot) {
+    json chapters = json::array();
+    for (const ChapterSnapshot& chapter : snapshot.chapters) {
+        chapters.push_back(chapter_json(chapter));
+    }
+    json object = json::object();
+    object["chapters"] = std::move(chapters);
+    object["project_metadata"] = snapshot.project_metadata;
+    try {
+        return object.dump();
+    } catch (const json::exception& fault) {
+        return fail(fault.what());
+    }
+}
+
+/// Appends valid UTF-8 as a JSON string, escaped as the tree's compact writer escapes it: the quote and
+/// the backslash, "\b", "\f", "\n", "\r" and "\t", every other control character below U+0020 as
+/// "\u00xx"; everything else as it is.
+void append_json_string(std::string& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t run_start = 0;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        out.append(text.substr(run_start, index - run_start));
+        run_start = index + 1;
+        switch (byte) {
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\b':
+            out.append("\\b");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        default:
+            fmt::format_to(std::back_inserter(out), "\\u{:04x}", byte);
+            break;
+        }
+    }
+    out.append(text.substr(run_start));
+    out.push_back('"');
+}
+
+bool is_valid_utf8_snapshot(const VersionSnapshot& snapshot) {
+    return is_valid_utf8(snapshot.project_metadata) &&
+           std::all_of(snapshot.chapters.begin(), snapshot.chapters.end(),
+                       [](const ChapterSnapshot& chapter) {
+                           return is_valid_utf8(chapter.chapter_id) && is_valid_utf8(chapter.title) &&
+                                  is_valid_utf8(chapter.content);
+                       });
+}
+
 } // namespace
 
 void to_json(json& out, const Version& version) {
@@ -75,19 +149,36 @@ void to_json(json& out, const VersionSummary& summary) {
     out["total_words"] = summary.total_words;
 }
 
+// Written directly rather than through a JSON tree: a snapshot holds the whole book, and the tree would
+// copy every chapter's text and then escape it slowly. Both give the same bytes.
 Result<std::string> write_snapshot(const VersionSnapshot& snapshot) {
-    json chapters = json::array();
+    if (!is_valid_utf8_snapshot(snapshot)) {
+        return snapshot_through_tree(snapshot);
+    }
+    std::size_t size = snapshot.project_metadata.size();
     for (const ChapterSnapshot& chapter : snapshot.chapters) {
-        chapters.push_back(chapter_json(chapter));
+        size += chapter.chapter_id.size() + chapter.title.size() + chapter.content.size();
     }
-    json object = json::object();
-    object["chapters"] = std::move(chapters);
-    object["project_metadata"] = snapshot.project_metadata;
-    try {
-        return object.dump();
-    } catch (const json::exception& fault) {
-        return fail(fault.what());
+    std::string out;
+    out.reserve(size + size / 16 + 128 * (snapshot.chapters.size() + 1));
+    out.append("{\"chapters\":[");
+    for (const ChapterSnapshot& chapter : snapshot.chapters) {
+        if (&chapter != &snapshot.chapters.front()) {
+            out.push_back(',');
+        }
+        out.append("{\"chapter_id\":");
+        append_json_string(out, chapter.chapter_id);
+        out.append(",\"title\":");
+        append_json_string(out, chapter.title);
+        out.append(",\"content\":");
+        append_json_string(out, chapter.content);
+        fmt::format_to(std::back_inserter(out), ",\"word_count\":{},\"order_index\":{}}}", chapter.word_count,
+                       chapter.order_index);
     }
+    out.append("],\"project_metadata\":");
+    append_json_string(out, snapshot.project_metadata);
+    out.push_back('}');
+    return out;
 }
 
 Result<VersionSnapshot> read_snapshot(std::string_view text) {

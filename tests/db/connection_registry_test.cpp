@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "db/lent_connection.hpp"
 #include "db/sqlite.hpp"
 
 #include "support/schema.hpp"
@@ -127,6 +128,56 @@ TEST(ConnectionRegistry, CommandsOnManyThreadsShareOneConnectionSafely) {
     }
     Result<Database> database = Database::open(project_database_path(project));
     EXPECT_EQ(query_number(*database->lock(), "SELECT COUNT(*) FROM projects"), threads * inserts);
+}
+
+bool lent_has_marker(LentConnection& connection) {
+    return connection->execute_batch("SELECT COUNT(*) FROM marker").ok();
+}
+
+TEST(LentConnections, GivenBackForTheNextCallOneAtATimeAndNeverOnAReplacedFile) {
+    TempFolder folder;
+    const std::string project = (folder / "book").string();
+    ASSERT_TRUE(Database::open(project_database_path(project)).ok());
+    {
+        Result<LentConnection> first = lend_project_file(project);
+        ASSERT_TRUE(first.ok()) << first.error().message;
+        ASSERT_TRUE((*first)->execute_batch("CREATE TEMP TABLE marker (x)").ok());
+        // Two calls at once hold two connections.
+        Result<LentConnection> beside = lend_project_file(project);
+        ASSERT_TRUE(beside.ok());
+        EXPECT_FALSE(lent_has_marker(*beside));
+    }
+    {
+        Result<LentConnection> again = lend_project_file(project);
+        EXPECT_TRUE(lent_has_marker(*again)) << "a connection given back is lent again";
+    }
+
+    // Lent before the file was replaced and given back after: not kept, and not lent again.
+    std::optional<LentConnection> stale(lend_project_file(project).value());
+    ASSERT_TRUE(lent_has_marker(*stale));
+    close_connections();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(project_database_path(project) + suffix);
+    }
+    Result<LentConnection> fresh = lend_project_file(project);
+    ASSERT_TRUE(fresh.ok()) << fresh.error().message;
+    EXPECT_FALSE(lent_has_marker(*fresh));
+    ASSERT_TRUE((*fresh)->execute_batch("CREATE TABLE t (x); INSERT INTO t VALUES (1)").ok());
+    stale.reset();
+    for (int call = 0; call < 3; ++call) {
+        Result<LentConnection> next = lend_project_file(project);
+        EXPECT_FALSE(lent_has_marker(*next));
+        EXPECT_EQ(query_number(**next, "SELECT COUNT(*) FROM t"), 1);
+    }
+}
+
+TEST(LentConnections, AMissingFolderIsReportedAndNotMade) {
+    TempFolder folder;
+    const std::string project = (folder / "nowhere").string();
+    Result<LentConnection> lent = lend_project_file(project);
+    ASSERT_FALSE(lent.ok());
+    EXPECT_EQ(lent.error().message, "unable to open database file: " + project_database_path(project));
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target over the stored-text reader: any input must parse without a crash or a hang, and valid
-// UTF-8 in must give valid UTF-8 out, with the block and span shapes the text model promises. Two
-// cross-checks: the plain-prose road of the inline reader gives what the CommonMark parser gives, and
-// count_body_words, of the stored text and of its parsed blocks, counts the words of
-// manuscript_to_plain_text.
+// UTF-8 in must give valid UTF-8 out, with the block and span shapes the text model promises. Cross-checks:
+// the plain-prose road of the inline reader gives what the CommonMark parser gives; count_body_words, of
+// the stored text (the walk that makes no spans) and of its parsed blocks, counts the words of
+// manuscript_to_plain_text; and the word counter's two roads agree with the spans.
 #include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
+#include "manuscript_text/word_counter.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -102,6 +103,46 @@ void check_plain_road(std::string_view block_text) {
     }
 }
 
+/// The spans of prepared block text, by the reader's own choice of road.
+std::vector<TextSpan> prepared_spans(std::string_view prepared) {
+    return inline_reader::is_plain_run(prepared) ? inline_reader::spans_of_plain_run(prepared)
+                                                 : inline_reader::spans_through_parser(prepared);
+}
+
+/// The word counter's roads: the text it reads without spans is the spans' text, and where it counts the
+/// prepared text as it stands (line-break marks as line feeds), the words are those of the spans.
+void check_word_roads(std::string_view block_text) {
+    std::string storage;
+    const std::string_view prepared = inline_reader::prepare_block_text(block_text, storage);
+    const std::string parsed = spans_text(prepared_spans(prepared));
+    std::string appended;
+    inline_reader::append_prepared_text(prepared, appended);
+    require(appended == parsed, "the text read without spans differs from the spans' text");
+    if (inline_reader::keeps_words(prepared)) {
+        constexpr std::string_view line_break_mark = "\xEE\x80\x81";
+        std::string as_counted(prepared);
+        for (std::size_t at = as_counted.find(line_break_mark); at != std::string::npos;
+             at = as_counted.find(line_break_mark, at)) {
+            as_counted.replace(at, line_break_mark.size(), "\n");
+        }
+        require(reference_word_count(as_counted) == reference_word_count(parsed),
+                "the words of a text counted as it stands differ from its spans' words");
+    }
+}
+
+/// The input bent into the word counter's direct road (a letter first, none of the characters that end
+/// it), so that the cross-check runs on most inputs.
+std::string word_road_candidate(std::string_view text) {
+    constexpr std::string_view breaking("\0\r\n&[`", 6);
+    std::string candidate = "a";
+    for (const char character : text) {
+        if (breaking.find(character) == std::string_view::npos) {
+            candidate.push_back(character);
+        }
+    }
+    return candidate;
+}
+
 /// The input bent into the plain road's domain (a letter first, no breaking character), so that the
 /// cross-check runs on most inputs and not only on the few that already qualify.
 std::string plain_candidate(std::string_view text) {
@@ -129,8 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t words = reference_word_count(plain);
     require(count_body_words(text) == words, "word count differs from the plain text's");
     require(count_body_words(blocks) == words, "word count of the parsed blocks differs from the text's");
+    // The counter reads 64 bytes of ASCII at a time: the plain text at every offset within a block.
+    for (std::size_t pad = 1; pad < 64; ++pad) {
+        word_counter::WordCounter counter;
+        counter.feed(std::string(pad, ' ') + plain);
+        require(counter.count() == words,
+                "word count depends on where the text lies in the counter's blocks");
+    }
     check_plain_road(text);
     check_plain_road(plain_candidate(text));
+    check_word_roads(text);
+    check_word_roads(word_road_candidate(text));
     for (const std::string& line : wrap_text_lines(plain, size % 80)) {
         require(!utf8_input || is_valid_utf8(line), "a wrapped line is not valid UTF-8");
     }

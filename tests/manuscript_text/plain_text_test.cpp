@@ -41,6 +41,36 @@ TEST(CountBodyWords, WordsOfThePlainText) {
     }
 }
 
+// Long paragraphs, so that every piece lands at every place in the counter's 64-byte blocks, beside a
+// plain count of the same text.
+TEST(CountBodyWords, LongParagraphsCountEveryPiece) {
+    const struct {
+        std::string_view text;
+        bool counts;
+    } pieces[] = {{"word", true}, {"don't", true}, {"\u00e9t\u00e9", true}, {"\u2014", false}, {"...", false},
+                  {"'", false},   {"\"", false},   {"\u65e5\u672c", true},  {"1", true},       {",", false},
+                  {"(x)", true},  {"-", false},    {"a.b", true},           {"\u00bd", true}};
+    const std::string_view separators[] = {" ", "  ", "\t", "\u3000", "\u00a0", " \u2014 "};
+    std::uint32_t seed = 7;
+    const auto next = [&](std::size_t limit) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % limit;
+    };
+    for (int paragraph = 0; paragraph < 40; ++paragraph) {
+        std::string text = "Start";
+        std::uint32_t expected = 1;
+        for (int piece = 0; piece < 300; ++piece) {
+            text += separators[next(std::size(separators))];
+            const auto& chosen = pieces[next(std::size(pieces))];
+            text += chosen.text;
+            expected += chosen.counts ? 1 : 0;
+        }
+        SCOPED_TRACE(text);
+        EXPECT_EQ(count_body_words(text), expected);
+        EXPECT_EQ(count_body_words(parse_blocks(text)), expected);
+    }
+}
+
 TEST(ManuscriptToPlainText, BlocksJoinedByBlankLines) {
     const struct {
         const char* name;

@@ -113,6 +113,30 @@ TEST(WriteSnapshot, CompactKeysInOrderEscapingOnlyWhatJsonNeeds) {
     EXPECT_EQ(*write_snapshot(VersionSnapshot{}), R"({"chapters":[],"project_metadata":""})");
 }
 
+TEST(WriteSnapshot, SameBytesAsTheJsonLibrarysCompactWriter) {
+    std::string every_ascii;
+    for (int byte = 0; byte < 0x80; ++byte) {
+        every_ascii.push_back(static_cast<char>(byte));
+    }
+    const VersionSnapshot snapshot{.chapters = {{.chapter_id = every_ascii,
+                                                 .title = "\u00e9\u2014\u2028\U0001F4DD",
+                                                 .content = every_ascii + "\u20ac" + every_ascii,
+                                                 .word_count = 2147483647,
+                                                 .order_index = -2147483647 - 1},
+                                                {.chapter_id = "", .title = "", .content = ""}},
+                                   .project_metadata = "\x7f\\"};
+    json chapters = json::array();
+    for (const ChapterSnapshot& chapter : snapshot.chapters) {
+        chapters.push_back({{"chapter_id", chapter.chapter_id},
+                            {"title", chapter.title},
+                            {"content", chapter.content},
+                            {"word_count", chapter.word_count},
+                            {"order_index", chapter.order_index}});
+    }
+    const json tree = {{"chapters", chapters}, {"project_metadata", snapshot.project_metadata}};
+    EXPECT_EQ(write_snapshot(snapshot).value(), tree.dump());
+}
+
 TEST(WriteSnapshot, TextThatIsNotUtf8FailsWithTheWritersMessage) {
     Result<std::string> text =
         write_snapshot(VersionSnapshot{.chapters = {{.chapter_id = "c", .title = "\xff"}}});

@@ -63,11 +63,11 @@ Result<void> insert_version(db::Connection& connection, const Version& version) 
     return {};
 }
 
-Result<db::Connection> open_for_call(std::string_view project_path) {
+Result<db::LentConnection> open_for_call(std::string_view project_path) {
     if (Result<void> checked = check_no_nul("projectPath", project_path); !checked) {
         return checked.error();
     }
-    return db::open_project_file(project_path);
+    return db::lend_project_file(project_path);
 }
 
 } // namespace vorlith::version_detail

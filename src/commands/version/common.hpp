@@ -4,6 +4,7 @@
 // Pieces shared by the units of the version family; not part of its interface.
 
 #include "core/result.hpp"
+#include "db/lent_connection.hpp"
 #include "db/sqlite.hpp"
 #include "models/version.hpp"
 
@@ -25,7 +26,7 @@ snapshot_chapters(db::Connection& connection, std::string_view project_id, std::
 /// Inserts the row's seven values.
 Result<void> insert_version(db::Connection& connection, const Version& version);
 
-/// The project database opened for this call; a project path holding a NUL is refused first.
-Result<db::Connection> open_for_call(std::string_view project_path);
+/// The project database on a connection of this call's own; a project path holding a NUL is refused first.
+Result<db::LentConnection> open_for_call(std::string_view project_path);
 
 } // namespace vorlith::version_detail

@@ -60,22 +60,24 @@ Result<void> keep_current_text(std::string_view project_path, const RestoreSubje
 Result<std::vector<RevisionSummary>> get_revisions(std::string_view project_id, std::string_view project_path,
                                                    const std::optional<std::string>& chapter_id,
                                                    std::optional<std::int32_t> limit) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
+    db::Connection& connection = **lent;
     const std::string query =
         fmt::format(select_revision_summaries, chapter_id ? "chapter_id" : "project_id");
     const std::string_view owner = chapter_id ? std::string_view(*chapter_id) : project_id;
-    return connection->query_rows(query, {owner, limit.value_or(default_revision_limit)}, read_summary);
+    return connection.query_rows(query, {owner, limit.value_or(default_revision_limit)}, read_summary);
 }
 
 Result<Revision> get_revision_content(std::string_view revision_id, std::string_view project_path) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
-    return connection->query_row(
+    db::Connection& connection = **lent;
+    return connection.query_row(
         "SELECT id, project_id, chapter_id, content_snapshot, change_description, word_count, created_at, "
         "author FROM revisions WHERE id = ?1",
         {revision_id}, [](db::Row& row) {
@@ -91,11 +93,12 @@ Result<Revision> get_revision_content(std::string_view revision_id, std::string_
 }
 
 Result<void> restore_revision(std::string_view revision_id, std::string_view project_path) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
-    Result<RestoreSubject> subject = connection->query_row(
+    db::Connection& connection = **lent;
+    Result<RestoreSubject> subject = connection.query_row(
         "SELECT r.content_snapshot, r.chapter_id, c.file_path FROM revisions r INNER JOIN chapters c "
         "ON r.chapter_id = c.id WHERE r.id = ?1",
         {revision_id}, [](db::Row& row) {
@@ -116,8 +119,8 @@ Result<void> restore_revision(std::string_view revision_id, std::string_view pro
         return written;
     }
     Result<std::size_t> updated =
-        connection->execute("UPDATE chapters SET word_count = ?1, updated_at = ?2 WHERE id = ?3",
-                            {count_tokens(subject->content), now_rfc3339(), subject->chapter_id});
+        connection.execute("UPDATE chapters SET word_count = ?1, updated_at = ?2 WHERE id = ?3",
+                           {count_tokens(subject->content), now_rfc3339(), subject->chapter_id});
     if (!updated) {
         return updated.error();
     }

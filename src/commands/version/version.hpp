@@ -23,7 +23,7 @@ namespace vorlith {
 std::span<const CommandRow> version_command_rows();
 
 // Every command refuses a project path holding a NUL. Except `restore_version`, each opens the project
-// database on a connection of its own for the call (`db::open_project_file`). Thread-safe.
+// database on a connection of its own for the call (`db::lend_project_file`). Thread-safe.
 
 /// Takes the next numbered version of the project's chapters (see `take_version`).
 Result<Version> create_version(std::string_view project_id, std::string_view project_path,

@@ -31,14 +31,15 @@ VersionSummary read_summary(db::Row& row) {
 Result<Version> take_version(std::string_view project_id, std::string_view project_path,
                              std::string_view description, std::string_view author,
                              const VersionSeams& seams) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
-    const std::int32_t number = version_detail::next_version_number(*connection, project_id);
+    db::Connection& connection = **lent;
+    const std::int32_t number = version_detail::next_version_number(connection, project_id);
     seams.after_number();
     Result<std::vector<ChapterSnapshot>> chapters =
-        version_detail::snapshot_chapters(*connection, project_id, project_path);
+        version_detail::snapshot_chapters(connection, project_id, project_path);
     if (!chapters) {
         return chapters.error();
     }
@@ -53,7 +54,7 @@ Result<Version> take_version(std::string_view project_id, std::string_view proje
                     .author = std::string(author),
                     .created_at = now_rfc3339(),
                     .snapshot_data = std::move(snapshot).value()};
-    if (Result<void> inserted = version_detail::insert_version(*connection, version); !inserted) {
+    if (Result<void> inserted = version_detail::insert_version(connection, version); !inserted) {
         return inserted.error();
     }
     return version;
@@ -65,19 +66,21 @@ Result<Version> create_version(std::string_view project_id, std::string_view pro
 }
 
 Result<std::vector<VersionSummary>> get_versions(std::string_view project_id, std::string_view project_path) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
-    return connection->query_rows(select_project_versions, {project_id}, read_summary);
+    db::Connection& connection = **lent;
+    return connection.query_rows(select_project_versions, {project_id}, read_summary);
 }
 
 Result<Version> get_version_by_id(std::string_view version_id, std::string_view project_path) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
-    return connection->query_row(
+    db::Connection& connection = **lent;
+    return connection.query_row(
         "SELECT id, project_id, version_number, description, author, created_at, snapshot_data FROM versions "
         "WHERE id = ?1",
         {version_id}, read_version);
@@ -85,12 +88,13 @@ Result<Version> get_version_by_id(std::string_view version_id, std::string_view 
 
 Result<std::optional<VersionSummary>> get_latest_version(std::string_view project_id,
                                                          std::string_view project_path) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
+    db::Connection& connection = **lent;
     Result<std::vector<VersionSummary>> latest =
-        connection->query_rows(std::string(select_project_versions) + " LIMIT 1", {project_id}, read_summary);
+        connection.query_rows(std::string(select_project_versions) + " LIMIT 1", {project_id}, read_summary);
     if (!latest) {
         return latest.error();
     }
@@ -101,11 +105,12 @@ Result<std::optional<VersionSummary>> get_latest_version(std::string_view projec
 }
 
 Result<void> delete_version(std::string_view version_id, std::string_view project_path) {
-    Result<db::Connection> connection = version_detail::open_for_call(project_path);
-    if (!connection) {
-        return connection.error();
+    Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
+    if (!lent) {
+        return lent.error();
     }
-    Result<std::size_t> deleted = connection->execute("DELETE FROM versions WHERE id = ?1", {version_id});
+    db::Connection& connection = **lent;
+    Result<std::size_t> deleted = connection.execute("DELETE FROM versions WHERE id = ?1", {version_id});
     if (!deleted) {
         return deleted.error();
     }
