@@ -258,7 +258,12 @@ const WALK = [
     opened: () => page.waitForSelector("[data-testid=planning-view]"),
     back: () => sidebarTab("chapters").click(),
   },
-  pendingButton("the query tab (the querying tools)", () => sidebarTab("query")),
+  {
+    name: "the query tab opens the querying tools",
+    act: () => sidebarTab("query").click(),
+    opened: () => page.waitForSelector("[data-testid=query-hub][data-query-tool=query-letter]"),
+    back: () => sidebarTab("chapters").click(),
+  },
   {
     name: "the publishing tab opens the publishing tools",
     act: () => sidebarTab("publishing").click(),
@@ -402,7 +407,13 @@ const WALK = [
     opened: () => page.waitForSelector(`[data-testid=planning-view][data-planning-tool=${view}]`),
     back: () => sidebarTab("chapters").click(),
   })),
-  pendingMenu("menu:query-hub", "the query hub"),
+  {
+    name: '"menu:query-hub" opens the query tab',
+    menu: "menu:query-hub",
+    act: () => devhost.emit("menu:query-hub"),
+    opened: () => page.waitForSelector("[data-testid=query-hub]"),
+    back: () => sidebarTab("chapters").click(),
+  },
   {
     name: '"menu:save-snapshot" opens the versions panel on its saved versions',
     menu: "menu:save-snapshot",

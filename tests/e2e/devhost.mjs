@@ -27,10 +27,13 @@ const chromiumArgs = [
   "--disable-sync",
 ];
 
-/** Runs the devhost until `stop`, with `env` added to its environment; resolves once it printed its address and token. */
-export async function startDevhost(env = {}) {
+/**
+ * Runs the devhost until `stop`, with `env` added to its environment and `args` to its command line; resolves
+ * once it printed its address and token.
+ */
+export async function startDevhost(env = {}, args = []) {
   const home = mkdtempSync(join(tmpdir(), "vorlith-e2e-home-"));
-  const child = spawn(devhostPath, ["--port", "0"], {
+  const child = spawn(devhostPath, ["--port", "0", ...args], {
     env: { ...process.env, ...env, HOME: home, XDG_DATA_HOME: join(home, ".local", "share") },
     stdio: ["ignore", "pipe", "inherit"],
   });

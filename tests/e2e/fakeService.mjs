@@ -2,7 +2,8 @@
 // The maker's service on 127.0.0.1 as the sign-in screens and the AI features reach it: one account, the
 // tokens it issued, the model policy and list, a chat answer streamed in pieces with pauses, a whole chat
 // answer when no stream is asked for, the developmental edit's letter, the line and copy edits' answers, a
-// selection suggestion answered after a pause, CORS headers for the page's origin. `routeServiceTo` sends a page's service requests here.
+// selection suggestion answered after a pause, the querying texts the generators ask for, CORS headers for
+// the page's origin. `routeServiceTo` sends a page's service requests here.
 
 import { createServer } from "node:http";
 
@@ -76,7 +77,9 @@ async function answerLater(response, reply) {
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
  * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next streamed chat
  * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits, `lineEdit` and
- * `copyEdit` of the next line and copy edits and `suggestion` of the next selection suggestions.
+ * `copyEdit` of the next line and copy edits, `suggestion` of the next selection suggestions and `querying`
+ * the `message` of each querying generator by its endpoint ("generate-query-letter", "generate-synopsis",
+ * "generate-pitch", "find-comp-titles").
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
@@ -92,6 +95,7 @@ export async function startFakeService(user = account.user) {
     "/api/ai/copy-edit": copyEdit,
   };
   const suggestion = { message: "", pauseMs: 50 };
+  const querying = {};
   const server = createServer((request, response) => {
     let text = "";
     request.on("data", (chunk) => (text += chunk));
@@ -119,6 +123,12 @@ export async function startFakeService(user = account.user) {
         }, pauseMs);
         return;
       }
+      const generator = /^\/api\/ai\/([a-z-]+)$/.exec(request.url)?.[1];
+      if (request.method === "POST" && generator in querying) {
+        response.writeHead(200, { "Content-Type": "application/json" });
+        response.end(JSON.stringify({ message: querying[generator], tokensUsed: 10, cost: 0.001 }));
+        return;
+      }
       const [status, reply] = answer(request, body, tokens, user);
       response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(reply));
     });
@@ -126,7 +136,7 @@ export async function startFakeService(user = account.user) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
   const close = () => new Promise((resolve) => server.close(resolve));
-  return { url, requests, tokens, chat, followUp, devEdit, lineEdit, copyEdit, suggestion, close };
+  return { url, requests, tokens, chat, followUp, devEdit, lineEdit, copyEdit, suggestion, querying, close };
 }
 
 /**

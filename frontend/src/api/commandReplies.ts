@@ -5,7 +5,9 @@
 import { invoke, type CommandArgs, type CommandName } from "@/bridge";
 
 import type {
+  ABTestVariant,
   Act,
+  AgentContact,
   BackupResult,
   BookMetadata,
   Chapter,
@@ -14,8 +16,10 @@ import type {
   ChatMessage,
   ChatResponse,
   ChatWithMessages,
+  CompTitle,
   CompTitleSuggestion,
   DevEditRecord,
+  EmailConfig,
   GrammarSuggestion,
   ISBN,
   Location,
@@ -23,8 +27,12 @@ import type {
   MindMap,
   MindMapNode,
   PlotFork,
+  Pitch,
   PlotPath,
   Project,
+  QueryAnalytics,
+  QueryLetter,
+  QuerySubmission,
   RecentProject,
   ResponseAnalysis,
   Revision,
@@ -33,6 +41,7 @@ import type {
   SceneCard,
   SearchHit,
   StoryBeat,
+  Synopsis,
   Timeline,
   TimelineEvent,
   UserPreference,
@@ -198,10 +207,35 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   create_plot_path: PlotPath;
   delete_plot_path: null;
 
+  // Querying records
+  get_query_letters: QueryLetter[];
+  create_query_letter: QueryLetter;
+  update_query_letter: null;
+  delete_query_letter: null;
+  get_synopses: Synopsis[];
+  create_synopsis: Synopsis;
+  update_synopsis: null;
+  delete_synopsis: null;
+  get_pitches: Pitch[];
+  create_pitch: Pitch;
+  update_pitch: null;
+  delete_pitch: null;
+  get_comp_titles: CompTitle[];
+  create_comp_title: CompTitle;
+  update_comp_title: null;
+  delete_comp_title: null;
+  get_query_submissions: QuerySubmission[];
+  create_query_submission: QuerySubmission;
+  update_query_submission: null;
+  delete_query_submission: null;
+  calculate_query_analytics: QueryAnalytics;
+  get_agent_contacts: AgentContact[];
+  create_ab_test_variant: ABTestVariant;
+
   // E-mail
   send_query_email: null;
   open_email_client: null;
-  get_email_config: unknown;
+  get_email_config: EmailConfig | null;
   save_email_config: null;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Records as they cross the bridge, keys exactly as on the wire: the stored records (projects, chapters,
-// scenes, versions, revisions, recent projects, preferences, planning records) and AI answers in snake_case, search hits, manuscript texts,
+// scenes, versions, revisions, recent projects, preferences, planning and querying records) and AI answers in snake_case, search hits, manuscript texts,
 // offline grammar lints and crash reports in camelCase.
 
 export interface Project {
@@ -475,6 +475,147 @@ export interface PlotPath {
   is_chosen: boolean;
   created_at: string;
   updated_at: string;
+}
+
+/** A query letter; `word_count` is the command's count of `content`. */
+export interface QueryLetter {
+  id: string;
+  project_id: string;
+  title: string;
+  content: string;
+  version: number;
+  variant_group_id: string | null;
+  is_active: boolean;
+  hook: string | null;
+  bio: string | null;
+  comps: string | null;
+  word_count: number | null;
+  genre: string | null;
+  notes: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+export interface Synopsis {
+  id: string;
+  project_id: string;
+  title: string;
+  synopsis_type: string;
+  content: string;
+  word_count: number;
+  version: number;
+  is_active: boolean;
+  notes: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** A pitch; `character_count` counts code points, as the native side does. */
+export interface Pitch {
+  id: string;
+  project_id: string;
+  pitch_type: string;
+  content: string;
+  character_count: number;
+  is_favorite: boolean;
+  notes: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** A comparable title ("comp"). */
+export interface CompTitle {
+  id: string;
+  project_id: string;
+  title: string;
+  author: string;
+  publication_year: number | null;
+  genre: string | null;
+  similarity_reason: string | null;
+  market_performance: string | null;
+  notes: string | null;
+  is_primary: boolean;
+  created_at: string;
+  updated_at: string;
+}
+
+/** One query sent to an agent; `submission_date` is the "yyyy-mm-dd" text the interface sent. */
+export interface QuerySubmission {
+  id: string;
+  project_id: string;
+  query_letter_id: string | null;
+  agent_name: string;
+  agency_name: string | null;
+  agent_email: string;
+  submission_date: string;
+  status: string;
+  response_date: string | null;
+  response_type: string | null;
+  response_notes: string | null;
+  follow_up_date: string | null;
+  materials_requested: string | null;
+  priority: string | null;
+  genre_match: string | null;
+  notes: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** An entry of the agent address book. */
+export interface AgentContact {
+  id: string;
+  project_id: string;
+  name: string;
+  agency_name: string | null;
+  email: string;
+  website: string | null;
+  genres_represented: string | null;
+  submission_guidelines: string | null;
+  manuscript_wishlist: string | null;
+  response_time: string | null;
+  accepts_queries: boolean;
+  query_method: string | null;
+  notes: string | null;
+  tags: string | null;
+  rating: number | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** One letter tried in an A/B test group; `conversion_rate` is a percentage. */
+export interface ABTestVariant {
+  id: string;
+  project_id: string;
+  variant_group_id: string;
+  variant_name: string;
+  query_letter_id: string;
+  submissions_count: number;
+  partial_requests: number;
+  full_requests: number;
+  rejections: number;
+  no_responses: number;
+  conversion_rate: number | null;
+  notes: string | null;
+  created_at: string;
+  updated_at: string;
+}
+
+/** Response figures of a project's submissions, computed on request; `request_rate` is a percentage. */
+export interface QueryAnalytics {
+  id: string;
+  project_id: string;
+  total_submissions: number;
+  pending_responses: number;
+  partial_requests: number;
+  full_requests: number;
+  rejections_form: number;
+  rejections_personalized: number;
+  offers: number;
+  no_responses: number;
+  average_response_time_days: number | null;
+  request_rate: number | null;
+  best_performing_variant_id: string | null;
+  calculated_at: string;
 }
 
 /** One file attached to a query e-mail sent over SMTP. */

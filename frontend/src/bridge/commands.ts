@@ -6,7 +6,7 @@ import type { NativeCommandArgs, NativeCommandName } from "./commands.gen";
 
 /** Keys shared by the export commands that write a whole manuscript. */
 const exportKeys = ["projectId", "projectPath", "projectName"] as const;
-/** Keys of the planning list loads. */
+/** Keys of the planning and querying list loads. */
 const projectKeys = ["projectId", "projectPath"] as const;
 
 export const commandKeys = {
@@ -279,6 +279,71 @@ export const commandKeys = {
   get_plot_paths: ["forkId", "projectPath"],
   create_plot_path: ["forkId", "projectId", "projectPath", "name", "description"],
   delete_plot_path: ["pathId", "projectPath"],
+
+  // Querying records
+  get_query_letters: projectKeys,
+  create_query_letter: ["projectId", "projectPath", "title", "content", "hook", "bio"],
+  update_query_letter: [
+    "letterId",
+    "projectPath",
+    "title",
+    "content",
+    "hook",
+    "bio",
+    "comps",
+    "genre",
+    "notes",
+  ],
+  delete_query_letter: ["letterId", "projectPath"],
+  get_synopses: projectKeys,
+  create_synopsis: ["projectId", "projectPath", "title", "synopsisType", "content"],
+  update_synopsis: ["synopsisId", "projectPath", "title", "content", "notes"],
+  delete_synopsis: ["synopsisId", "projectPath"],
+  get_pitches: projectKeys,
+  create_pitch: ["projectId", "projectPath", "pitchType", "content"],
+  update_pitch: ["pitchId", "projectPath", "content", "isFavorite", "notes"],
+  delete_pitch: ["pitchId", "projectPath"],
+  get_comp_titles: projectKeys,
+  create_comp_title: ["projectId", "projectPath", "title", "author", "publicationYear", "similarityReason"],
+  update_comp_title: [
+    "compId",
+    "projectPath",
+    "title",
+    "author",
+    "publicationYear",
+    "genre",
+    "similarityReason",
+    "marketPerformance",
+    "notes",
+    "isPrimary",
+  ],
+  delete_comp_title: ["compId", "projectPath"],
+  get_query_submissions: projectKeys,
+  create_query_submission: [
+    "projectId",
+    "projectPath",
+    "queryLetterId",
+    "agentName",
+    "agencyName",
+    "agentEmail",
+    "submissionDate",
+  ],
+  update_query_submission: [
+    "submissionId",
+    "projectPath",
+    "status",
+    "responseDate",
+    "responseType",
+    "responseNotes",
+    "followUpDate",
+    "materialsRequested",
+    "priority",
+    "notes",
+  ],
+  delete_query_submission: ["submissionId", "projectPath"],
+  calculate_query_analytics: projectKeys,
+  get_agent_contacts: projectKeys,
+  create_ab_test_variant: ["projectId", "projectPath", "variantGroupId", "variantName", "queryLetterId"],
 
   // E-mail
   send_query_email: ["toEmail", "toName", "subject", "body", "attachments", "smtpConfig"],

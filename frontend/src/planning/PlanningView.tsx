@@ -4,8 +4,8 @@
 import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
 
-import { controlTitle } from "@/shell/pendingControls";
-import { planningTools, type Tool } from "@/shell/sidebar/sidebarTables";
+import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
+import { planningTools } from "@/shell/sidebar/sidebarTables";
 
 import { Corkboard } from "./corkboard/Corkboard";
 import { MindMapView } from "./mindMap/MindMapView";
@@ -28,19 +28,6 @@ const toolScreens: Partial<Record<string, ComponentType<{ projectId: string }>>>
   plotforks: PlotForksView,
 };
 
-/** A tool whose screen is still to come: its name and that it is not available yet. */
-function PendingTool({ tool }: { tool: Tool }) {
-  const { t } = useTranslation();
-  const Icon = tool.icon;
-  return (
-    <div className="flex h-full flex-col items-center justify-center gap-2 text-muted-foreground">
-      <Icon className="h-8 w-8" aria-hidden />
-      <h2 className="text-base font-semibold text-foreground">{t(tool.title)}</h2>
-      <p className="text-sm">{controlTitle(t(tool.text), false)}</p>
-    </div>
-  );
-}
-
 export function PlanningView({ view, projectId }: PlanningViewProps) {
   const { t } = useTranslation();
   const tool = planningTools.find((entry) => entry.id === view);
@@ -60,7 +47,7 @@ export function PlanningView({ view, projectId }: PlanningViewProps) {
       className="h-full"
     >
       {/* Another project starts the screen afresh: no selection or open box of the last one stays. */}
-      {Screen ? <Screen key={projectId} projectId={projectId} /> : <PendingTool tool={tool} />}
+      {Screen ? <Screen key={projectId} projectId={projectId} /> : <PendingToolScreen tool={tool} />}
     </section>
   );
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The publishing tab's main panel: the tool chosen in the sidebar, the cover designer for any other id.
 
-import { useTranslation } from "react-i18next";
-
-import { controlTitle } from "@/shell/pendingControls";
+import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
 import { publishingTools } from "@/shell/sidebar/sidebarTables";
 
 import { FormatManager } from "./FormatManager";
@@ -14,19 +12,10 @@ interface PublishingViewProps {
   activeView: string;
 }
 
-/** A tool whose screen is still to come: its name and that it is not available yet. */
+/** A tool whose screen is still to come. */
 function PendingTool({ id }: { id: string }) {
-  const { t } = useTranslation();
   const tool = publishingTools.find((entry) => entry.id === id) ?? publishingTools[0];
-  if (!tool) return null;
-  const Icon = tool.icon;
-  return (
-    <div className="flex h-full flex-col items-center justify-center gap-2 text-muted-foreground">
-      <Icon className="h-8 w-8" aria-hidden />
-      <h2 className="text-base font-semibold text-foreground">{t(tool.title)}</h2>
-      <p className="text-sm">{controlTitle(t(tool.text), false)}</p>
-    </div>
-  );
+  return tool ? <PendingToolScreen tool={tool} /> : null;
 }
 
 /** The view id shown for `activeView`: itself when it names a tool, else the cover designer. */

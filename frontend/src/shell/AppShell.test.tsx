@@ -20,8 +20,14 @@ const user = aUser();
 
 let bridge: FakeBridge;
 
-/** The chat panel's and the planning views' lists, empty as a new project's. */
-const LIST_COMMANDS = ["get_chat_history", "get_chats_by_session", "get_timelines", "get_mind_maps"];
+/** The chat panel's, the planning views' and the query letter builder's lists, empty as a new project's. */
+const LIST_COMMANDS = [
+  "get_chat_history",
+  "get_chats_by_session",
+  "get_timelines",
+  "get_mind_maps",
+  "get_query_letters",
+];
 
 /** Renders the shell and waits until its listeners are registered (one macrotask). */
 async function renderShell(answer: Answer = () => null) {
@@ -99,10 +105,10 @@ describe("menu events", () => {
     expect(document.body.style.zoom).toBe("1");
   });
 
-  it("the planning entries open the planning tab at their view; the query hub, still to come, keeps the view", async () => {
+  it("the planning entries open the planning tab at their view; the query hub opens the query tab", async () => {
     await renderShell();
     const steps = [
-      ["menu:query-hub", "chapters", "magic-scaffold"],
+      ["menu:query-hub", "query", "magic-scaffold"],
       ["menu:character-database", "planning", "characters"],
       ["menu:timeline", "planning", "timeline"],
       ["menu:world-building", "planning", "world"],

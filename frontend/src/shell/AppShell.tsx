@@ -22,6 +22,7 @@ import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
 import { PlanningView } from "@/planning/PlanningView";
 import { PublishingView } from "@/publishing/PublishingView";
+import { QueryHubView } from "@/querying/QueryHubView";
 import { DevEditDialog } from "@/devEdit/DevEditDialog";
 import { BackupScheduler } from "@/backups/BackupScheduler";
 import { VersionControlPanel } from "@/versions/VersionControlPanel";
@@ -341,6 +342,9 @@ export function AppShell() {
           )}
           {activeTab === "planning" && projectId !== null && (
             <PlanningView view={workspace.activePlanningView} projectId={projectId} />
+          )}
+          {activeTab === "query" && projectId !== null && (
+            <QueryHubView view={workspace.activeQueryView} projectId={projectId} />
           )}
           {activeTab === "publishing" && projectId !== null && (
             <PublishingView activeView={workspace.activePublishingView} projectId={projectId} />

@@ -249,8 +249,8 @@ describe("the sidebar", () => {
     expect(onPlanningViewChange).toHaveBeenCalledWith("mindmap");
     await act(async () => screen.getByTitle("Search").click());
     expect(onTabChange).toHaveBeenCalledWith("search");
-    const pending = screen.getByTitle("Query Tools · Not available yet");
-    expect(pending.hasAttribute("disabled")).toBe(true);
+    await act(async () => screen.getByTitle("Query Tools").click());
+    expect(onTabChange).toHaveBeenCalledWith("query");
   });
 
   it("without an open project every tab says so", () => {

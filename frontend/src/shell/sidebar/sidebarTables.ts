@@ -45,7 +45,7 @@ export const sidebarTabs: readonly SidebarTab[] = [
   { id: "chapters", title: "sidebar.chapters", icon: BookOpen },
   { id: "search", title: "sidebar.search", icon: Search },
   { id: "planning", title: "sidebar.planning", icon: Network },
-  { id: "query", title: "sidebar.query", icon: Mail, pending: true },
+  { id: "query", title: "sidebar.query", icon: Mail },
   { id: "publishing", title: "sidebar.publishing", icon: Send },
 ];
 

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The query tab's main panel: the querying tool chosen in the sidebar, for the open project.
+
+import { useTranslation } from "react-i18next";
+
+import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
+import { queryTools } from "@/shell/sidebar/sidebarTables";
+
+import { QueryLetterBuilder } from "./QueryLetterBuilder";
+
+interface QueryHubViewProps {
+  /** The active query view: one of the query tools' ids, anything else chooses none. */
+  view: string;
+  projectId: string;
+}
+
+function ToolScreen({ view, projectId }: QueryHubViewProps) {
+  if (view === "query-letter") return <QueryLetterBuilder key={projectId} projectId={projectId} />;
+  const tool = queryTools.find((entry) => entry.id === view);
+  return tool ? <PendingToolScreen tool={tool} /> : null;
+}
+
+export function QueryHubView({ view, projectId }: QueryHubViewProps) {
+  const { t } = useTranslation();
+  if (!queryTools.some((tool) => tool.id === view)) {
+    return (
+      <div data-testid="query-hub" className="flex h-full items-center justify-center">
+        <p className="text-sm text-muted-foreground">{t("querying.selectTool")}</p>
+      </div>
+    );
+  }
+  return (
+    <section data-testid="query-hub" data-query-tool={view} className="h-full">
+      <ToolScreen view={view} projectId={projectId} />
+    </section>
+  );
+}
