@@ -274,7 +274,7 @@ describe("the query letter builder", () => {
     const [kept] = await letters();
     assert.notEqual(kept.id, stored.id);
     assert.equal(kept.content, KEPT);
-    assert.equal(await demo("query-letter-content").inputValue(), "");
+    await workspace.waitUntil(async () => (await demo("query-letter-content").inputValue()) === "");
   });
 });
 

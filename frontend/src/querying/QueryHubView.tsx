@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The query tab's main panel: the querying tool chosen in the sidebar, for the open project.
 
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 
 import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
 import { queryTools } from "@/shell/sidebar/sidebarTables";
 
+import { CompTitleFinder } from "./CompTitleFinder";
+import { PitchGenerator } from "./PitchGenerator";
 import { QueryLetterBuilder } from "./QueryLetterBuilder";
+import { SynopsisGenerator } from "./SynopsisGenerator";
 
 interface QueryHubViewProps {
   /** The active query view: one of the query tools' ids, anything else chooses none. */
@@ -14,8 +18,17 @@ interface QueryHubViewProps {
   projectId: string;
 }
 
+/** The built tools' screens by view id; each is mounted afresh for another project. */
+const screens: Record<string, (props: { projectId: string }) => ReactNode> = {
+  "query-letter": QueryLetterBuilder,
+  synopsis: SynopsisGenerator,
+  pitch: PitchGenerator,
+  "comp-titles": CompTitleFinder,
+};
+
 function ToolScreen({ view, projectId }: QueryHubViewProps) {
-  if (view === "query-letter") return <QueryLetterBuilder key={projectId} projectId={projectId} />;
+  const Screen = screens[view];
+  if (Screen) return <Screen key={projectId} projectId={projectId} />;
   const tool = queryTools.find((entry) => entry.id === view);
   return tool ? <PendingToolScreen tool={tool} /> : null;
 }
