@@ -20,7 +20,7 @@ import { createInterface } from "node:readline";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, root, startDevhost } from "./devhost.mjs";
-import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
+import { startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
 const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
@@ -73,13 +73,7 @@ function today() {
     .join("-");
 }
 
-/** Presses `press` and answers the text of the next box it shows. */
-async function nextMessage(press) {
-  const seen = messages.length;
-  await press();
-  await workspace.waitUntil(() => messages.length > seen, 20000);
-  return messages[seen];
-}
+const nextMessage = (press) => workspace.nextMessage(messages, press);
 
 /** A self-signed certificate for 127.0.0.1 that the devhost is told to trust, and an SMTP server using it. */
 async function startTlsPeer() {
@@ -175,26 +169,12 @@ before(async () => {
   );
   devhost.link = opener.link;
   browser = await launchChromium();
-  const context = await browser.newContext({
-    viewport: { width: 1400, height: 900 },
-  });
-  await routeServiceTo(context, service, devhost.origin);
-  await workspace.answerDocumentsFolder(context, devhost);
-  await context.addInitScript(() =>
-    window.localStorage.setItem("vorlith-tour-completed", "true"),
-  );
-  page = await context.newPage();
-  page.on("dialog", (dialog) => {
-    messages.push(dialog.message());
-    void dialog.accept();
-  });
-  await workspace.signIn(page, devhost, account);
-  await workspace.createProject(page, "Lighthouse");
-  project = await workspace.currentProject(page);
-  await page.locator("[data-testid=sidebar] button[data-tab=query]").click();
-  await page.waitForSelector(
-    "[data-testid=query-hub][data-query-tool=query-letter]",
-  );
+  ({ page, project } = await workspace.openQueryTab(
+    browser,
+    devhost,
+    service,
+    messages,
+  ));
 });
 
 after(async () => {
@@ -274,7 +254,9 @@ describe("the query letter builder", () => {
     const [kept] = await letters();
     assert.notEqual(kept.id, stored.id);
     assert.equal(kept.content, KEPT);
-    await workspace.waitUntil(async () => (await demo("query-letter-content").inputValue()) === "");
+    await workspace.waitUntil(
+      async () => (await demo("query-letter-content").inputValue()) === "",
+    );
   });
 });
 

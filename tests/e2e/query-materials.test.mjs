@@ -8,7 +8,7 @@ import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
-import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
+import { startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
 const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
@@ -29,12 +29,7 @@ const demo = (id) => page.locator(`[data-demo-id=${id}]`);
 const at = () => ({ projectId: project.id, projectPath: project.path });
 const native = (command) => workspace.native(devhost, command, at());
 
-async function nextMessage(press) {
-  const seen = messages.length;
-  await press();
-  await workspace.waitUntil(() => messages.length > seen, 20000);
-  return messages[seen];
-}
+const nextMessage = (press) => workspace.nextMessage(messages, press);
 
 async function openTool(id) {
   await page
@@ -68,24 +63,13 @@ before(async () => {
   });
   devhost = await startDevhost({ BACKEND_URL: service.url });
   browser = await launchChromium();
-  const context = await browser.newContext({
-    viewport: { width: 1400, height: 900 },
-  });
-  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
-  await routeServiceTo(context, service, devhost.origin);
-  await workspace.answerDocumentsFolder(context, devhost);
-  await context.addInitScript(() =>
-    window.localStorage.setItem("vorlith-tour-completed", "true"),
-  );
-  page = await context.newPage();
-  page.on("dialog", (dialog) => {
-    messages.push(dialog.message());
-    void dialog.accept();
-  });
-  await workspace.signIn(page, devhost, account);
-  await workspace.createProject(page, "Lighthouse");
-  project = await workspace.currentProject(page);
-  await page.locator("[data-testid=sidebar] button[data-tab=query]").click();
+  ({ page, project } = await workspace.openQueryTab(
+    browser,
+    devhost,
+    service,
+    messages,
+    ["clipboard-read", "clipboard-write"],
+  ));
 });
 
 after(async () => {

@@ -7,6 +7,8 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
+import { account, routeServiceTo } from "./fakeService.mjs";
+
 /** Calls a native command of `devhost` directly, as the page would. */
 export async function native(devhost, command, args) {
   const answer = await fetch(`${devhost.origin}/ipc/${command}`, {
@@ -171,4 +173,35 @@ export async function labelledRevision(devhost, project, chapterId, label) {
     projectPath: project.path,
   });
   return snapshot;
+}
+
+/**
+ * A signed-in page (signed in at `service`, the fake maker's service) on the query tab of a new project
+ * "Lighthouse"; every message and question box is accepted and its text pushed onto `messages`.
+ */
+export async function openQueryTab(browser, devhost, service, messages, permissions = []) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await context.grantPermissions(permissions);
+  await routeServiceTo(context, service, devhost.origin);
+  await answerDocumentsFolder(context, devhost);
+  await context.addInitScript(() => window.localStorage.setItem("vorlith-tour-completed", "true"));
+  const page = await context.newPage();
+  page.on("dialog", (dialog) => {
+    messages.push(dialog.message());
+    void dialog.accept();
+  });
+  await signIn(page, devhost, account);
+  await createProject(page, "Lighthouse");
+  const project = await currentProject(page);
+  await page.locator("[data-testid=sidebar] button[data-tab=query]").click();
+  await page.waitForSelector("[data-testid=query-hub]");
+  return { page, project };
+}
+
+/** Runs `press` and answers the text of the next box it shows after those already in `messages`. */
+export async function nextMessage(messages, press) {
+  const seen = messages.length;
+  await press();
+  await waitUntil(() => messages.length > seen, 20000);
+  return messages[seen];
 }
