@@ -46,9 +46,10 @@ TEST(DeepLinks, TheSchemeIsRegisteredWithTheDesktop) {
     WebDriverSession driver(VORLITH_BINARY);
     driver.wait_for_page("vorlith://localhost/index.html");
     const std::vector<std::string> environment = application_environment(driver.home(), false);
-    // xdg-mime runs after start-up; its answer settles the registration.
+    // xdg-mime runs after start-up; its answer settles the registration. Its shell scripts take well over a
+    // minute on a loaded machine, hence the long wait.
     std::string handler;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     while (handler != entry_name && std::chrono::steady_clock::now() < deadline) {
         const ChildProcess query =
             spawn_with_output({"xdg-mime", "query", "default", "x-scheme-handler/dezarira"}, environment);
