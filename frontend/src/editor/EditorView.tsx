@@ -28,6 +28,7 @@ import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
+import { CheckMarksPlugin } from "./checkMarks/CheckMarksPlugin";
 import { ChapterOutline } from "./chapterTools/ChapterOutline";
 import { useChapterTools } from "./chapterTools/useChapterTools";
 import { CommentsPanel } from "./comments/CommentsPanel";
@@ -51,6 +52,7 @@ import { ProjectSearchResults } from "./find/ProjectSearchResults";
 import { $saveNoteAtCaret, hasNotes } from "./notes/notes";
 import { NotesColumn } from "./notes/NotesColumn";
 import { PastePlugin } from "./paste/PastePlugin";
+import { ProblemsPanel } from "./problems/ProblemsPanel";
 import { AutocorrectPlugin } from "./plugins/AutocorrectPlugin";
 import { DocumentSyncPlugin } from "./plugins/DocumentSyncPlugin";
 import { EditableModePlugin } from "./plugins/EditableModePlugin";
@@ -336,6 +338,7 @@ function DocumentEditor(props: DocumentEditorProps) {
       <SelectionStorePlugin />
       <EditorCommandPlugin />
       <ReadAloudPlugin />
+      <CheckMarksPlugin />
       <ChapterOutline />
       <EditorHandle targetRef={props.editorRef} />
       {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
@@ -451,6 +454,7 @@ export function EditorView(props: EditorViewProps) {
         />
       </LexicalComposer>
       <EditorWordCount document={document} documentKey={key} />
+      {(preferences.spellCheckEnabled || preferences.grammarCheckEnabled) && <ProblemsPanel editorRef={editorRef} />}
       {dialogs}
     </div>
   );

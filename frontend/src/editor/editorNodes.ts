@@ -7,6 +7,7 @@ import { ListItemNode, ListNode } from "@lexical/list";
 import { HeadingNode, QuoteNode } from "@lexical/rich-text";
 import type { Klass, LexicalNode } from "lexical";
 
+import { CheckMarkNode } from "./checkMarks/CheckMarkNode";
 import { CommentMarkerNode } from "./nodes/CommentMarkerNode";
 import { ScaffoldNoteNode } from "./nodes/ScaffoldNoteNode";
 import { SceneBreakNode } from "./nodes/SceneBreakNode";
@@ -23,6 +24,7 @@ export const EDITOR_NODES: Klass<LexicalNode>[] = [
   SceneBreakNode,
   ScaffoldNoteNode,
   CommentMarkerNode,
+  CheckMarkNode,
 ];
 
 /** The editor instance's namespace. */
