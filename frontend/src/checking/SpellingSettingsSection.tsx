@@ -3,11 +3,15 @@
 // and the personal dictionary with its import and export.
 
 import { X } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 
 import { dialog, fs } from "@/bridge";
-import { usePreferencesStore, type GrammarConfidence, type PreferencesState } from "@/stores/preferencesStore";
+import {
+  usePreferencesStore,
+  type GrammarConfidence,
+  type PreferencesState,
+} from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { isEnglishLocale } from "./grammarWords";
@@ -99,9 +103,11 @@ function RulesTurnedOff() {
   const project = useProjectStore((state) => state.currentProject);
   if (rules.length === 0) return null;
   const turnOn = (rule: string) => {
-    setter(project?.id ?? null, project?.path ?? "", rules.filter((other) => other !== rule)).catch(
-      (error: unknown) => console.error("Failed to save ignored grammar rules:", error),
-    );
+    setter(
+      project?.id ?? null,
+      project?.path ?? "",
+      rules.filter((other) => other !== rule),
+    ).catch((error: unknown) => console.error("Failed to save ignored grammar rules:", error));
   };
   return (
     <div data-testid="rules-turned-off">
@@ -126,8 +132,9 @@ function RulesTurnedOff() {
 /** The personal dictionary of the open project (or "default") and locale, read again after each change. */
 function useDictionaryWords(projectId: string | null, locale: string) {
   const [revision, setRevision] = useState(0);
-  const [words, setWords] = useState<string[]>([]);
-  useEffect(() => setWords(PersonalDictionary.list(projectId, locale)), [projectId, locale, revision]);
+  // The revision stands for the stored words, which are read afresh after each change.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const words = useMemo(() => PersonalDictionary.list(projectId, locale), [projectId, locale, revision]);
   return { words, reload: () => setRevision((value) => value + 1) };
 }
 
@@ -179,12 +186,20 @@ function PersonalDictionaryRows() {
   const button = "rounded-md border px-2 py-1 text-sm hover:bg-accent disabled:opacity-50";
   return (
     <div className="space-y-2" data-testid="personal-dictionary">
-      <Row label={t("spellingSettings.dictionary")} hint={t("spellingSettings.dictionaryHint", { count: words.length })}>
+      <Row
+        label={t("spellingSettings.dictionary")}
+        hint={t("spellingSettings.dictionaryHint", { count: words.length })}
+      >
         <div className="flex shrink-0 gap-2">
           <button type="button" className={button} onClick={() => void importFile()}>
             {t("spellingSettings.import")}
           </button>
-          <button type="button" className={button} disabled={words.length === 0} onClick={() => void exportFile()}>
+          <button
+            type="button"
+            className={button}
+            disabled={words.length === 0}
+            onClick={() => void exportFile()}
+          >
             {t("spellingSettings.export")}
           </button>
         </div>
@@ -210,7 +225,11 @@ function PersonalDictionaryRows() {
         {words.map((word) => (
           <li key={word} className="flex items-center gap-1 rounded-full border px-2 py-0.5 text-xs">
             {word}
-            <button type="button" aria-label={t("spellingSettings.remove", { word })} onClick={() => remove(word)}>
+            <button
+              type="button"
+              aria-label={t("spellingSettings.remove", { word })}
+              onClick={() => remove(word)}
+            >
               <X className="h-3 w-3" />
             </button>
           </li>

@@ -454,7 +454,9 @@ export function EditorView(props: EditorViewProps) {
         />
       </LexicalComposer>
       <EditorWordCount document={document} documentKey={key} />
-      {(preferences.spellCheckEnabled || preferences.grammarCheckEnabled) && <ProblemsPanel editorRef={editorRef} />}
+      {(preferences.spellCheckEnabled || preferences.grammarCheckEnabled) && (
+        <ProblemsPanel editorRef={editorRef} />
+      )}
       {dialogs}
     </div>
   );

@@ -83,10 +83,10 @@ function useDismissal(menuRef: React.RefObject<HTMLDivElement | null>, close: ()
 
 function Suggestions({ menu, onPick }: { menu: OpenMenu; onPick: (suggestion: string) => void }) {
   const { t } = useTranslation();
-  if (menu.suggestions === null) return <p className="px-2 py-1 text-sm italic">{t("checkMarks.finding")}</p>;
+  if (menu.suggestions === null) return <p className="px-2 py-1 text-sm italic">{t("checker.finding")}</p>;
   if (menu.suggestions.length === 0) {
     return menu.finding.errorType === "spelling" ? (
-      <p className="px-2 py-1 text-sm text-muted-foreground">{t("checkMarks.noSuggestions")}</p>
+      <p className="px-2 py-1 text-sm text-muted-foreground">{t("checker.noSuggestions")}</p>
     ) : null;
   }
   return (
@@ -115,7 +115,7 @@ export function CheckMarkMenu(props: { menu: OpenMenu; ignoreCount: number; acti
   }, [menu]);
 
   const spelling = menu.finding.errorType === "spelling";
-  const explanation = menu.finding.explanation || (spelling ? t("checkMarks.misspelled") : "");
+  const explanation = menu.finding.explanation || (spelling ? t("checker.misspelled") : "");
   return createPortal(
     <div
       ref={menuRef}
@@ -127,18 +127,20 @@ export function CheckMarkMenu(props: { menu: OpenMenu; ignoreCount: number; acti
       style={{ top: place.top, left: place.left }}
       onContextMenu={(event) => event.preventDefault()}
     >
-      <p className="px-2 text-xs font-semibold uppercase">{t(spelling ? "checkMarks.spelling" : "checkMarks.grammar")}</p>
+      <p className="px-2 text-xs font-semibold uppercase">
+        {t(spelling ? "checker.spelling" : "checker.grammar")}
+      </p>
       {explanation && <p className="px-2 py-1 text-sm">{explanation}</p>}
       <Suggestions menu={menu} onPick={actions.replace} />
       <div className="mt-1 border-t pt-1">
-        <Action onClick={actions.ignore}>{t("checkMarks.ignore")}</Action>
-        {spelling && <Action onClick={actions.ignoreAll}>{t("checkMarks.ignoreAll")}</Action>}
-        {spelling && <Action onClick={actions.addToDictionary}>{t("checkMarks.addToDictionary")}</Action>}
+        <Action onClick={actions.ignore}>{t("checker.ignore")}</Action>
+        {spelling && <Action onClick={actions.ignoreAll}>{t("checker.ignoreAll")}</Action>}
+        {spelling && <Action onClick={actions.addToDictionary}>{t("checker.addToDictionary")}</Action>}
         {!spelling && menu.finding.ruleId && (
           <Action onClick={actions.turnOffRule}>
             {ignoreCount >= IGNORES_BEFORE_HINT
-              ? t("checkMarks.turnOffAfterIgnores", { count: ignoreCount })
-              : t("checkMarks.turnOffRule")}
+              ? t("checker.turnOffAfterIgnores", { count: ignoreCount })
+              : t("checker.turnOffRule")}
           </Action>
         )}
       </div>

@@ -32,7 +32,13 @@ export interface CheckMarkFinding {
 }
 
 export type SerializedCheckMarkNode = Spread<
-  { errorType: CheckMarkType; suggestions: string[]; explanation?: string; ruleId?: string; confidence?: Confidence },
+  {
+    errorType: CheckMarkType;
+    suggestions: string[];
+    explanation?: string;
+    ruleId?: string;
+    confidence?: Confidence;
+  },
   SerializedTextNode
 >;
 
@@ -138,13 +144,17 @@ export function $replaceKeepingCaret<T extends TextNode>(node: TextNode, replace
   const before = $getSelection();
   const key = node.getKey();
   const offsets = $isRangeSelection(before)
-    ? { anchor: before.anchor.key === key ? before.anchor.offset : null, focus: before.focus.key === key ? before.focus.offset : null }
+    ? {
+        anchor: before.anchor.key === key ? before.anchor.offset : null,
+        focus: before.focus.key === key ? before.focus.offset : null,
+      }
     : null;
   node.replace(replacement);
   const after = $getSelection();
   if (offsets && $isRangeSelection(after)) {
     const size = replacement.getTextContentSize();
-    if (offsets.anchor !== null) after.anchor.set(replacement.getKey(), Math.min(offsets.anchor, size), "text");
+    if (offsets.anchor !== null)
+      after.anchor.set(replacement.getKey(), Math.min(offsets.anchor, size), "text");
     if (offsets.focus !== null) after.focus.set(replacement.getKey(), Math.min(offsets.focus, size), "text");
   }
   return replacement;
@@ -160,7 +170,12 @@ export function $plainCopy(node: TextNode, text = node.getTextContent()): TextNo
 }
 
 /** Cuts a mark of `finding` out of `node`, from `start` to `end` (offsets inside the run). */
-export function $markRun(node: TextNode, start: number, end: number, finding: CheckMarkFinding): CheckMarkNode {
+export function $markRun(
+  node: TextNode,
+  start: number,
+  end: number,
+  finding: CheckMarkFinding,
+): CheckMarkNode {
   const pieces = node.splitText(start, end);
   const target = pieces[start === 0 ? 0 : 1] ?? node;
   const mark = $createCheckMarkNode(target.getTextContent(), finding)

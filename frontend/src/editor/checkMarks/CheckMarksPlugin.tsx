@@ -23,14 +23,21 @@ const MARK_SELECTOR = ".spelling-error, .grammar-error";
 
 /** The menu for the mark drawn by `element`, or null when it draws none. */
 function menuFor(editor: LexicalEditor, element: Element, x: number, y: number): OpenMenu | null {
-  return editor.getEditorState().read(() => {
+  return editor.read(() => {
     const node = $getNearestNodeFromDOMNode(element);
     if (!$isCheckMarkNode(node)) return null;
     const flat = $flatText();
     const start = flatOffsetOf(flat, node, 0) ?? 0;
     const word = node.getTextContent();
     const finding = node.getFinding();
-    const located = { type: finding.errorType, start, end: start + word.length, word, text: word, suggestions: [] };
+    const located = {
+      type: finding.errorType,
+      start,
+      end: start + word.length,
+      word,
+      text: word,
+      suggestions: [],
+    };
     const lookUp = finding.errorType === "spelling" && finding.suggestions.length === 0;
     return {
       markKey: node.getKey(),
@@ -55,15 +62,29 @@ function replaceMark(editor: LexicalEditor, markKey: string, suggestion: string)
   editor.focus();
 }
 
+/** A new worker, or null when the web view refuses one: the editor then works without checking. */
+function startedWorker(startWorker: () => CheckWorker): CheckWorker | null {
+  try {
+    return startWorker();
+  } catch (error) {
+    console.error("Spell check worker failed:", error);
+    return null;
+  }
+}
+
 /** The session of the editor's document, started with the editor and ended with it. */
 function useCheckSession(editor: LexicalEditor, startWorker: () => CheckWorker): CheckSession | null {
   const settings = useCheckSettings();
   const settingsRef = useRef(settings);
-  settingsRef.current = settings;
   const [session, setSession] = useState<CheckSession | null>(null);
   useEffect(() => {
+    settingsRef.current = settings;
+  }, [settings]);
+  useEffect(() => {
+    const worker = startedWorker(startWorker);
+    if (!worker) return;
     const started = new CheckSession(editor, settingsRef.current, {
-      worker: startWorker(),
+      worker,
       publish: (errors) => useProblemsStore.getState().setErrors(errors),
     });
     setSession(started);
@@ -87,9 +108,11 @@ function useMarkMenu(editor: LexicalEditor, session: CheckSession | null) {
       event.preventDefault();
       setMenu(opened);
       if (opened.suggestions !== null) return;
-      void session.suggest(opened.word).then((suggestions) =>
-        setMenu((current) => (current?.markKey === opened.markKey ? { ...current, suggestions } : current)),
-      );
+      void session
+        .suggest(opened.word)
+        .then((suggestions) =>
+          setMenu((current) => (current?.markKey === opened.markKey ? { ...current, suggestions } : current)),
+        );
     };
     return editor.registerRootListener((root, previous) => {
       previous?.removeEventListener("contextmenu", onContextMenu);
@@ -97,12 +120,14 @@ function useMarkMenu(editor: LexicalEditor, session: CheckSession | null) {
     });
   }, [editor, session]);
 
-  const act = (action: (open: OpenMenu) => void) => () => {
-    if (menu) action(menu);
-    setMenu(null);
-  };
+  const act =
+    <A extends unknown[]>(action: (open: OpenMenu, ...args: A) => void) =>
+    (...args: A) => {
+      if (menu) action(menu, ...args);
+      setMenu(null);
+    };
   const actions: MenuActions = {
-    replace: (suggestion) => act((open) => replaceMark(editor, open.markKey, suggestion))(),
+    replace: act((open, suggestion: string) => replaceMark(editor, open.markKey, suggestion)),
     ignore: act((open) => session?.ignore(open.ignoreKey, open.markKey, open.finding.ruleId)),
     ignoreAll: act((open) => session?.ignoreAll(open.word)),
     addToDictionary: act((open) => {
@@ -131,11 +156,17 @@ async function turnOffRule(ruleId: string | undefined): Promise<void> {
   }
 }
 
-export function CheckMarksPlugin({ startWorker = startSpellcheckWorker }: { startWorker?: () => CheckWorker }) {
+export function CheckMarksPlugin({
+  startWorker = startSpellcheckWorker,
+}: {
+  startWorker?: () => CheckWorker;
+}) {
   const [editor] = useLexicalComposerContext();
   const session = useCheckSession(editor, startWorker);
   const { menu, actions } = useMarkMenu(editor, session);
   if (!menu || !session) return null;
   const ruleId = menu.finding.ruleId;
-  return <CheckMarkMenu menu={menu} ignoreCount={ruleId ? session.ignoreCount(ruleId) : 0} actions={actions} />;
+  return (
+    <CheckMarkMenu menu={menu} ignoreCount={ruleId ? session.ignoreCount(ruleId) : 0} actions={actions} />
+  );
 }

@@ -17,7 +17,13 @@ import {
 import type { CheckError } from "@/checking/types";
 
 import { $flatText, flatOffsetOf, flatPointAt, type FlatSegment, type FlatText } from "../flatText/flatText";
-import { $isCheckMarkNode, $markRun, $plainCopy, $replaceKeepingCaret, type CheckMarkNode } from "./CheckMarkNode";
+import {
+  $isCheckMarkNode,
+  $markRun,
+  $plainCopy,
+  $replaceKeepingCaret,
+  type CheckMarkNode,
+} from "./CheckMarkNode";
 
 /** The tags of a marking update: no new check, no undo step, no change of the chapter. */
 export const MARKING_TAGS = ["grammar-check", "spellcheck", "history-merge"];
@@ -126,7 +132,12 @@ function $markFinding(flat: FlatText, finding: CheckError): void {
   const mark = $markRun(segment.node, start, end, { errorType: type, suggestions, explanation, ...grammar });
   // Findings come from the last to the first: only the part before this mark can still be marked.
   if (start === 0) flat.segments.splice(index, 1);
-  else flat.segments[index] = { node: mark.getPreviousSibling() as TextNode, start: segment.start, end: finding.start };
+  else
+    flat.segments[index] = {
+      node: mark.getPreviousSibling() as TextNode,
+      start: segment.start,
+      end: finding.start,
+    };
 }
 
 /**

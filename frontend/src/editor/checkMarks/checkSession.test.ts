@@ -145,7 +145,11 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-function start(editor: LexicalEditor, settings: CheckSettings = SETTINGS, lints?: () => Promise<CheckError[]>) {
+function start(
+  editor: LexicalEditor,
+  settings: CheckSettings = SETTINGS,
+  lints?: () => Promise<CheckError[]>,
+) {
   const session = new CheckSession(editor, settings, {
     worker,
     publish: (errors) => published.push(errors),
@@ -210,7 +214,10 @@ describe("checking marks", () => {
     await answerLatest(findings);
     expect(marksOf(editor)).toEqual([{ text: "was seen", type: "grammar", italic: true }]);
 
-    start(editorWith(() => [$run("Zorbly", "italic"), " was seen."]), { ...SETTINGS, spellCheckItalics: true });
+    start(
+      editorWith(() => [$run("Zorbly", "italic"), " was seen."]),
+      { ...SETTINGS, spellCheckItalics: true },
+    );
     await answerLatest((text) => misspelled(text, "Zorbly"));
     expect(published.at(-1)?.map((finding) => finding.word)).toEqual(["Zorbly"]);
   });
@@ -379,7 +386,13 @@ describe("checking marks", () => {
   });
 
   it("never lets a mark reach the stored text, and a copied mark comes back as a bare spelling mark", async () => {
-    const editor = editorWith(() => [$run("A bold teh", "bold"), $run(" word", "bold"), " and ", $run("code teh", "code"), " and *teh_ end."]);
+    const editor = editorWith(() => [
+      $run("A bold teh", "bold"),
+      $run(" word", "bold"),
+      " and ",
+      $run("code teh", "code"),
+      " and *teh_ end.",
+    ]);
     const unmarked = editor.getEditorState().read($writeStoredText);
     start(editor);
     await answerLatest();
@@ -391,11 +404,16 @@ describe("checking marks", () => {
       collect($getRoot(), runs);
       return runs.find($isCheckMarkNode)?.exportJSON();
     });
-    expect(copied).toMatchObject({ type: "spellcheck", version: 1, errorType: "spelling", suggestions: ["the"] });
+    expect(copied).toMatchObject({
+      type: "spellcheck",
+      version: 1,
+      errorType: "spelling",
+      suggestions: ["the"],
+    });
     const pasted = headlessEditor();
     pasted.update(
       () => {
-        const node = $parseSerializedNode({ ...copied!, errorType: "grammar", ruleId: "x" } as never);
+        const node = $parseSerializedNode({ ...copied, errorType: "grammar", ruleId: "x" } as never);
         $getRoot().clear().append($p(node));
       },
       { discrete: true },
@@ -404,7 +422,9 @@ describe("checking marks", () => {
       const runs: TextNode[] = [];
       collect($getRoot(), runs);
       const mark = runs.find($isCheckMarkNode);
-      return mark && { text: mark.getTextContent(), finding: mark.getFinding(), bold: mark.hasFormat("bold") };
+      return (
+        mark && { text: mark.getTextContent(), finding: mark.getFinding(), bold: mark.hasFormat("bold") }
+      );
     });
     expect(revived).toEqual({ text: "teh", finding: { errorType: "spelling", suggestions: [] }, bold: true });
   });

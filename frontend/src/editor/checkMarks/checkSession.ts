@@ -67,12 +67,14 @@ export class CheckSession {
     this.#deps = { lints: localLints, ...deps };
     this.#deps.worker.onmessage = (event) => this.#receive(event.data);
     const stopMarkEditing = registerMarkEditing(editor);
-    const stopWatching = editor.registerUpdateListener(({ tags, dirtyElements, dirtyLeaves, editorState }) => {
-      if (tags.has("spellcheck") || (dirtyElements.size === 0 && dirtyLeaves.size === 0)) return;
-      if (!this.#checking()) return;
-      const text = editorState.read(() => $flatText().text);
-      if (text !== this.#lastScheduled) this.#schedule(text);
-    });
+    const stopWatching = editor.registerUpdateListener(
+      ({ tags, dirtyElements, dirtyLeaves, editorState }) => {
+        if (tags.has("spellcheck") || (dirtyElements.size === 0 && dirtyLeaves.size === 0)) return;
+        if (!this.#checking()) return;
+        const text = editorState.read(() => $flatText().text);
+        if (text !== this.#lastScheduled) this.#schedule(text);
+      },
+    );
     this.#stopListening = () => {
       stopMarkEditing();
       stopWatching();
@@ -227,6 +229,9 @@ export class CheckSession {
       });
     });
     this.#deps.publish(shown);
-    this.#editor.update(() => void $applyCheckMarks(shown, request.text), { tag: MARKING_TAGS, discrete: true });
+    this.#editor.update(() => void $applyCheckMarks(shown, request.text), {
+      tag: MARKING_TAGS,
+      discrete: true,
+    });
   }
 }

@@ -46,7 +46,10 @@ export function useCheckSettings(): CheckSettings {
 
   const options = useMemo(
     () => ({
-      extraWords: [...PersonalDictionary.list(projectId, locale), ...extractVocabularyWords(storyBible ?? "")],
+      extraWords: [
+        ...PersonalDictionary.list(projectId, locale),
+        ...extractVocabularyWords(storyBible ?? ""),
+      ],
       names,
       ignoredRules: ignoredGrammarRules,
       minConfidence: grammarMinConfidence,
@@ -54,7 +57,16 @@ export function useCheckSettings(): CheckSettings {
     }),
     // The revision stands for the dictionary's stored words, which are read afresh.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [projectId, locale, storyBible, names, ignoredGrammarRules, grammarMinConfidence, grammarInDialogue, revision],
+    [
+      projectId,
+      locale,
+      storyBible,
+      names,
+      ignoredGrammarRules,
+      grammarMinConfidence,
+      grammarInDialogue,
+      revision,
+    ],
   );
   return useMemo(
     () => ({

@@ -24,9 +24,14 @@ function FindingLine({ finding, onClick }: { finding: CheckError; onClick: () =>
   const shown = spelling ? finding.word : finding.explanation || finding.text;
   const suggestion = finding.suggestions[0];
   return (
-    <button type="button" className="w-full truncate text-left text-sm" data-testid="problems-line" onClick={onClick}>
+    <button
+      type="button"
+      className="w-full truncate text-left text-sm"
+      data-testid="problems-line"
+      onClick={onClick}
+    >
       <span className={spelling ? "font-medium text-red-500" : "font-medium text-amber-500"}>
-        {t(spelling ? "problems.spelling" : "problems.grammar")}
+        {t(spelling ? "problemsPanel.spelling" : "problemsPanel.grammar")}
       </span>
       {`: ${shown ?? ""}`}
       {suggestion !== undefined && ` \u2192 ${suggestion}`}
@@ -39,7 +44,7 @@ export function ProblemsPanel({ editorRef }: { editorRef: RefObject<LexicalEdito
   const errors = useProblemsStore((state) => state.errors);
   const active = useProblemsStore((state) => state.activeErrorIndex);
   const [open, setOpen] = useState(false);
-  const title = t("problems.title", { count: errors.length });
+  const title = t("problemsPanel.title", { count: errors.length });
 
   const show = (index: number) => {
     const finding = useProblemsStore.getState().errors[index];
@@ -81,26 +86,29 @@ export function ProblemsPanel({ editorRef }: { editorRef: RefObject<LexicalEdito
   const finding = errors[active];
   const button = "rounded px-2 py-0.5 text-xs hover:bg-accent";
   return (
-    <section className="max-h-[160px] shrink-0 overflow-y-auto border-t px-4 py-1" data-testid="problems-panel">
+    <section
+      className="max-h-[160px] shrink-0 overflow-y-auto border-t px-4 py-1"
+      data-testid="problems-panel"
+    >
       <div className="flex items-center gap-2">
         <h3 className="text-xs font-semibold">{title}</h3>
-        <button type="button" className={button} title={t("problems.previous")} onClick={() => step(-1)}>
+        <button type="button" className={button} title={t("problemsPanel.previous")} onClick={() => step(-1)}>
           <ChevronUp className="h-4 w-4" />
         </button>
-        <button type="button" className={button} title={t("problems.next")} onClick={() => step(1)}>
+        <button type="button" className={button} title={t("problemsPanel.next")} onClick={() => step(1)}>
           <ChevronDown className="h-4 w-4" />
         </button>
         <button type="button" className={button} onClick={() => windowEvents.emit("editor:check-manuscript")}>
-          {t("problems.wholeManuscript")}
+          {t("problemsPanel.wholeManuscript")}
         </button>
         <button type="button" className={`${button} ml-auto`} onClick={() => setOpen(false)}>
-          {t("problems.close")}
+          {t("problemsPanel.close")}
         </button>
       </div>
       {finding ? (
         <FindingLine finding={finding} onClick={() => show(active)} />
       ) : (
-        <p className="text-sm text-muted-foreground">{t("problems.noIssues")}</p>
+        <p className="text-sm text-muted-foreground">{t("problemsPanel.noIssues")}</p>
       )}
     </section>
   );

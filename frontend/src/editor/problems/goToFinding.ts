@@ -10,7 +10,8 @@ import { $flatText } from "../flatText/flatText";
 
 /** The stretch of the flat text a finding selects: a spelling finding's word, else at least one character. */
 export function findingStretch(finding: CheckError): { start: number; end: number } {
-  const length = finding.type === "spelling" ? (finding.word ?? "").length : Math.max(finding.end - finding.start, 1);
+  const length =
+    finding.type === "spelling" ? (finding.word ?? "").length : Math.max(finding.end - finding.start, 1);
   return { start: finding.start, end: finding.start + length };
 }
 

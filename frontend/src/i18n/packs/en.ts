@@ -402,7 +402,7 @@ export const en = {
     endSprint: "End sprint",
     minutes: "{{count}}m",
   },
-  checkMarks: {
+  checker: {
     spelling: "Spelling",
     grammar: "Grammar",
     misspelled: "Misspelled word",
@@ -414,7 +414,7 @@ export const en = {
     turnOffRule: "Turn off this rule",
     turnOffAfterIgnores: "Ignored {{count}} times — turn off this rule",
   },
-  problems: {
+  problemsPanel: {
     title: "Problems ({{count}})",
     previous: "Previous problem",
     next: "Next problem",
@@ -429,9 +429,11 @@ export const en = {
     italicsHint:
       'Off by default, because italics often mark foreign or invented words. Story Bible lines starting with "Dialect:", "Glossary:" or "Vocabulary:" are also treated as correct.',
     advanced: "Advanced grammar checking",
-    advancedHint: "Adds hundreds of extra English grammar and word-choice rules. Runs on your computer; nothing is sent online.",
+    advancedHint:
+      "Adds hundreds of extra English grammar and word-choice rules. Runs on your computer; nothing is sent online.",
     dialogue: "Check grammar inside dialogue",
-    dialogueHint: "Characters rarely speak in perfect grammar. When off, only punctuation is checked inside quotes.",
+    dialogueHint:
+      "Characters rarely speak in perfect grammar. When off, only punctuation is checked inside quotes.",
     sensitivity: "Grammar sensitivity",
     sensitivityHint: "Lower sensitivity hides suggestions the checker is less sure about.",
     sensitivityHigh: "Only confident issues",
@@ -440,7 +442,8 @@ export const en = {
     rulesOff: "Rules you turned off (click to turn back on)",
     turnRuleOn: "Turn this rule back on",
     dictionary: "Personal dictionary",
-    dictionaryHint: "{{count}} words for this project and language. Story Bible names are recognised automatically.",
+    dictionaryHint:
+      "{{count}} words for this project and language. Story Bible names are recognised automatically.",
     import: "Import…",
     export: "Export…",
     addPlaceholder: "Add a word, name or place",
