@@ -6,7 +6,6 @@ import { X } from "lucide-react";
 import { useMemo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 
-import { dialog, fs } from "@/bridge";
 import {
   usePreferencesStore,
   type GrammarConfidence,
@@ -15,10 +14,8 @@ import {
 import { useProjectStore } from "@/stores/projectStore";
 
 import { isEnglishLocale } from "./grammarWords";
-import { dictionaryFileText, PersonalDictionary } from "./personalDictionary";
+import { PersonalDictionary } from "./personalDictionary";
 
-const DICTIONARY_FILTERS = (name: string) => [{ name, extensions: ["dic", "txt"] }];
-const EXPORT_NAME = "user.dic";
 const SENSITIVITIES: { value: GrammarConfidence; key: string }[] = [
   { value: "high", key: "spellingSettings.sensitivityHigh" },
   { value: "medium", key: "spellingSettings.sensitivityMedium" },
@@ -145,7 +142,7 @@ function PersonalDictionaryRows() {
   const { words, reload } = useDictionaryWords(projectId, locale);
   const [input, setInput] = useState("");
   const [status, setStatus] = useState<string | null>(null);
-  const filters = DICTIONARY_FILTERS(t("spellingSettings.dictionaryFiles"));
+  const filterName = t("spellingSettings.dictionaryFiles");
 
   const add = () => {
     PersonalDictionary.add(input.trim(), projectId, locale);
@@ -158,12 +155,9 @@ function PersonalDictionaryRows() {
   };
   const importFile = async () => {
     try {
-      const picked = await dialog.open({ multiple: false, filters });
-      const path = Array.isArray(picked) ? picked[0] : picked;
-      if (!path) return;
-      const imported = PersonalDictionary.parseDictionaryFile(await fs.readTextFile(path));
-      PersonalDictionary.importWords(imported, projectId, locale);
-      setStatus(t("spellingSettings.imported", { count: imported.length }));
+      const count = await PersonalDictionary.importFile(projectId, locale, filterName);
+      if (count === null) return;
+      setStatus(t("spellingSettings.imported", { count }));
       reload();
     } catch (error) {
       console.error("Dictionary import failed:", error);
@@ -172,11 +166,8 @@ function PersonalDictionaryRows() {
   };
   const exportFile = async () => {
     try {
-      const path = await dialog.save({ defaultPath: EXPORT_NAME, filters });
-      if (!path) return;
-      const listed = PersonalDictionary.list(projectId, locale);
-      await fs.writeFile(path, new TextEncoder().encode(dictionaryFileText(listed, path)));
-      setStatus(t("spellingSettings.exported", { count: listed.length }));
+      const count = await PersonalDictionary.exportFile(projectId, locale, filterName);
+      if (count !== null) setStatus(t("spellingSettings.exported", { count }));
     } catch (error) {
       console.error("Dictionary export failed:", error);
       setStatus(t("spellingSettings.exportFailed"));

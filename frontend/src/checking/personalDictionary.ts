@@ -2,6 +2,7 @@
 // The writer's own accepted words, per project and editing locale, in the web view's local storage. Every
 // operation reads the stored list afresh, so all views see each change at once.
 
+import { dialog, fs } from "@/bridge";
 import { windowEvents } from "@/shell/windowEvents";
 
 export const DEFAULT_DICTIONARY_LOCALE = "en-US";
@@ -68,6 +69,39 @@ export function dictionaryFileText(words: readonly string[], fileName: string): 
   return fileName.toLowerCase().endsWith(".dic") ? `${words.length}\n${body}` : body;
 }
 
+/** The file picker's filter of dictionary files, under the name `filterName`. */
+function dictionaryFilters(filterName: string) {
+  return [{ name: filterName, extensions: ["dic", "txt"] }];
+}
+
+/** Imports a dictionary file the writer picks; answers the number of words read, or null when cancelled. */
+async function importFile(
+  projectId: string | null,
+  locale: string,
+  filterName: string,
+): Promise<number | null> {
+  const picked = await dialog.open({ multiple: false, filters: dictionaryFilters(filterName) });
+  const path = Array.isArray(picked) ? picked[0] : picked;
+  if (!path) return null;
+  const words = parseDictionaryFile(await fs.readTextFile(path));
+  PersonalDictionary.importWords(words, projectId, locale);
+  return words.length;
+}
+
+/** Writes the sorted words to a file the writer picks ("user.dic" suggested); answers the number of
+ *  words written, or null when cancelled. */
+async function exportFile(
+  projectId: string | null,
+  locale: string,
+  filterName: string,
+): Promise<number | null> {
+  const path = await dialog.save({ defaultPath: "user.dic", filters: dictionaryFilters(filterName) });
+  if (!path) return null;
+  const words = PersonalDictionary.list(projectId, locale);
+  await fs.writeFile(path, new TextEncoder().encode(dictionaryFileText(words, path)));
+  return words.length;
+}
+
 export const PersonalDictionary = {
   /** The words, in the locale's alphabetical order. */
   list(projectId?: string | null, locale = DEFAULT_DICTIONARY_LOCALE): string[] {
@@ -97,4 +131,6 @@ export const PersonalDictionary = {
   },
 
   parseDictionaryFile,
+  importFile,
+  exportFile,
 };
