@@ -175,6 +175,19 @@ void WebDriverSession::click(const std::string& element) {
     command("POST", "/session/" + m_session + "/element/" + element + "/click");
 }
 
+void WebDriverSession::context_click(const std::string& element) {
+    const json origin = {{"element-6066-11e4-a52e-4f735466cecf", element}};
+    const json steps = json::array({
+        {{"type", "pointerMove"}, {"origin", origin}, {"x", 0}, {"y", 0}},
+        {{"type", "pointerDown"}, {"button", 2}},
+        {{"type", "pointerUp"}, {"button", 2}},
+    });
+    const json mouse = {
+        {"type", "pointer"}, {"id", "mouse"}, {"parameters", {{"pointerType", "mouse"}}}, {"actions", steps}};
+    command("POST", "/session/" + m_session + "/actions", {{"actions", json::array({mouse})}});
+    command("DELETE", "/session/" + m_session + "/actions");
+}
+
 std::string WebDriverSession::text_of(const std::string& element) {
     return command("GET", "/session/" + m_session + "/element/" + element + "/text").get<std::string>();
 }

@@ -52,6 +52,8 @@ public:
     bool is_displayed(const std::string& element);
     /// Clicks the element as a user would (a real user gesture for the page).
     void click(const std::string& element);
+    /// Presses and releases the right mouse button over the element's middle, as a user would.
+    void context_click(const std::string& element);
     std::string text_of(const std::string& element);
     /// Types `text` into the element as a user's key presses would; WebDriver key codes ("\uE007" Enter)
     /// press the named keys.
