@@ -42,9 +42,9 @@ std::string utf8_title(Display* display, Window window) {
     return title;
 }
 
-/// The mapped top-level windows of the display, untitled pop-ups included.
-std::vector<Window> mapped_top_level_windows(Display* display) {
-    std::vector<Window> windows;
+/// The mapped top-level windows of the display with their titles.
+std::vector<std::pair<Window, std::string>> top_level_windows(Display* display) {
+    std::vector<std::pair<Window, std::string>> windows;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -54,22 +54,13 @@ std::vector<Window> mapped_top_level_windows(Display* display) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[index], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
-                windows.push_back(children[index]);
+                std::string title = utf8_title(display, children[index]);
+                if (!title.empty()) {
+                    windows.emplace_back(children[index], std::move(title));
+                }
             }
         }
         XFree(children);
-    }
-    return windows;
-}
-
-/// The mapped top-level windows of the display with their titles.
-std::vector<std::pair<Window, std::string>> top_level_windows(Display* display) {
-    std::vector<std::pair<Window, std::string>> windows;
-    for (const Window window : mapped_top_level_windows(display)) {
-        std::string title = utf8_title(display, window);
-        if (!title.empty()) {
-            windows.emplace_back(window, std::move(title));
-        }
     }
     return windows;
 }
@@ -87,16 +78,6 @@ std::vector<std::string> top_level_window_titles() {
     }
     XCloseDisplay(display);
     return titles;
-}
-
-std::size_t mapped_window_count() {
-    Display* display = open_display();
-    if (display == nullptr) {
-        return 0;
-    }
-    const std::size_t mapped = mapped_top_level_windows(display).size();
-    XCloseDisplay(display);
-    return mapped;
 }
 
 int request_close(const std::string& title) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,9 +9,6 @@ namespace vorlith::testing {
 
 /// The titles (_NET_WM_NAME, UTF-8) of the mapped top-level windows on the test's X display.
 std::vector<std::string> top_level_window_titles();
-
-/// How many top-level windows of the display are mapped, untitled pop-ups (menus) included.
-std::size_t mapped_window_count();
 
 /// Asks every mapped top-level window titled `title` to close, as a window manager's close button does
 /// (a WM_DELETE_WINDOW message); the number of windows asked.
