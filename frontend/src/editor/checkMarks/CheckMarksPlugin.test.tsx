@@ -9,39 +9,27 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import "@/i18n";
 import { PersonalDictionary } from "@/checking/personalDictionary";
-import type { CheckError, SpellcheckAnswer, SpellcheckRequest } from "@/checking/types";
+import type { CheckError, SpellcheckRequest } from "@/checking/types";
 import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesStore";
 import { useProblemsStore } from "@/stores/problemsStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeDesktop, type FakeDesktop } from "../../../tests/helpers/fakeDesktop";
+import { FakeSpellWorker } from "../../../tests/helpers/fakeSpellWorker";
 import { aProject } from "../../../tests/helpers/records";
 import { EDITOR_NODES } from "../editorNodes";
 import { CheckMarkMenu, menuPlacement, shownSuggestion, type OpenMenu } from "./CheckMarkMenu";
 import { CheckMarksPlugin } from "./CheckMarksPlugin";
-import type { CheckWorker } from "./checkSession";
 
 const project = aProject();
 
-class FakeWorker implements CheckWorker {
-  onmessage: CheckWorker["onmessage"] = null;
-  posted: SpellcheckRequest[] = [];
-  postMessage(message: SpellcheckRequest): void {
-    this.posted.push(message);
-  }
-  terminate(): void {}
-  answer(answer: SpellcheckAnswer): void {
-    act(() => this.onmessage?.({ data: answer } as MessageEvent<SpellcheckAnswer>));
-  }
-}
-
-let worker: FakeWorker;
+let worker: FakeSpellWorker;
 let desktop: FakeDesktop;
 let written: unknown[];
 
 beforeEach(() => {
   window.localStorage.clear();
-  worker = new FakeWorker();
+  worker = new FakeSpellWorker();
   written = [];
   usePreferencesStore.setState({ ...defaultPreferences(), advancedGrammarEnabled: false });
   useProjectStore.setState({ currentProject: project });
@@ -78,11 +66,8 @@ function renderEditor(text: string) {
 const editorText = () => document.querySelector(".editor-input")?.textContent;
 
 async function answerCheck(findings: (text: string) => CheckError[]) {
-  await waitFor(() => expect(worker.posted.some((message) => message.kind === "check")).toBe(true));
-  const check = worker.posted.filter((message) => message.kind === "check").at(-1) as SpellcheckRequest & {
-    text: string;
-  };
-  worker.answer({ id: check.id, errors: findings(check.text) });
+  const check = await waitFor(() => worker.check());
+  act(() => worker.answer({ id: check.id, errors: findings(check.text) }));
 }
 
 const teh = (text: string): CheckError[] => {
@@ -129,7 +114,7 @@ describe("the marks in the page and their menu", () => {
     expect(screen.getByText("Finding suggestions…")).toBeTruthy();
     const suggest = worker.posted.at(-1) as SpellcheckRequest & { word: string };
     expect(suggest).toMatchObject({ kind: "suggest", word: "teh", locale: "en-US" });
-    worker.answer({ id: suggest.id, suggestions: ["the", " "] });
+    act(() => worker.answer({ id: suggest.id, suggestions: ["the", " "] }));
     expect(await screen.findByRole("menuitem", { name: "→ ␣" })).toBeTruthy();
     fireEvent.click(screen.getByRole("menuitem", { name: "→ the" }));
     await waitFor(() => expect(editorText()).toBe("I saw the cat."));

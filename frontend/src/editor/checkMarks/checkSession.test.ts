@@ -14,39 +14,15 @@ import {
 } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { CheckError, SpellcheckAnswer, SpellcheckRequest } from "@/checking/types";
+import type { CheckError } from "@/checking/types";
 
 import { $p, $run, headlessEditor, setDocument, type Inline } from "../../../tests/helpers/documents";
+import { FakeSpellWorker } from "../../../tests/helpers/fakeSpellWorker";
 import { $flatText, flatOffsetOf, flatPointAt } from "../flatText/flatText";
 import { $writeStoredText } from "../markdown/manuscriptMarkdown";
 import { $isCheckMarkNode } from "./CheckMarkNode";
-import { CHECK_DEBOUNCE_MS, CheckSession, type CheckSettings, type CheckWorker } from "./checkSession";
+import { CHECK_DEBOUNCE_MS, CheckSession, type CheckSettings } from "./checkSession";
 import { ignoreKey } from "./shownFindings";
-
-class FakeWorker implements CheckWorker {
-  onmessage: CheckWorker["onmessage"] = null;
-  posted: SpellcheckRequest[] = [];
-  terminated = false;
-
-  postMessage(message: SpellcheckRequest): void {
-    this.posted.push(message);
-  }
-
-  terminate(): void {
-    this.terminated = true;
-  }
-
-  answer(answer: SpellcheckAnswer): void {
-    this.onmessage?.({ data: answer } as MessageEvent<SpellcheckAnswer>);
-  }
-
-  /** The latest check request. */
-  check(): SpellcheckRequest & { text: string } {
-    const check = this.posted.filter((message) => message.kind === "check").at(-1);
-    if (!check || !("text" in check)) throw new Error("no check was posted");
-    return check;
-  }
-}
 
 const SETTINGS: CheckSettings = {
   locale: "en-US",
@@ -129,13 +105,13 @@ function typeAtCaret(editor: LexicalEditor, text: string): void {
   );
 }
 
-let worker: FakeWorker;
+let worker: FakeSpellWorker;
 let published: CheckError[][];
 let sessions: CheckSession[];
 
 beforeEach(() => {
   vi.useFakeTimers();
-  worker = new FakeWorker();
+  worker = new FakeSpellWorker();
   published = [];
   sessions = [];
 });
