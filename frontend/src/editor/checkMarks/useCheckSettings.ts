@@ -25,6 +25,14 @@ function useDictionaryRevision(): number {
   return revision;
 }
 
+/** `words`, kept as the same list while its words stay the same, so that an equal list checks nothing again. */
+function useSameWords(words: string[]): string[] {
+  const key = words.join("\n");
+  // The key stands for the words.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  return useMemo(() => words, [key]);
+}
+
 export function useCheckSettings(): CheckSettings {
   const preferences = usePreferencesStore(
     useShallow((state) => ({
@@ -40,7 +48,7 @@ export function useCheckSettings(): CheckSettings {
   );
   const projectId = useProjectStore((state) => state.currentProject?.id ?? null);
   const storyBible = useChatStore((state) => state.storyBible);
-  const names = useStoryNames();
+  const names = useSameWords(useStoryNames());
   const revision = useDictionaryRevision();
   const { locale, ignoredGrammarRules, grammarMinConfidence, grammarInDialogue } = preferences;
 
