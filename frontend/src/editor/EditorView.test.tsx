@@ -36,6 +36,8 @@ function chapter(id: string): EditorDocument {
 
 /** Conditions are awaited this long: a busy machine renders the first editor slowly. */
 const WAIT = { timeout: 5000 };
+// The story names the checker receives are read from these lists while a chapter is open.
+const NAME_LISTS = new Set(["get_characters", "get_locations", "get_world_items"]);
 
 let files: Record<string, string>;
 let bridge: FakeBridge;
@@ -116,6 +118,7 @@ beforeEach(() => {
   suggestion = "";
   bridge = installFakeBridge((cmd, args) => {
     if (cmd === "read_chapter_content") return files[args.filePath as string];
+    if (NAME_LISTS.has(cmd)) return [];
     return cmd === "get_ai_suggestion" ? suggestion : null;
   });
   usePreferencesStore.setState(defaultPreferences());
@@ -413,6 +416,7 @@ describe("the line and copy edit counters", () => {
     bridge = installFakeBridge((cmd, args) => {
       if (cmd === "read_chapter_content") return files[args.filePath as string];
       if (cmd === "plugin:dialog|message") return askAnswers.shift();
+      if (NAME_LISTS.has(cmd)) return [];
       if (cmd !== "line_edit") return null;
       const edits = [{ original: "first", rewrite: "opening", why: "Fresher" }];
       return {
