@@ -666,9 +666,15 @@ const rows: Row[] = [
   ],
   [
     "saveCoverImage",
-    () => CommandApi.saveCoverImage(P.id, P.path, "https://img", "ebook", { a: 1 }),
+    () => CommandApi.saveCoverImage(P.id, P.path, "https://img", "ebook", { title: "T", author: "A" }),
     "save_cover_image",
-    { projectId: P.id, projectPath: P.path, imageUrl: "https://img", format: "ebook", metadata: { a: 1 } },
+    {
+      projectId: P.id,
+      projectPath: P.path,
+      imageUrl: "https://img",
+      format: "ebook",
+      metadata: { title: "T", author: "A" },
+    },
   ],
   [
     "generateCharacterPortrait",

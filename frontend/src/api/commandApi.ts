@@ -6,7 +6,14 @@ import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
-import type { BookMetadata, EmailAttachment, EmailConfig, FollowUpMessage, ISBN } from "./records";
+import type {
+  BookMetadata,
+  CoverMetadata,
+  EmailAttachment,
+  EmailConfig,
+  FollowUpMessage,
+  ISBN,
+} from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
 
@@ -448,7 +455,7 @@ export const CommandApi = {
     projectPath: string,
     imageUrl: string,
     format: string,
-    metadata: unknown,
+    metadata: CoverMetadata,
   ) => call("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
   generateCharacterPortrait: (characterName: string, description: string) =>
     callAi("generate_character_portrait", (apiKey) => ({ characterName, description, apiKey })),

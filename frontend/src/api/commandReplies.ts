@@ -157,7 +157,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   delete_isbn: null;
   assign_isbn: null;
   generate_cover_image: unknown;
-  save_cover_image: unknown;
+  save_cover_image: string;
   generate_character_portrait: unknown;
   save_character_portrait: unknown;
 
