@@ -87,6 +87,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_full_manuscript: string;
   get_manuscript_texts: ManuscriptText[];
   search_project: SearchHit[];
+  read_image_as_data_url: string;
 
   // Recent projects
   get_recent_projects: RecentProject[];
@@ -159,7 +160,8 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   generate_cover_image: unknown;
   save_cover_image: string;
   generate_character_portrait: unknown;
-  save_character_portrait: unknown;
+  save_character_portrait: string;
+  save_entity_image: string;
 
   // Story planning: world and structure
   get_characters: Character[];
