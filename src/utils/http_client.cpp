@@ -348,6 +348,10 @@ Result<HttpResponse> HttpClient::get(const HttpRequest& request, const ChunkSink
     return perform(m_handle.get(), request, Method::Get, &sink);
 }
 
+Result<HttpResponse> HttpClient::get(const HttpRequest& request) {
+    return perform(m_handle.get(), request, Method::Get, nullptr);
+}
+
 Result<std::string> HttpClient::mail_url(std::string_view host, std::uint16_t port,
                                          std::string_view greeting_name, bool starttls) {
     UrlHandle url(curl_url());
@@ -434,6 +438,23 @@ Result<void> HttpClient::send_mail(const MailRequest& request, const MailMessage
         reason += fmt::format(" ({})", exchange.last_refusal);
     }
     return fail(std::move(reason));
+}
+
+bool is_loopback_or_unspecified(const sockaddr& address) {
+    if (address.sa_family == AF_INET) {
+        const std::uint32_t v4 = ntohl(reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr);
+        return (v4 >> 24) == 127 || v4 == 0;
+    }
+    if (address.sa_family != AF_INET6) {
+        return false;
+    }
+    const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+    if (IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6)) {
+        return true;
+    }
+    // An IPv4-mapped address reaches the IPv4 address it carries.
+    return IN6_IS_ADDR_V4MAPPED(&v6) && (v6.s6_addr[12] == 127 || (v6.s6_addr[12] | v6.s6_addr[13] |
+                                                                   v6.s6_addr[14] | v6.s6_addr[15]) == 0);
 }
 
 bool is_valid_header_token(std::string_view value) {

@@ -135,6 +135,10 @@ public:
     /// As the streamed `post`, for a GET of the address; the request's body is not sent.
     Result<HttpResponse> get(const HttpRequest& request, const ChunkSink& sink);
 
+    /// One GET of `request.url` under the request's limits, address policy and headers; its body is not
+    /// sent. Errors as for `post`.
+    Result<HttpResponse> get(const HttpRequest& request);
+
     /// The address of an SMTP server: "smtps://" (TLS from the first byte) or, for `starttls`, "smtp://"
     /// with STARTTLS required; the greeting name is its path. The error is libcurl's verdict on the host.
     static Result<std::string> mail_url(std::string_view host, std::uint16_t port,
@@ -154,6 +158,10 @@ private:
 
     Handle m_handle;
 };
+
+/// True for an address that reaches this machine itself: IPv4 127.0.0.0/8 or 0.0.0.0, IPv6 ::1 or ::,
+/// and the IPv4-mapped forms of those IPv4 addresses.
+bool is_loopback_or_unspecified(const sockaddr& address);
 
 /// True when the value can stand in an HTTP header: no control character but tab (CR, LF, NUL, DEL...).
 bool is_valid_header_token(std::string_view value);

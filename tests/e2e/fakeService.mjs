@@ -2,8 +2,10 @@
 // The maker's service on 127.0.0.1 as the sign-in screens and the AI features reach it: one account, the
 // tokens it issued, the model policy and list, a chat answer streamed in pieces with pauses, a whole chat
 // answer when no stream is asked for, the developmental edit's letter, the line and copy edits' answers, a
-// selection suggestion answered after a pause, the querying texts the generators ask for, CORS headers for
-// the page's origin. `routeServiceTo` sends a page's service requests here.
+// selection suggestion answered after a pause, the querying texts the generators ask for, the entity card's
+// profile, pictures (one failing on demand), research and prompt answers with the image model list, small PNGs
+// under a media host the page may show, CORS headers for the page's origin. `routeServiceTo` sends a page's
+// service requests here, `routeMediaTo` the media host's.
 
 import { createServer } from "node:http";
 
@@ -23,6 +25,15 @@ export const textModels = [
   { id: "vorlith-house", name: "Vorlith House", description: "" },
   { id: "deepseek-v4-flash", name: "DeepSeek Flash", description: "" },
 ];
+
+/** The host of the pictures the fake's image answers point at; the page's img-src allows it. */
+export const MEDIA_ORIGIN = "https://media.vorlith.app";
+
+// A 1×1 PNG.
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==",
+  "base64",
+);
 
 const cors = {
   "Access-Control-Allow-Origin": "*",
@@ -48,6 +59,7 @@ function answer(request, body, tokens, user) {
   if (path === "/api/auth/signup-config") return [200, { required: false, siteKey: "" }];
   if (path === "/api/ai/model-policy") return [200, modelPolicy];
   if (path === "/api/ai/models") return [200, { models: textModels }];
+  if (path === "/api/ai/image-models") return [200, { models: [{ id: "img-1", name: "Image One", provider: "Fake" }] }];
   return [404, { error: `no route ${path}` }];
 }
 
@@ -73,13 +85,29 @@ async function answerLater(response, reply) {
   response.writeHead(reply.status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(body));
 }
 
+/** The entity card's answers: `profile` of generate-entity, the pictures with `failNext` of them refused, research. */
+function answerEntityCard(request, body, entity) {
+  if (request.url === "/api/ai/generate-entity") return [200, { entityData: entity.profile, cost: 0.02 }];
+  if (request.url === "/api/ai/generate-image") {
+    if (entity.failNext > 0) {
+      entity.failNext -= 1;
+      return [500, { error: "image service busy" }];
+    }
+    entity.images += 1;
+    return [200, { imageUrl: `${MEDIA_ORIGIN}/img/${entity.images}.png`, cost: 0.04 }];
+  }
+  if (request.url === "/api/ai/web-search") return [200, { results: entity.research, cost: 0.001 }];
+  if (request.url === "/api/ai/enhance-image-prompt") return [200, { enhancedPrompt: `Vivid: ${body.prompt}` }];
+  return null;
+}
+
 /**
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
  * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next streamed chat
  * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits, `lineEdit` and
- * `copyEdit` of the next line and copy edits, `suggestion` of the next selection suggestions and `querying`
+ * `copyEdit` of the next line and copy edits, `suggestion` of the next selection suggestions, `querying`
  * the `message` of each querying generator by its endpoint ("generate-query-letter", "generate-synopsis",
- * "generate-pitch", "find-comp-titles").
+ * "generate-pitch", "find-comp-titles") and `entity` the entity card's answers.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
@@ -96,6 +124,7 @@ export async function startFakeService(user = account.user) {
   };
   const suggestion = { message: "", pauseMs: 50 };
   const querying = {};
+  const entity = { profile: {}, failNext: 0, images: 0, research: [] };
   const server = createServer((request, response) => {
     let text = "";
     request.on("data", (chunk) => (text += chunk));
@@ -129,14 +158,19 @@ export async function startFakeService(user = account.user) {
         response.end(JSON.stringify({ message: querying[generator], tokensUsed: 10, cost: 0.001 }));
         return;
       }
-      const [status, reply] = answer(request, body, tokens, user);
+      if (request.method === "GET" && request.url.startsWith("/img/")) {
+        response.writeHead(200, { "Content-Type": "image/png" }).end(PNG);
+        return;
+      }
+      const [status, reply] =
+        (request.method === "POST" && answerEntityCard(request, body, entity)) || answer(request, body, tokens, user);
       response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(reply));
     });
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
   const close = () => new Promise((resolve) => server.close(resolve));
-  return { url, requests, tokens, chat, followUp, devEdit, lineEdit, copyEdit, suggestion, querying, close };
+  return { url, requests, tokens, chat, followUp, devEdit, lineEdit, copyEdit, suggestion, querying, entity, close };
 }
 
 /**
@@ -152,4 +186,13 @@ export async function routeServiceTo(context, service, devhostOrigin) {
       await route.fulfill({ response });
     },
   );
+}
+
+/** Serves a browser context's requests to the media host from the fake. */
+export async function routeMediaTo(context, service) {
+  await context.route(`${MEDIA_ORIGIN}/**`, async (route) => {
+    const target = new URL(route.request().url());
+    const response = await route.fetch({ url: service.url + target.pathname });
+    await route.fulfill({ response });
+  });
 }

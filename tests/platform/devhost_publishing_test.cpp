@@ -4,6 +4,7 @@
 #include "support/epub_readback.hpp"
 #include "support/fake_service.hpp"
 #include "support/pandoc_blocks.hpp"
+#include "utils/base64.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -110,11 +111,20 @@ TEST(DevhostPublishing, ExportsTheEpubAndTheStoreCopyWithMetadataAndCover) {
                                  {"series_number", ""},
                                  {"categories", Json::array()}};
     host.call("save_book_metadata", metadata_args);
-    const std::filesystem::path cover = project_path / ".manuscript" / "covers" / "cover_paperback.png";
-    std::filesystem::create_directories(cover.parent_path());
+    // The cover designer hands over a picture from disk as a data URL.
+    const std::filesystem::path picture = home.path() / "picked.png";
     run_tool({"/usr/bin/python3", "-c",
               "import sys\nfrom PIL import Image\nImage.new('RGB', (60, 90)).save(sys.argv[1])",
-              cover.string()});
+              picture.string()});
+    const std::string png = read_text(picture);
+    Json cover_args = keys;
+    cover_args["imageUrl"] = "data:image/png;base64," +
+                             base64_encode({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    cover_args["format"] = "paperback";
+    cover_args["metadata"] = {{"title", "The Ferry"}, {"author", "Jane Roe"}};
+    const std::filesystem::path cover = project_path / ".manuscript" / "covers" / "cover_paperback.png";
+    EXPECT_EQ(host.call("save_cover_image", cover_args), cover.string());
+    EXPECT_EQ(read_text(cover), png);
 
     Json export_args = keys;
     export_args["projectName"] = "The Ferry";

@@ -95,6 +95,9 @@ public:
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
 
+    /// The port it listens on.
+    int port() const { return m_port; }
+
     /// "http://127.0.0.1:{port}", or "https://…" over TLS.
     std::string url() const { return m_scheme + "://127.0.0.1:" + std::to_string(m_port); }
 
@@ -140,10 +143,12 @@ private:
             return new httplib::ThreadPool(worker_count);
         };
         m_server->set_error_handler([](const httplib::Request&, httplib::Response&) {});
-        m_server->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
             record(request);
             answer(script_for(request.path), response);
-        });
+        };
+        m_server->Post(".*", handle);
+        m_server->Get(".*", handle);
         m_server->set_socket_options([this](socket_t socket) {
             httplib::default_socket_options(socket);
             m_listening = socket;

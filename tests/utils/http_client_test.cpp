@@ -292,5 +292,27 @@ TEST_F(HttpClientTest, KeepsTheConnectionUnderTcpKeepAlive) {
     EXPECT_TRUE(pending.get());
 }
 
+TEST(ConnectAddresses, LoopbackAndUnspecifiedInEveryFamilyAndMappedForm) {
+    const struct {
+        const char* address;
+        bool local;
+    } cases[] = {
+        {"127.0.0.1", true},    {"127.200.0.9", true},      {"0.0.0.0", true},        {"::1", true},
+        {"::", true},           {"::ffff:127.0.0.1", true}, {"::ffff:0.0.0.0", true}, {"10.0.0.1", false},
+        {"169.254.1.1", false}, {"::ffff:10.0.0.1", false}, {"fe80::1", false},       {"2001:db8::1", false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.address);
+        sockaddr_storage storage{};
+        if (inet_pton(AF_INET, row.address, &reinterpret_cast<sockaddr_in&>(storage).sin_addr) == 1) {
+            storage.ss_family = AF_INET;
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, row.address, &reinterpret_cast<sockaddr_in6&>(storage).sin6_addr),
+                      1);
+            storage.ss_family = AF_INET6;
+        }
+        EXPECT_EQ(is_loopback_or_unspecified(reinterpret_cast<const sockaddr&>(storage)), row.local);
+    }
+}
+
 } // namespace
 } // namespace vorlith

@@ -126,6 +126,12 @@ const rows: Row[] = [
     { projectPath: P.path, filePath: "chapters/c1.md" },
   ],
   [
+    "readImageAsDataUrl",
+    () => CommandApi.readImageAsDataUrl(".manuscript/characters/character_c1.png", P.path),
+    "read_image_as_data_url",
+    { filePath: ".manuscript/characters/character_c1.png", projectPath: P.path },
+  ],
+  [
     "saveChapterContent",
     () => CommandApi.saveChapterContent("c1", P.path, "# One\n\n"),
     "save_chapter_content",
@@ -666,9 +672,15 @@ const rows: Row[] = [
   ],
   [
     "saveCoverImage",
-    () => CommandApi.saveCoverImage(P.id, P.path, "https://img", "ebook", { a: 1 }),
+    () => CommandApi.saveCoverImage(P.id, P.path, "https://img", "ebook", { title: "T", author: "A" }),
     "save_cover_image",
-    { projectId: P.id, projectPath: P.path, imageUrl: "https://img", format: "ebook", metadata: { a: 1 } },
+    {
+      projectId: P.id,
+      projectPath: P.path,
+      imageUrl: "https://img",
+      format: "ebook",
+      metadata: { title: "T", author: "A" },
+    },
   ],
   [
     "generateCharacterPortrait",
@@ -681,6 +693,12 @@ const rows: Row[] = [
     () => CommandApi.saveCharacterPortrait("ch1", P.path, "https://img"),
     "save_character_portrait",
     { characterId: "ch1", projectPath: P.path, imageUrl: "https://img" },
+  ],
+  [
+    "saveEntityImage",
+    () => CommandApi.saveEntityImage("l1", "locations", P.path, "https://img"),
+    "save_entity_image",
+    { entityId: "l1", entityType: "locations", projectPath: P.path, imageUrl: "https://img" },
   ],
   [
     "sendQueryEmail",

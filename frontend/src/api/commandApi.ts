@@ -6,7 +6,14 @@ import type { CommandArgs } from "@/bridge";
 import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
-import type { BookMetadata, EmailAttachment, EmailConfig, FollowUpMessage, ISBN } from "./records";
+import type {
+  BookMetadata,
+  CoverMetadata,
+  EmailAttachment,
+  EmailConfig,
+  FollowUpMessage,
+  ISBN,
+} from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
 
@@ -85,6 +92,8 @@ export const CommandApi = {
   deleteScene: (sceneId: string, projectPath: string) => call("delete_scene", { sceneId, projectPath }),
   readChapterContent: (projectPath: string, filePath: string) =>
     call("read_chapter_content", { projectPath, filePath }),
+  readImageAsDataUrl: (filePath: string, projectPath: string) =>
+    call("read_image_as_data_url", { filePath, projectPath }),
   saveChapterContent: (chapterId: string, projectPath: string, content: string) =>
     call("save_chapter_content", { chapterId, projectPath, content }),
   saveSceneContent: (sceneId: string, projectPath: string, content: string) =>
@@ -448,12 +457,14 @@ export const CommandApi = {
     projectPath: string,
     imageUrl: string,
     format: string,
-    metadata: unknown,
+    metadata: CoverMetadata,
   ) => call("save_cover_image", { projectId, projectPath, imageUrl, format, metadata }),
   generateCharacterPortrait: (characterName: string, description: string) =>
     callAi("generate_character_portrait", (apiKey) => ({ characterName, description, apiKey })),
   saveCharacterPortrait: (characterId: string, projectPath: string, imageUrl: string) =>
     call("save_character_portrait", { characterId, projectPath, imageUrl }),
+  saveEntityImage: (entityId: string, entityType: string, projectPath: string, imageUrl: string) =>
+    call("save_entity_image", { entityId, entityType, projectPath, imageUrl }),
 
   // E-mail
   sendQueryEmail: (

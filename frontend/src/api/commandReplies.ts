@@ -87,6 +87,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_full_manuscript: string;
   get_manuscript_texts: ManuscriptText[];
   search_project: SearchHit[];
+  read_image_as_data_url: string;
 
   // Recent projects
   get_recent_projects: RecentProject[];
@@ -157,9 +158,10 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   delete_isbn: null;
   assign_isbn: null;
   generate_cover_image: unknown;
-  save_cover_image: unknown;
+  save_cover_image: string;
   generate_character_portrait: unknown;
-  save_character_portrait: unknown;
+  save_character_portrait: string;
+  save_entity_image: string;
 
   // Story planning: world and structure
   get_characters: Character[];

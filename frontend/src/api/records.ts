@@ -245,6 +245,13 @@ export interface CrashReportPayload {
   context?: Record<string, unknown>;
 }
 
+/** What a stored cover's description records of the book; `subtitle` absent or null for none. */
+export interface CoverMetadata {
+  title: string;
+  author: string;
+  subtitle?: string | null;
+}
+
 /** A project's book record: every key always present, texts empty rather than absent. */
 export interface BookMetadata {
   title: string;

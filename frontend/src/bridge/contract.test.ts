@@ -62,12 +62,14 @@ describe("the interface's commands against the native command table", () => {
       subject: string;
       body: string;
     }>();
-    expectTypeOf<CommandArgs<"save_cover_image">>().toEqualTypeOf<{
+    expectTypeOf<CommandArgs<"scaffold_chat">>().toEqualTypeOf<{
       projectId?: unknown;
       projectPath?: unknown;
-      imageUrl?: unknown;
-      format?: unknown;
-      metadata?: unknown;
+      message?: unknown;
+      conversationHistory?: unknown;
+      systemPrompt?: unknown;
+      model?: unknown;
+      apiKey?: unknown;
     }>();
   });
 

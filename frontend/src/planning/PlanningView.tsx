@@ -12,6 +12,7 @@ import { MindMapView } from "./mindMap/MindMapView";
 import { PlotForksView } from "./plotForks/PlotForksView";
 import { StoryStructure } from "./structure/StoryStructure";
 import { TimelineView } from "./timeline/TimelineView";
+import { WorldEntities } from "./entityCard/WorldEntities";
 
 interface PlanningViewProps {
   /** The sidebar's choice: one of the planning tools' ids, anything else chooses none. */
@@ -26,6 +27,7 @@ const toolScreens: Partial<Record<string, ComponentType<{ projectId: string }>>>
   timeline: TimelineView,
   mindmap: MindMapView,
   plotforks: PlotForksView,
+  world: WorldEntities,
 };
 
 export function PlanningView({ view, projectId }: PlanningViewProps) {

@@ -6,10 +6,15 @@
 #include "core/command_table.hpp"
 #include "core/result.hpp"
 #include "models/book_metadata.hpp"
+#include "models/cover_metadata.hpp"
 #include "models/isbn.hpp"
+#include "utils/http_client.hpp"
+#include "utils/url.hpp"
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
-
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,5 +126,63 @@ Result<std::string> generate_character_portrait(std::string_view character_name,
 Result<std::string> generate_character_portrait_with(std::string_view character_name,
                                                      std::string_view description, std::string_view api_key,
                                                      const ai::CallSettings& settings);
+
+// Stored pictures.
+
+/// Passes an id of 1 to 128 characters, each an ASCII letter or digit, "-" or "_"; else "Invalid entity id".
+Result<void> validate_entity_id(std::string_view id);
+
+/// Passes the known entity types and any other name of 1 to 32 characters from "a"-"z" and "_"; else
+/// "Invalid entity type".
+Result<void> validate_entity_type(std::string_view entity_type);
+
+/// The parsed address of a picture to download: an absolute https address whose host is not this
+/// machine by name or number. Fails with "Invalid image URL: {fault}", "Image URL must use https",
+/// "Image URL has no host" or "Image URL host is not allowed".
+Result<Url> validate_remote_image_url(std::string_view text);
+
+/// How a picture is downloaded: the limits, and the address policy asked before each connection.
+struct ImageDownload {
+    std::chrono::milliseconds timeout{60'000};
+    std::size_t max_bytes = 50 * 1024 * 1024;
+    /// Refuses every loopback and unspecified address, so that a name resolving to this machine is
+    /// never reached.
+    std::function<bool(const sockaddr& address)> allow_address = [](const sockaddr& address) {
+        return !is_loopback_or_unspecified(address);
+    };
+    /// Tests only: the certificates trusted in place of the system's store, and fixed addresses.
+    std::optional<std::string> ca_file;
+    std::vector<std::string> resolve;
+};
+
+/// Stores a cover for `format` from an https address or a base64 "data:image" address as
+/// ".manuscript/covers/cover_{format}.png", a copy stamped with the UTC time and the description
+/// "cover_{format}.json", and answers the main file's path.
+Result<std::string> save_cover_image(std::string_view project_id, std::string_view project_path,
+                                     std::string_view image_url, std::string_view format,
+                                     const CoverMetadata& metadata);
+
+/// As `save_cover_image`, downloading under `download`.
+Result<std::string> save_cover_image_with(std::string_view project_id, std::string_view project_path,
+                                          std::string_view image_url, std::string_view format,
+                                          const CoverMetadata& metadata, const ImageDownload& download);
+
+/// Downloads a character's portrait into ".manuscript/characters/character_{id}.png" and answers the path.
+Result<std::string> save_character_portrait(std::string_view character_id, std::string_view project_path,
+                                            std::string_view image_url);
+
+/// As `save_character_portrait`, downloading under `download`.
+Result<std::string> save_character_portrait_with(std::string_view character_id, std::string_view project_path,
+                                                 std::string_view image_url, const ImageDownload& download);
+
+/// Downloads an entity's picture into ".manuscript/{type}/{prefix}_{id}.png" ("object" for objects,
+/// "location" for locations, else the type) and answers the path.
+Result<std::string> save_entity_image(std::string_view entity_id, std::string_view entity_type,
+                                      std::string_view project_path, std::string_view image_url);
+
+/// As `save_entity_image`, downloading under `download`.
+Result<std::string> save_entity_image_with(std::string_view entity_id, std::string_view entity_type,
+                                           std::string_view project_path, std::string_view image_url,
+                                           const ImageDownload& download);
 
 } // namespace vorlith

@@ -30,6 +30,18 @@ template <> struct RecordArg<ISBN> {
     }
 };
 
+/// What the cover designer prints on the cover, read strictly from the call's own text.
+template <> struct RecordArg<CoverMetadata> {
+    static constexpr std::string_view name = "CoverMetadata";
+    static Result<CoverMetadata> decode(const RecordSource& source) {
+        Result<record_reader::Value> value = record_reader::record_argument(source);
+        if (!value) {
+            return value.error();
+        }
+        return read_cover_metadata(*value);
+    }
+};
+
 std::span<const CommandRow> publishing_command_rows() {
     // Built at first use, so no other static can see the table before it exists.
     static const CommandRow rows[] = {
@@ -50,6 +62,13 @@ std::span<const CommandRow> publishing_command_rows() {
                       key("prompt"), key("format"), key("apiKey"), key("model")),
         bind_transfer("generate_character_portrait", generate_character_portrait, key("characterName"),
                       key("description"), key("apiKey")),
+        // A download may wait on the network for a minute, so it holds no pool worker.
+        bind_transfer("save_cover_image", save_cover_image, key("projectId"), key("projectPath"),
+                      key("imageUrl"), key("format"), key("metadata")),
+        bind_transfer("save_character_portrait", save_character_portrait, key("characterId"),
+                      key("projectPath"), key("imageUrl")),
+        bind_transfer("save_entity_image", save_entity_image, key("entityId"), key("entityType"),
+                      key("projectPath"), key("imageUrl")),
     };
     return rows;
 }

@@ -21,12 +21,12 @@ constexpr std::size_t signature_line_bytes = algorithm_bytes + 8 + 64;
 
 /// The lines of a file given as Base64 text, without their line ends; trailing empty lines dropped.
 Result<std::vector<std::string>> file_lines(std::string_view base64_file, std::string_view what) {
-    const std::optional<std::vector<std::uint8_t>> bytes = base64_decode(base64_file);
+    const Result<std::string> bytes = base64_decode(base64_file);
     if (!bytes) {
         return fail(fmt::format("the {} is not Base64 text", what));
     }
     std::vector<std::string> lines;
-    std::string_view rest(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string_view rest(*bytes);
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         std::string_view line = rest.substr(0, end);
@@ -44,11 +44,11 @@ Result<std::vector<std::string>> file_lines(std::string_view base64_file, std::s
 
 /// The bytes of a Base64 line that must hold exactly `size` bytes.
 std::optional<std::vector<std::uint8_t>> line_bytes(std::string_view line, std::size_t size) {
-    std::optional<std::vector<std::uint8_t>> bytes = base64_decode(line);
+    const Result<std::string> bytes = base64_decode(line);
     if (!bytes || bytes->size() != size) {
         return std::nullopt;
     }
-    return bytes;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 template <std::size_t N>
