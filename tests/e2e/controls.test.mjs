@@ -240,8 +240,9 @@ const WALK = [
     act: () => page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]').click(),
     opened: () => page.getByRole("dialog", { name: "AI Autocomplete" }).waitFor(),
     back: async () => {
-      await page.getByRole("button", { name: "Close" }).click();
-      await page.getByRole("dialog", { name: "AI Autocomplete" }).waitFor({ state: "detached" });
+      const settings = page.getByRole("dialog", { name: "AI Autocomplete" });
+      await settings.getByRole("button", { name: "Close" }).click();
+      await settings.waitFor({ state: "detached" });
     },
   },
   {
