@@ -235,9 +235,16 @@ const WALK = [
       await page.getByRole("menu", { name: "Export" }).waitFor({ state: "detached" });
     },
   },
-  pendingButton('the editor toolbar\'s "AI" autocompletion button (the settings window)', () =>
-    page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]'),
-  ),
+  {
+    name: 'the editor toolbar\'s "AI" button opens the autocompletion settings',
+    act: () => page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]').click(),
+    opened: () => page.getByRole("dialog", { name: "AI Autocomplete" }).waitFor(),
+    back: async () => {
+      const settings = page.getByRole("dialog", { name: "AI Autocomplete" });
+      await settings.getByRole("button", { name: "Close" }).click();
+      await settings.waitFor({ state: "detached" });
+    },
+  },
   {
     name: "the search tab opens the search panel",
     act: () => sidebarTab("search").click(),

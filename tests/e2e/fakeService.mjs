@@ -2,10 +2,11 @@
 // The maker's service on 127.0.0.1 as the sign-in screens and the AI features reach it: one account, the
 // tokens it issued, the model policy and list, a chat answer streamed in pieces with pauses, a whole chat
 // answer when no stream is asked for, the developmental edit's letter, the line and copy edits' answers, a
-// selection suggestion answered after a pause, the querying texts the generators ask for, the entity card's
-// profile, pictures (one failing on demand), research and prompt answers with the image model list, small PNGs
-// under a media host the page may show, CORS headers for the page's origin. `routeServiceTo` sends a page's
-// service requests here, `routeMediaTo` the media host's.
+// selection suggestion answered after a pause, the querying texts the generators ask for, autocompletion
+// (suggestions for the native command, a draft streamed in byte pieces for the writing agent), the entity
+// card's profile, pictures (one failing on demand), research and prompt answers with the image model list,
+// small PNGs under a media host the page may show, CORS headers for the page's origin. `routeServiceTo` sends
+// a page's service requests here, `routeMediaTo` the media host's.
 
 import { createServer } from "node:http";
 
@@ -102,12 +103,35 @@ function answerEntityCard(request, body, entity) {
 }
 
 /**
+ * Answers an autocompletion: the writing agent's prompt gets `autocomplete.draft` as a stream written in
+ * the byte pieces given, `pauseMs` apart (a piece may end inside a character); any other prompt the
+ * `suggestions` as one JSON answer.
+ */
+async function answerAutocomplete(response, body, autocomplete) {
+  if (!String(body.systemPrompt).includes("AI writing agent")) {
+    response
+      .writeHead(200, { ...cors, "Content-Type": "application/json" })
+      .end(JSON.stringify({ suggestions: autocomplete.suggestions, tokensUsed: 7, cost: 0.001 }));
+    return;
+  }
+  response.writeHead(200, { ...cors, "Content-Type": "text/event-stream", "Cache-Control": "no-cache" });
+  const bytes = Buffer.concat(autocomplete.draft.map((piece) => Buffer.from(`data: ${JSON.stringify({ content: piece })}\n\n`)));
+  const step = autocomplete.byteStep;
+  for (let at = 0; at < bytes.length; at += step) {
+    await sleep(autocomplete.pauseMs);
+    response.write(bytes.subarray(at, at + step));
+  }
+  response.end(`data: ${JSON.stringify({ done: true })}\n\n`);
+}
+
+/**
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
  * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next streamed chat
  * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits, `lineEdit` and
  * `copyEdit` of the next line and copy edits, `suggestion` of the next selection suggestions, `querying`
  * the `message` of each querying generator by its endpoint ("generate-query-letter", "generate-synopsis",
- * "generate-pitch", "find-comp-titles") and `entity` the entity card's answers.
+ * "generate-pitch", "find-comp-titles"), `autocomplete` of the next autocompletions and `entity` the entity
+ * card's answers.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
@@ -125,6 +149,7 @@ export async function startFakeService(user = account.user) {
   const suggestion = { message: "", pauseMs: 50 };
   const querying = {};
   const entity = { profile: {}, failNext: 0, images: 0, research: [] };
+  const autocomplete = { suggestions: [{ text: "Wind." }], draft: ["Draft."], byteStep: 7, pauseMs: 20 };
   const server = createServer((request, response) => {
     let text = "";
     request.on("data", (chunk) => (text += chunk));
@@ -143,6 +168,10 @@ export async function startFakeService(user = account.user) {
       const edit = request.method === "POST" ? replies[request.url] : undefined;
       if (edit) {
         void answerLater(response, { ...edit });
+        return;
+      }
+      if (request.method === "POST" && request.url === "/api/ai/autocomplete") {
+        void answerAutocomplete(response, body, { ...autocomplete });
         return;
       }
       if (request.method === "POST" && request.url === "/api/ai/ai-suggestion") {
@@ -170,7 +199,21 @@ export async function startFakeService(user = account.user) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
   const close = () => new Promise((resolve) => server.close(resolve));
-  return { url, requests, tokens, chat, followUp, devEdit, lineEdit, copyEdit, suggestion, querying, entity, close };
+  return {
+    url,
+    requests,
+    tokens,
+    chat,
+    followUp,
+    devEdit,
+    lineEdit,
+    copyEdit,
+    suggestion,
+    querying,
+    autocomplete,
+    entity,
+    close,
+  };
 }
 
 /**

@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -335,6 +336,50 @@ TEST(DevhostProcess, GeneratesTheStoryBibleAndTheQueryingMaterial) {
               R"({"authorBio":null,)" + shared.substr(0, shared.find(",\"manuscript\"")) +
                   R"(,"bookTitle":"The Ferry","compTitles":["Tide","Salt"],"genre":"Literary",)" +
                   shared.substr(shared.find("\"manuscript\"")) + R"(,"wordCount":85000})");
+}
+
+TEST(DevhostProcess, AnswersAutocompletionsAndScaffoldTurns) {
+    using nlohmann::json;
+    using nlohmann::ordered_json;
+    TempFolder home;
+    FakeService service;
+    service.script(
+        "/api/ai/autocomplete",
+        Script{.body = R"({"tokensUsed":5,"suggestions":[{"text":"On.","reasoning":"r"}],"cost":0.5})"});
+    service.script("/api/ai/scaffold", Script{.body = R"({"response":"Who is she?","tokensUsed":9})"});
+    DevhostSession host(home.path());
+    ASSERT_TRUE(host.started()) << host.announcement();
+
+    const json autocompletion = {{"projectId", "p"},
+                                 {"projectPath", (home.path() / "book").string()},
+                                 {"chapterTitle", "One"},
+                                 {"contextText", "She opened the door."},
+                                 {"systemPrompt", "Go on."},
+                                 {"model", "model-x"},
+                                 {"userToken", "session-token"}};
+    const auto [status, answer] =
+        host.post<ordered_json>("get_autocomplete_suggestions", autocompletion.dump());
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(answer.dump(), R"({"cost":0.5,"suggestions":[{"reasoning":"r","text":"On."}],"tokensUsed":5})");
+    EXPECT_EQ(service.requests_to("/api/ai/autocomplete").at(0).authorization, "Bearer session-token");
+
+    EXPECT_EQ(host.call("scaffold_chat", {{"projectId", "p"},
+                                          {"projectPath", (home.path() / "book").string()},
+                                          {"message", "A heist."},
+                                          {"conversationHistory", R"([{"role":"assistant","content":"Hi"}])"},
+                                          {"systemPrompt", "Guide."},
+                                          {"model", "model-x"},
+                                          {"apiKey", "session-token"}}),
+              (json{{"chat_id", "scaffold_chat"},
+                    {"cost_usd", 0.0},
+                    {"message", "Who is she?"},
+                    {"model", "model-x"},
+                    {"tokens_used", 9}}));
+    EXPECT_EQ(
+        service.last_body("/api/ai/scaffold"),
+        R"({"conversationHistory":[{"content":"Hi","role":"assistant"},{"content":"A heist.","role":"user"}],)"
+        R"("model":"model-x","systemPrompt":"Guide."})");
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "book"));
 }
 
 TEST(DevhostProcess, ReadsFindingsTitlesAndAnalysesOutOfTheMessageText) {

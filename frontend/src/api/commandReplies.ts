@@ -123,7 +123,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   developmental_edit: ChatResponse;
   dev_edit_follow_up: ChatResponse;
   get_dev_edit_history: DevEditRecord[];
-  get_autocomplete_suggestions: ChatResponse;
+  get_autocomplete_suggestions: unknown;
   get_ai_suggestion: string;
   grammar_check: GrammarSuggestion[];
   vesker_check: VeskerLint[];

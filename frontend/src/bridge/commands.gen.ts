@@ -61,9 +61,11 @@ export const nativeCommands: readonly NativeCommand[] = [
   { name: "get_chat_history", mode: "sync", args: [["projectId", "Text"], ["projectPath", "Text"], ["chatId", "OptionalText"]] },
   { name: "ai_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["contextScope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"], ["chatId", "OptionalText"], ["includeStoryBible", "OptionalBoolean"], ["includeAuthorBlueprint", "OptionalBoolean"]] },
   { name: "ai_chat_stream", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["contextScope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"], ["chatId", "OptionalText"], ["includeStoryBible", "OptionalBoolean"], ["includeAuthorBlueprint", "OptionalBoolean"]] },
+  { name: "scaffold_chat", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["message", "Text"], ["conversationHistory", "Text"], ["systemPrompt", "Text"], ["model", "Text"], ["apiKey", "Text"]] },
   { name: "copy_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterId", "Text"], ["chapterContent", "OptionalText"], ["apiKey", "Text"], ["model", "Text"]] },
   { name: "line_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["text", "Text"], ["includeAuthorBlueprint", "Boolean"], ["apiKey", "Text"], ["model", "Text"], ["contextParagraph", "OptionalText"], ["storyBible", "OptionalText"], ["userInstruction", "OptionalText"], ["jsonFormat", "OptionalBoolean"]] },
   { name: "get_ai_suggestion", mode: "async", args: [["chapterId", "Text"], ["projectPath", "Text"], ["selection", "Text"], ["prompt", "Text"], ["apiKey", "Text"], ["model", "Text"], ["chapterContent", "OptionalText"]] },
+  { name: "get_autocomplete_suggestions", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["chapterTitle", "Text"], ["contextText", "Text"], ["systemPrompt", "Text"], ["model", "Text"], ["userToken", "Text"]] },
   { name: "developmental_edit", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["scope", "Text"], ["chapterId", "OptionalText"], ["apiKey", "Text"], ["model", "Text"]] },
   { name: "get_dev_edit_history", mode: "async", args: [["projectPath", "Text"]] },
   { name: "dev_edit_follow_up", mode: "async", args: [["projectId", "Text"], ["projectPath", "Text"], ["editId", "Text"], ["editContent", "Text"], ["conversation", "JsonList"], ["message", "Text"], ["apiKey", "Text"], ["model", "Text"]] },
@@ -245,9 +247,11 @@ export interface NativeCommandArgs {
   get_chat_history: { projectId: string; projectPath: string; chatId?: string | null };
   ai_chat: { projectId: string; projectPath: string; message: string; contextScope: string; chapterId?: string | null; apiKey: string; model: string; chatId?: string | null; includeStoryBible?: boolean | null; includeAuthorBlueprint?: boolean | null };
   ai_chat_stream: { projectId: string; projectPath: string; message: string; contextScope: string; chapterId?: string | null; apiKey: string; model: string; chatId?: string | null; includeStoryBible?: boolean | null; includeAuthorBlueprint?: boolean | null };
+  scaffold_chat: { projectId: string; projectPath: string; message: string; conversationHistory: string; systemPrompt: string; model: string; apiKey: string };
   copy_edit: { projectId: string; projectPath: string; chapterId: string; chapterContent?: string | null; apiKey: string; model: string };
   line_edit: { projectId: string; projectPath: string; text: string; includeAuthorBlueprint: boolean; apiKey: string; model: string; contextParagraph?: string | null; storyBible?: string | null; userInstruction?: string | null; jsonFormat?: boolean | null };
   get_ai_suggestion: { chapterId: string; projectPath: string; selection: string; prompt: string; apiKey: string; model: string; chapterContent?: string | null };
+  get_autocomplete_suggestions: { projectId: string; projectPath: string; chapterTitle: string; contextText: string; systemPrompt: string; model: string; userToken: string };
   developmental_edit: { projectId: string; projectPath: string; scope: string; chapterId?: string | null; apiKey: string; model: string };
   get_dev_edit_history: { projectPath: string };
   dev_edit_follow_up: { projectId: string; projectPath: string; editId: string; editContent: string; conversation: unknown[]; message: string; apiKey: string; model: string };

@@ -15,6 +15,7 @@ import {
   useCallback,
   useEffect,
   useEffectEvent,
+  useMemo,
   useRef,
   useState,
   type CSSProperties,
@@ -23,11 +24,16 @@ import {
 import { useTranslation } from "react-i18next";
 import { useShallow } from "zustand/react/shallow";
 
+import { completionNames } from "@/checking/storyVocabulary";
+import { useStoryNames } from "@/checking/useStoryNames";
 import { windowEvents } from "@/shell/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";
 
+import { AutocompletePlugin } from "./autocomplete/AutocompletePlugin";
+import { useAutocompleteSettings } from "./autocomplete/autocompleteSettings";
+import { NameCompletionPlugin } from "./autocomplete/NameCompletionPlugin";
 import { CheckMarksPlugin } from "./checkMarks/CheckMarksPlugin";
 import { ChapterOutline } from "./chapterTools/ChapterOutline";
 import { useChapterTools } from "./chapterTools/useChapterTools";
@@ -78,7 +84,7 @@ export interface EditorViewProps {
   /** The writer closed the document and its text is safe. */
   onClose: () => void;
   focusMode: boolean;
-  /** Opens the settings window on its autocompletion tab; the AI button waits for it. */
+  /** Opens the settings window on its autocompletion tab; without it the AI button is pending. */
   onOpenSettings?: () => void;
   /** Each increase above 0 starts a line edit of the selection. */
   triggerLineEdit?: number;
@@ -231,6 +237,9 @@ function DocumentEditor(props: DocumentEditorProps) {
   const [noteWriting, setNoteWriting] = useState(false);
   const scroller = useRef<HTMLDivElement>(null);
   const selectionReview = useSelectionReview(editor, document);
+  const autocompleteMode = useAutocompleteSettings((state) => state.mode);
+  const storyNames = useStoryNames();
+  const names = useMemo(() => completionNames(storyNames), [storyNames]);
 
   const saveNote = () => {
     editor.update(() => void $saveNoteAtCaret(), { discrete: true });
@@ -271,7 +280,7 @@ function DocumentEditor(props: DocumentEditorProps) {
           splitView={notes.splitView}
           onToggleSplit={notes.toggleSplit}
           hasNotes={hasNotes(content)}
-          autocompleteMode="off"
+          autocompleteMode={autocompleteMode}
         />
       )}
       <div className="flex min-h-0 flex-1">
@@ -340,6 +349,8 @@ function DocumentEditor(props: DocumentEditorProps) {
       <ReadAloudPlugin />
       <CheckMarksPlugin />
       <ChapterOutline />
+      {editable && <AutocompletePlugin />}
+      {editing && names.length > 0 && <NameCompletionPlugin names={names} />}
       <EditorHandle targetRef={props.editorRef} />
       {preferences.typewriterScrollEnabled && <TypewriterPlugin scroller={scroller} />}
     </>

@@ -9,6 +9,7 @@ import type { Klass, LexicalNode } from "lexical";
 
 import { CheckMarkNode } from "./checkMarks/CheckMarkNode";
 import { CommentMarkerNode } from "./nodes/CommentMarkerNode";
+import { InlineSuggestionNode } from "./nodes/InlineSuggestionNode";
 import { ScaffoldNoteNode } from "./nodes/ScaffoldNoteNode";
 import { SceneBreakNode } from "./nodes/SceneBreakNode";
 
@@ -25,6 +26,7 @@ export const EDITOR_NODES: Klass<LexicalNode>[] = [
   ScaffoldNoteNode,
   CommentMarkerNode,
   CheckMarkNode,
+  InlineSuggestionNode,
 ];
 
 /** The editor instance's namespace. */

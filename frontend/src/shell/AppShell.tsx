@@ -17,6 +17,7 @@ import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
+import { AutocompleteSettingsDialog } from "@/editor/autocomplete/AutocompleteSettingsDialog";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
@@ -338,6 +339,7 @@ export function AppShell() {
               focusMode={focusMode}
               triggerLineEdit={workspace.lineEditTrigger}
               triggerCopyEdit={workspace.copyEditTrigger}
+              onOpenSettings={() => workspace.openSettings("autocomplete")}
             />
           )}
           {activeTab === "planning" && projectId !== null && (
@@ -361,6 +363,10 @@ export function AppShell() {
       {accountDialogs}
       <RecentProjectsDialog />
       <DevEditDialog open={workspace.devEditOpen} onClose={workspace.closeDevEdit} />
+      <AutocompleteSettingsDialog
+        open={workspace.settingsOpen && workspace.settingsTab === "autocomplete"}
+        onClose={workspace.closeSettings}
+      />
       <TourPrompt />
       <TourOverlay />
       <SaveFailedDialog />

@@ -47,7 +47,8 @@ export interface WorkspaceState {
   closeResetDialog: () => void;
   /** The password was reset: its dialog closes and the sign-in dialog opens. */
   resetDone: () => void;
-  openSettings: () => void;
+  /** Opens the settings window, on `tab` when given. */
+  openSettings: (tab?: string) => void;
   /** Closes the settings window, which opens on "general" the next time. */
   closeSettings: () => void;
   /** Opens the versions panel; a given `snapshot` chooses whether it opens on the saved versions. */
@@ -104,7 +105,7 @@ export const useWorkspaceStore = create<WorkspaceState>((set) => ({
   showResetDialog: (token) => set({ resetToken: token }),
   closeResetDialog: () => set({ resetToken: null }),
   resetDone: () => set({ resetToken: null, authDialogOpen: true }),
-  openSettings: () => set({ settingsOpen: true }),
+  openSettings: (tab) => set(tab ? { settingsOpen: true, settingsTab: tab } : { settingsOpen: true }),
   closeSettings: () => set({ settingsOpen: false, settingsTab: "general" }),
   openVersions: (snapshot) =>
     set(snapshot === undefined ? { versionsOpen: true } : { versionsOpen: true, versionsSnapshot: snapshot }),

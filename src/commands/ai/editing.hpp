@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The one-shot editing passes: the service copy edits a chapter, line edits a passage or rewrites a
-// selection. Each sends one request and stores nothing; the row functions run with the default settings.
+// The one-shot editing passes: the service copy edits a chapter, line edits a passage, rewrites a selection
+// or continues the text before the caret. Each sends one request and stores nothing; the row functions run
+// with the default settings.
 
 #include "commands/ai/service.hpp"
 #include "core/result.hpp"
@@ -95,5 +96,36 @@ Result<std::string> get_ai_suggestion(std::string_view chapter_id, std::string_v
 /// is, or "" when it is not a string. Prints nothing.
 Result<std::string> run_selection_suggestion(const SelectionSuggestion& suggestion,
                                              const CallSettings& settings);
+
+/// The words of a system prompt that ask for a drafted section rather than a short continuation.
+inline constexpr std::string_view writing_agent_phrase = "AI writing agent";
+/// The heading of the block printed before an autocompletion request is sent.
+inline constexpr std::string_view autocomplete_request_heading = "✨ ===== AUTOCOMPLETE REQUEST =====";
+/// The heading of the block printed after an autocompletion answer.
+inline constexpr std::string_view autocomplete_complete_heading = "✨ ===== AUTOCOMPLETE COMPLETE =====";
+
+/// The arguments of one autocompletion.
+struct Autocompletion {
+    std::string chapter_title;
+    std::string context_text;
+    std::string system_prompt;
+    std::string model;
+    std::string user_token;
+};
+
+/// The `get_autocomplete_suggestions` row; the project id and path play no part.
+Result<sorted_json> get_autocomplete_suggestions(std::string_view project_id, std::string_view project_path,
+                                                 std::string_view chapter_title,
+                                                 std::string_view context_text,
+                                                 std::string_view system_prompt, std::string_view model,
+                                                 std::string_view user_token);
+
+/// The route an autocompletion goes by: the longer drafting time-out when `system_prompt` holds
+/// `writing_agent_phrase` (case-sensitive), else the short one.
+Route autocompletion_route(std::string_view system_prompt);
+
+/// Sends the text before the caret to "autocomplete" with its two progress blocks on `settings.progress`;
+/// the answer's JSON value as it came, whatever its shape.
+Result<sorted_json> run_autocompletion(const Autocompletion& request, const CallSettings& settings);
 
 } // namespace vorlith::ai

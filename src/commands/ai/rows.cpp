@@ -5,6 +5,7 @@
 #include "commands/ai/editing.hpp"
 #include "commands/ai/findings.hpp"
 #include "commands/ai/generation.hpp"
+#include "commands/ai/scaffold.hpp"
 
 #include "core/bind.hpp"
 
@@ -37,6 +38,10 @@ std::span<const CommandRow> ai_command_rows() {
         bind_transfer("ai_chat_stream", ai::ai_chat, key("projectId"), key("projectPath"), key("message"),
                       key("contextScope"), key("chapterId"), key("apiKey"), key("model"), key("chatId"),
                       key("includeStoryBible"), key("includeAuthorBlueprint")),
+        // one turn of the scaffolding conversation
+        bind_transfer("scaffold_chat", ai::scaffold_chat, key("projectId"), key("projectPath"),
+                      key("message"), key("conversationHistory"), key("systemPrompt"), key("model"),
+                      key("apiKey")),
         // the editing passes
         bind_transfer("copy_edit", ai::copy_edit, key("projectId"), key("projectPath"), key("chapterId"),
                       key("chapterContent"), key("apiKey"), key("model")),
@@ -45,6 +50,9 @@ std::span<const CommandRow> ai_command_rows() {
                       key("storyBible"), key("userInstruction"), key("jsonFormat")),
         bind_transfer("get_ai_suggestion", ai::get_ai_suggestion, key("chapterId"), key("projectPath"),
                       key("selection"), key("prompt"), key("apiKey"), key("model"), key("chapterContent")),
+        bind_transfer("get_autocomplete_suggestions", ai::get_autocomplete_suggestions, key("projectId"),
+                      key("projectPath"), key("chapterTitle"), key("contextText"), key("systemPrompt"),
+                      key("model"), key("userToken")),
         // the developmental edit, its history and the follow-up questions
         bind_transfer("developmental_edit", ai::developmental_edit, key("projectId"), key("projectPath"),
                       key("scope"), key("chapterId"), key("apiKey"), key("model")),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Keys of the writing area: Ctrl or Cmd+S and window blur save at once, Tab inserts nothing, Ctrl or
-// Cmd+Shift+"-" inserts a scene break followed by an empty paragraph.
+// Keys of the writing area: Ctrl or Cmd+S and window blur save at once, Tab inserts nothing (Shift+Tab is
+// left to the platform), Ctrl or Cmd+Shift+"-" inserts a scene break followed by an empty paragraph.
 
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { mergeRegister } from "@lexical/utils";
@@ -62,7 +62,7 @@ export function KeysPlugin() {
         editor.registerCommand(
           KEY_TAB_COMMAND,
           (event) => {
-            if (!$isRangeSelection($getSelection())) return false;
+            if (event.shiftKey || !$isRangeSelection($getSelection())) return false;
             event.preventDefault();
             return true;
           },

@@ -41,11 +41,9 @@ import type { EditorMode } from "@/stores/editorStore";
 import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 
+import type { AutocompleteMode } from "../autocomplete/autocompleteSettings";
 import { INSERT_SCENE_BREAK } from "../plugins/KeysPlugin";
 import { $toolbarState, EMPTY_TOOLBAR_STATE, type Alignment, type BlockType } from "./toolbarState";
-
-/** The autocompletion modes the AI button shows. */
-export type AutocompleteMode = "off" | "minimal" | "agent" | "full";
 
 export interface EditorToolbarProps {
   mode: EditorMode;

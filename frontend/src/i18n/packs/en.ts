@@ -1493,6 +1493,76 @@ export const en = {
     upToDate: "You're on the latest version",
     close: "Close",
   },
+  settingsModal: {
+    close: "Close",
+    autocomplete: {
+      title: "AI Autocomplete",
+      description:
+        "Configure how AI assists you while writing. The autocomplete uses Story Bible and Author Blueprint to maintain consistency with your manuscript.",
+      modeHeading: "Autocomplete Mode",
+      modes: {
+        off: {
+          label: "Off (Recommended)",
+          description: "Let your voice and creativity speak for itself! No AI suggestions while you write.",
+        },
+        minimal: {
+          label: "Minimal Support",
+          description:
+            "Writer's block mode: Get 3 ways to continue, character-aware dialogue completions. Only suggests when you pause or explicitly request help.",
+        },
+        full: {
+          label: "Full Ghostwriter",
+          description:
+            "Continuous suggestions as you type. AI actively helps complete sentences and paragraphs based on your style and story context.",
+        },
+        agent: {
+          label: "Agent Mode",
+          description:
+            "AI drafts full manuscripts bit by bit. Press Cmd+L (Mac) or Ctrl+L (Windows) to trigger. Generates 2-4 paragraphs at a time. Perfect for drafting longer works.",
+        },
+      },
+      fullWarning: "⚠️ May impact your unique voice. Use with caution.",
+      agentHint: "💡 Press Cmd+L/Ctrl+L to trigger • Accept with Tab/Enter • Reject by continuing to type.",
+      contextHeading: "Context Sources",
+      contextDescription: "Select what information the autocomplete should use to maintain consistency:",
+      storyBible: "Story Bible",
+      storyBibleHint: "Character traits, plot threads, world rules",
+      authorBlueprint: "Author Blueprint",
+      authorBlueprintHint: "Your prose style, voice, and preferences",
+      voiceHeading: "Custom Voice Training (Optional)",
+      voiceDescription: "Paste a large sample of text to teach the AI your writing voice. This could be:",
+      voiceSourceBlog: "A blog post or article you've written",
+      voiceSourceChapter: "The first chapter of another novel you've written",
+      voiceSourceSample: "Any substantial writing sample that captures the voice you want",
+      voicePlaceholder: "Paste a large text sample here to train the AI on a specific writing voice...",
+      voiceCounts: "{{characters}} characters • {{words}} words",
+      clear: "Clear",
+      howHeading: "How it works:",
+      howTrigger: "Press Cmd+L (Mac) or Ctrl+L (Windows) to trigger autocomplete manually",
+      howContext: "Autocomplete analyzes your current chapter context",
+      howStoryBible: "Uses Story Bible to maintain character consistency",
+      howBlueprint: "Applies Author Blueprint to match your prose style",
+      howVoice: "Optionally incorporates custom voice training",
+      howYours: "Suggests continuations that feel like YOUR writing",
+    },
+  },
+  autocompletePlugin: {
+    writing: "Writing a suggestion…",
+    acceptHint: "Tab to accept · Esc to dismiss",
+    agentTitle: "Draft the next section",
+    agentDescription:
+      "Tell the AI what should happen next, or leave this empty to simply continue the story.",
+    agentPlaceholder: 'e.g. "Mara finds the letter" or "Continue the argument between the two brothers"',
+    cancel: "Cancel",
+    generate: "Generate",
+    suggestions: "Suggestions",
+    previous: "Previous (↑)",
+    next: "Next (↓)",
+    counter: "{{current}}/{{total}}",
+    dismiss: "Dismiss (Esc)",
+    listFooter: "Click or Tab to insert · ↑↓ to choose · Esc to dismiss",
+    tab: "Tab",
+  },
 };
 
 /** The shape every pack follows (other packs may leave keys out; English fills them). */
