@@ -53,7 +53,7 @@ describe("the interface's commands against the native command table", () => {
     expect(names.filter((name, index) => names.indexOf(name) !== index)).toEqual([]);
   });
 
-  it("types a native command's arguments by its row, and a pending one by its keys alone", () => {
+  it("types a native command's arguments by its row", () => {
     expectTypeOf<CommandArgs<"open_project">>().toEqualTypeOf<{ path: string }>();
     expectTypeOf<CommandArgs<"search_project">["caseSensitive"]>().toEqualTypeOf<boolean>();
     expectTypeOf<CommandArgs<"update_chapter_color">["color"]>().toEqualTypeOf<string | null | undefined>();
@@ -62,15 +62,7 @@ describe("the interface's commands against the native command table", () => {
       subject: string;
       body: string;
     }>();
-    expectTypeOf<CommandArgs<"scaffold_chat">>().toEqualTypeOf<{
-      projectId?: unknown;
-      projectPath?: unknown;
-      message?: unknown;
-      conversationHistory?: unknown;
-      systemPrompt?: unknown;
-      model?: unknown;
-      apiKey?: unknown;
-    }>();
+    expectTypeOf<CommandArgs<"scaffold_chat">["conversationHistory"]>().toEqualTypeOf<string>();
   });
 
   for (const name of pending) {
