@@ -138,23 +138,34 @@ export async function openPlanningView(page, view) {
   await page.waitForSelector(`[data-testid=planning-view][data-planning-tool=${view}]`);
 }
 
-/** Selects `text` in the writing area as a mouse drag would. */
+/**
+ * Selects `text` in the writing area as a mouse drag would. The text may run across several text nodes (a
+ * checking mark splits its run), so it is looked for in their joined text.
+ */
 export async function selectText(page, text) {
   await page.evaluate((wanted) => {
     const input = document.querySelector(".editor-input");
     input.focus();
     const walker = document.createTreeWalker(input, NodeFilter.SHOW_TEXT);
+    const nodes = [];
+    let joined = "";
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.data.indexOf(wanted);
-      if (at === -1) continue;
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + wanted.length);
-      window.getSelection().removeAllRanges();
-      window.getSelection().addRange(range);
-      return;
+      nodes.push({ node, start: joined.length });
+      joined += node.data;
     }
-    throw new Error(`no text "${wanted}"`);
+    const at = joined.indexOf(wanted);
+    if (at === -1) throw new Error(`no text "${wanted}"`);
+    const pointAt = (offset, isEnd) => {
+      const holder = nodes.findLast(({ node, start }) =>
+        isEnd ? start < offset && offset <= start + node.data.length : start <= offset,
+      );
+      return [holder.node, offset - holder.start];
+    };
+    const range = document.createRange();
+    range.setStart(...pointAt(at, false));
+    range.setEnd(...pointAt(at + wanted.length, true));
+    window.getSelection().removeAllRanges();
+    window.getSelection().addRange(range);
   }, text);
 }
 
