@@ -5,7 +5,8 @@
 // selection suggestion answered after a pause, the querying texts the generators ask for, autocompletion
 // (suggestions for the native command, a draft streamed in byte pieces for the writing agent), the entity
 // card's profile, pictures (one failing on demand), research and prompt answers with the image model list,
-// small PNGs under a media host the page may show, CORS headers for the page's origin. `routeServiceTo` sends
+// small PNGs under a media host the page may show, the story bible and author blueprint, a transcript of a
+// multipart recording, CORS headers for the page's origin. `routeServiceTo` sends
 // a page's service requests here, `routeMediaTo` the media host's.
 
 import { createServer } from "node:http";
@@ -124,14 +125,27 @@ async function answerAutocomplete(response, body, autocomplete) {
   response.end(`data: ${JSON.stringify({ done: true })}\n\n`);
 }
 
+/** Answers a transcription when the form holds both parts: a non-empty "audio" file and a "sessionId". */
+async function answerTranscription(request, bytes, response, transcription) {
+  const headers = { "content-type": request.headers["content-type"] ?? "" };
+  const form = await new Request("http://fake/", { method: "POST", headers, body: bytes }).formData().catch(() => null);
+  const audio = form?.get("audio");
+  const sessionId = form?.get("sessionId");
+  transcription.received.push({ fileName: audio?.name, type: audio?.type, size: audio?.size, sessionId });
+  const complete = audio instanceof Blob && audio.size > 0 && typeof sessionId === "string" && sessionId !== "";
+  const [status, body] = complete ? [200, { text: transcription.text }] : [400, { error: "audio and sessionId required" }];
+  response.writeHead(status, { ...cors, "Content-Type": "application/json" }).end(JSON.stringify(body));
+}
+
 /**
  * Starts the service for the one account, signing in as `user`; `requests` lists "METHOD path" and the
  * parsed body of every request, `tokens` the issued tokens; `chat` is the answer of the next streamed chat
  * turns, `followUp` of the next whole chat answers, `devEdit` of the next developmental edits, `lineEdit` and
  * `copyEdit` of the next line and copy edits, `suggestion` of the next selection suggestions, `querying`
  * the `message` of each querying generator by its endpoint ("generate-query-letter", "generate-synopsis",
- * "generate-pitch", "find-comp-titles"), `autocomplete` of the next autocompletions and `entity` the entity
- * card's answers.
+ * "generate-pitch", "find-comp-titles"), `autocomplete` of the next autocompletions, `entity` the entity
+ * card's answers, `storyBible` and `authorBlueprint` of the next generations, and `transcription` the next
+ * transcript and the forms received.
  */
 export async function startFakeService(user = account.user) {
   const requests = [];
@@ -141,7 +155,12 @@ export async function startFakeService(user = account.user) {
   const devEdit = { message: "# Letter", tokensUsed: 100, cost: 0.01, delayMs: 0, status: 200, error: "" };
   const lineEdit = { message: '{"edits": []}', tokensUsed: 80, cost: 0.002, delayMs: 0, status: 200, error: "" };
   const copyEdit = { message: "", tokensUsed: 900, cost: 0.02, delayMs: 0, status: 200, error: "" };
+  const storyBible = { message: "# Bible", tokensUsed: 500, cost: 0.05, delayMs: 0, status: 200, error: "" };
+  const authorBlueprint = { message: "# Voice", tokensUsed: 400, cost: 0.04, delayMs: 0, status: 200, error: "" };
+  const transcription = { text: "Dictated line.", received: [] };
   const replies = {
+    "/api/ai/story-bible": storyBible,
+    "/api/ai/author-blueprint": authorBlueprint,
     "/api/ai/developmental-edit": devEdit,
     "/api/ai/line-edit": lineEdit,
     "/api/ai/copy-edit": copyEdit,
@@ -151,14 +170,20 @@ export async function startFakeService(user = account.user) {
   const entity = { profile: {}, failNext: 0, images: 0, research: [] };
   const autocomplete = { suggestions: [{ text: "Wind." }], draft: ["Draft."], byteStep: 7, pauseMs: 20 };
   const server = createServer((request, response) => {
-    let text = "";
-    request.on("data", (chunk) => (text += chunk));
+    const chunks = [];
+    request.on("data", (chunk) => chunks.push(chunk));
     request.on("end", () => {
       if (request.method === "OPTIONS") {
         response.writeHead(204, cors).end();
         return;
       }
       const line = `${request.method} ${request.url}`;
+      if (request.method === "POST" && request.url === "/api/ai/transcribe") {
+        requests.push({ line, authorization: request.headers.authorization, body: {} });
+        void answerTranscription(request, Buffer.concat(chunks), response, transcription);
+        return;
+      }
+      const text = Buffer.concat(chunks).toString();
       const body = text ? JSON.parse(text) : {};
       requests.push({ line, authorization: request.headers.authorization, body });
       if (request.method === "POST" && request.url === "/api/ai/chat") {
@@ -212,6 +237,9 @@ export async function startFakeService(user = account.user) {
     querying,
     autocomplete,
     entity,
+    storyBible,
+    authorBlueprint,
+    transcription,
     close,
   };
 }

@@ -478,6 +478,9 @@ export const CommandApi = {
   openEmailClient: (toEmail: string, subject: string, body: string) =>
     call("open_email_client", { toEmail, subject, body }),
   getEmailConfig: (projectPath: string) => call("get_email_config", { projectPath }),
+  audioStartRecording: () => call("audio_start_recording", {}),
+  audioStopRecording: () => call("audio_stop_recording", {}),
+  audioGetLevel: () => call("audio_get_level", {}),
   saveEmailConfig: (projectPath: string, config: EmailConfig) =>
     call("save_email_config", { projectPath, config }),
 

@@ -234,6 +234,13 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   get_agent_contacts: AgentContact[];
   create_ab_test_variant: ABTestVariant;
 
+  // Audio capture
+  audio_start_recording: null;
+  /** The recording as Base64 text of a WAV file. */
+  audio_stop_recording: string;
+  /** The current input level; null when the capture gave no finite figure. */
+  audio_get_level: number | null;
+
   // E-mail
   send_query_email: null;
   open_email_client: null;

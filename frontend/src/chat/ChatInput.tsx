@@ -2,7 +2,7 @@
 // The input area: the growing text box and the send button, the context status, the story-bible and
 // blueprint switches and the chat settings.
 
-import { Send, Settings } from "lucide-react";
+import { Mic, Send, Settings, Square } from "lucide-react";
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 
@@ -10,7 +10,9 @@ import { useChatStore } from "@/stores/chatStore";
 
 import type { ContextScope } from "@/stores/chatStore";
 
-export const VOICE_AUTOSEND_KEY = "vorlith_voice_autosend";
+import { readAutoSend, VOICE_AUTOSEND_KEY } from "./voice/transcription";
+import { formatElapsed, type VoiceInput } from "./voice/useVoiceInput";
+
 /** The text box grows up to this share of the panel's height, or this height when it cannot be measured. */
 const GROW_SHARE = 0.3;
 const GROW_FALLBACK_PX = 200;
@@ -23,19 +25,12 @@ export interface ChatInputProps {
   /** The panel whose height bounds the text box. */
   panel: React.RefObject<HTMLElement | null>;
   withSettings: boolean;
+  voice: VoiceInput;
 }
 
 function statusKey(scope: ContextScope): string {
   if (scope === "full_manuscript") return "rightSidebar.contextStatusFull";
   return scope === "chapter" ? "rightSidebar.contextStatusChapter" : "rightSidebar.contextStatusNone";
-}
-
-function readAutoSend(): boolean {
-  try {
-    return window.localStorage.getItem(VOICE_AUTOSEND_KEY) === "true";
-  } catch {
-    return false;
-  }
 }
 
 /** The settings popover; a click outside it closes it. */
@@ -118,7 +113,42 @@ function IncludeSwitch({
   );
 }
 
-export function ChatInput({ value, onChange, onSend, scope, panel, withSettings }: ChatInputProps) {
+function RecordingBar({ voice }: { voice: VoiceInput }) {
+  const { t } = useTranslation();
+  return (
+    <div
+      className="mb-1 flex items-center justify-between rounded bg-red-600 px-2 py-1 text-xs text-white"
+      data-recording-bar
+    >
+      <span>
+        {t("rightSidebar.recording")}
+        {formatElapsed(voice.elapsedSeconds)}
+      </span>
+      <button type="button" onClick={() => void voice.cancel()} className="rounded px-2 hover:bg-red-700">
+        {t("rightSidebar.cancelRecording")}
+      </button>
+    </div>
+  );
+}
+
+function MicrophoneButton({ voice, disabled }: { voice: VoiceInput; disabled: boolean }) {
+  const { t } = useTranslation();
+  const label = voice.recording ? t("rightSidebar.stopVoice") : t("rightSidebar.startVoice");
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      disabled={disabled && !voice.recording}
+      onClick={() => void (voice.recording ? voice.stop() : voice.start())}
+      className={`rounded p-2 disabled:opacity-50 ${voice.recording ? "animate-pulse bg-red-600 text-white" : "bg-gray-100 text-gray-600"}`}
+    >
+      {voice.recording ? <Square className="h-4 w-4" aria-hidden /> : <Mic className="h-4 w-4" aria-hidden />}
+    </button>
+  );
+}
+
+export function ChatInput({ value, onChange, onSend, scope, panel, withSettings, voice }: ChatInputProps) {
   const { t } = useTranslation();
   const chat = useChatStore();
   const box = useRef<HTMLTextAreaElement>(null);
@@ -141,17 +171,19 @@ export function ChatInput({ value, onChange, onSend, scope, panel, withSettings 
 
   return (
     <div className="border-t border-gray-200 p-2" data-chat-input>
+      {voice.recording && <RecordingBar voice={voice} />}
       <div className="flex items-end gap-1">
         <textarea
           ref={box}
           rows={1}
           value={value}
-          disabled={chat.isProcessing}
+          disabled={chat.isProcessing || voice.recording}
           onChange={(event) => onChange(event.target.value)}
           onKeyDown={onKeyDown}
           placeholder={t("rightSidebar.inputPlaceholder")}
           className="min-h-[36px] flex-1 resize-none rounded border border-gray-300 px-2 py-1 text-sm"
         />
+        <MicrophoneButton voice={voice} disabled={chat.isProcessing} />
         <button
           type="button"
           aria-label={t("rightSidebar.send")}

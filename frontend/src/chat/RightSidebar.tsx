@@ -22,6 +22,7 @@ import { ChatInput } from "./ChatInput";
 import { ChatMessages, CostWarning } from "./ChatMessages";
 import { ContextResources } from "./ContextResources";
 import { ModelPicker, useModelPolicy } from "./ModelPicker";
+import { useVoiceInput, type VoiceInput } from "./voice/useVoiceInput";
 
 export const INITIAL_WIDTH = 320;
 export const MIN_WIDTH = 250;
@@ -105,14 +106,36 @@ function useSend(choice: ContextChoice) {
   return { input, setInput, scope, send: () => void send() };
 }
 
+/** Dictation into the panel's input; hiding the panel or leaving the project drops a running recording. */
+function usePanelVoice(sending: ReturnType<typeof useSend>, collapsed: boolean): VoiceInput {
+  const project = useProjectStore((state) => state.currentProject);
+  const isProcessing = useChatStore((state) => state.isProcessing);
+  const voice = useVoiceInput({
+    projectId: project?.id ?? null,
+    input: sending.input,
+    setInput: sending.setInput,
+    isProcessing,
+    send: sending.send,
+  });
+  const { cancel } = voice;
+  useEffect(() => {
+    if (collapsed) void cancel();
+  }, [collapsed, cancel]);
+  const projectId = project?.id;
+  useEffect(() => () => void cancel(), [projectId, cancel]);
+  return voice;
+}
+
 function ChatBody({
   withSettings,
   panel,
   sending,
+  voice,
 }: {
   withSettings: boolean;
   panel: React.RefObject<HTMLElement | null>;
   sending: ReturnType<typeof useSend>;
+  voice: VoiceInput;
 }) {
   const chat = useChatStore();
   const project = useProjectStore((state) => state.currentProject);
@@ -142,12 +165,21 @@ function ChatBody({
         scope={sending.scope}
         panel={panel}
         withSettings={withSettings}
+        voice={voice}
       />
     </>
   );
 }
 
-function MaximizedChat({ onClose, sending }: { onClose: () => void; sending: ReturnType<typeof useSend> }) {
+function MaximizedChat({
+  onClose,
+  sending,
+  voice,
+}: {
+  onClose: () => void;
+  sending: ReturnType<typeof useSend>;
+  voice: VoiceInput;
+}) {
   const { t } = useTranslation();
   const box = useRef<HTMLDivElement>(null);
   useEffect(() => {
@@ -176,7 +208,7 @@ function MaximizedChat({ onClose, sending }: { onClose: () => void; sending: Ret
             <Minimize2 className="h-4 w-4" aria-hidden />
           </button>
         </div>
-        <ChatBody withSettings={false} panel={box} sending={sending} />
+        <ChatBody withSettings={false} panel={box} sending={sending} voice={voice} />
       </div>
     </div>
   );
@@ -197,6 +229,7 @@ export function RightSidebar({ forceCollapsed }: RightSidebarProps) {
   const project = useProjectStore((state) => state.currentProject);
   const isAdmin = useSessionStore((state) => state.user?.isAdmin === true);
   const sending = useSend(choice);
+  const voice = usePanelVoice(sending, collapsed || !project);
   useModelPolicy(isAdmin);
   useProjectChats();
 
@@ -293,8 +326,8 @@ export function RightSidebar({ forceCollapsed }: RightSidebarProps) {
         {scopeButton("full_manuscript", t("rightSidebar.contextFull"))}
       </div>
       <ContextResources />
-      <ChatBody withSettings panel={panel} sending={sending} />
-      {maximized && <MaximizedChat onClose={() => setMaximized(false)} sending={sending} />}
+      <ChatBody withSettings panel={panel} sending={sending} voice={voice} />
+      {maximized && <MaximizedChat onClose={() => setMaximized(false)} sending={sending} voice={voice} />}
     </aside>
   );
 }

@@ -11,6 +11,7 @@ import { toAiError } from "@/api/errors";
 import type { Chat, ChatMessage } from "@/api/records";
 import { dialog, listen } from "@/bridge";
 
+import { startProgressRotation, type GeneratedKind } from "./generationProgress";
 import { fetchModelPolicy } from "./modelPolicy";
 import {
   chatSessionId,
@@ -54,6 +55,10 @@ export interface ChatState {
   includeAuthorBlueprint: boolean;
   /** The model list shows every model, not only the recommended ones. */
   showAllModels: boolean;
+  isGeneratingBible: boolean;
+  bibleProgressMessage: string;
+  isGeneratingBlueprint: boolean;
+  blueprintProgressMessage: string;
 
   loadChatHistory: (projectId: string, projectPath: string, chatId?: string | null) => Promise<void>;
   loadAllChats: (projectPath: string) => Promise<void>;
@@ -75,6 +80,10 @@ export interface ChatState {
   stopGeneration: () => void;
   setModel: (id: string) => void;
   loadModelPolicy: (isAdmin: boolean) => Promise<void>;
+  /** Generates and stores the story bible from the manuscript; rethrows the failure after reporting it. */
+  generateStoryBible: (projectId: string, projectPath: string) => Promise<void>;
+  /** The same for the author blueprint. */
+  generateAuthorBlueprint: (projectId: string, projectPath: string) => Promise<void>;
   setIncludeStoryBible: (on: boolean) => void;
   setIncludeAuthorBlueprint: (on: boolean) => void;
   setShowAllModels: (on: boolean) => void;
@@ -115,6 +124,22 @@ function titleOf(message: string): string {
 }
 
 const idleStream = { isProcessing: false, isStreaming: false, streamingContent: "" };
+
+/** What tells the two generations apart in the store. */
+const generations = {
+  storyBible: {
+    flag: "isGeneratingBible",
+    message: "bibleProgressMessage",
+    feature: "story_bible",
+    run: CommandApi.generateStoryBible,
+  },
+  authorBlueprint: {
+    flag: "isGeneratingBlueprint",
+    message: "blueprintProgressMessage",
+    feature: "author_blueprint",
+    run: CommandApi.generateAuthorBlueprint,
+  },
+} as const;
 
 export const useChatStore = create<ChatState>((set, get) => {
   /** Writes the snapshot of the streamed answer while text has arrived; a failed write is ignored. */
@@ -182,6 +207,25 @@ export const useChatStore = create<ChatState>((set, get) => {
     await get().loadAllChats(projectPath);
   };
 
+  const generate = async (kind: GeneratedKind, projectId: string, projectPath: string) => {
+    const { flag, message, feature, run } = generations[kind];
+    set({ [flag]: true } as Partial<ChatState>);
+    const stopRotation = startProgressRotation(kind, (text) =>
+      set({ [message]: text } as Partial<ChatState>),
+    );
+    try {
+      const text = await run(projectId, projectPath, get().selectedModel);
+      set({ [kind]: text } as Partial<ChatState>);
+    } catch (error) {
+      console.error(`Failed to generate ${feature}:`, error);
+      reportCaughtError(error, { feature, projectId, projectPath });
+      throw error;
+    } finally {
+      stopRotation();
+      set({ [flag]: false, [message]: "" } as Partial<ChatState>);
+    }
+  };
+
   return {
     chatMessages: [],
     ...idleStream,
@@ -196,6 +240,10 @@ export const useChatStore = create<ChatState>((set, get) => {
     includeStoryBible: false,
     includeAuthorBlueprint: false,
     showAllModels: false,
+    isGeneratingBible: false,
+    bibleProgressMessage: "",
+    isGeneratingBlueprint: false,
+    blueprintProgressMessage: "",
 
     loadChatHistory: async (projectId, projectPath, chatId) => {
       try {
@@ -382,6 +430,9 @@ export const useChatStore = create<ChatState>((set, get) => {
         set({ modelPolicyLoaded: true });
       }
     },
+
+    generateStoryBible: (projectId, projectPath) => generate("storyBible", projectId, projectPath),
+    generateAuthorBlueprint: (projectId, projectPath) => generate("authorBlueprint", projectId, projectPath),
 
     setIncludeStoryBible: (on) => set({ includeStoryBible: on }),
     setIncludeAuthorBlueprint: (on) => set({ includeAuthorBlueprint: on }),
