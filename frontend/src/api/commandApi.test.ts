@@ -726,6 +726,9 @@ const rows: Row[] = [
     "save_email_config",
     { projectPath: P.path, config: SMTP },
   ],
+  ["audioStartRecording", () => CommandApi.audioStartRecording(), "audio_start_recording", {}],
+  ["audioStopRecording", () => CommandApi.audioStopRecording(), "audio_stop_recording", {}],
+  ["audioGetLevel", () => CommandApi.audioGetLevel(), "audio_get_level", {}],
 ];
 
 let bridge: FakeBridge;
