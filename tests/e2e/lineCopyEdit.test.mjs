@@ -95,7 +95,10 @@ describe("line edit and copy edit", () => {
     assert.match(await reviewBar().locator("[data-hunk-insert]").innerText(), /^ out/);
     await reviewBar().getByRole("button", { name: "Accept", exact: true }).click();
     await workspace.fileBecomes(file, original.replace("cried.", "cried out."));
-    assert.equal(await position(), "Change 1 of 1");
+    // The bar counts the changes left once the save has answered, which may be after the file is written.
+    await workspace.waitUntil(async () => (await position()) === "Change 1 of 1").catch(async () =>
+      assert.equal(await position(), "Change 1 of 1"),
+    );
     assert.equal(await reviewBar().locator("[data-hunk-insert]").innerText(), ",");
     assert.equal(await revision(chapterId, "Before Copy Edit"), original);
 
