@@ -65,6 +65,15 @@ function answer(request, body, tokens, user) {
   return [404, { error: `no route ${path}` }];
 }
 
+/** A request's JSON body; {} when it is empty or not JSON (a multipart upload, say). */
+function parseJson(raw) {
+  try {
+    return raw.length ? JSON.parse(raw.toString()) : {};
+  } catch {
+    return {};
+  }
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Streams `chat.pieces` as Server-Sent Events, `chat.pauseMs` apart, then the closing event with the cost. */
@@ -169,6 +178,7 @@ export async function startFakeService(user = account.user) {
   const querying = {};
   const entity = { profile: {}, failNext: 0, images: 0, research: [] };
   const autocomplete = { suggestions: [{ text: "Wind." }], draft: ["Draft."], byteStep: 7, pauseMs: 20 };
+  const handlers = [];
   const server = createServer((request, response) => {
     const chunks = [];
     request.on("data", (chunk) => chunks.push(chunk));
@@ -183,9 +193,10 @@ export async function startFakeService(user = account.user) {
         void answerTranscription(request, Buffer.concat(chunks), response, transcription);
         return;
       }
-      const text = Buffer.concat(chunks).toString();
-      const body = text ? JSON.parse(text) : {};
+      const raw = Buffer.concat(chunks);
+      const body = parseJson(raw);
       requests.push({ line, authorization: request.headers.authorization, body });
+      if (handlers.some((handle) => handle(request, body, response, raw))) return;
       if (request.method === "POST" && request.url === "/api/ai/chat") {
         void (body.stream === false ? answerLater(response, { ...followUp }) : streamChat(response, { ...chat }));
         return;
@@ -224,8 +235,11 @@ export async function startFakeService(user = account.user) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${server.address().port}`;
   const close = () => new Promise((resolve) => server.close(resolve));
+  /** Adds a feature's routes: `handle(request, body, response, raw)` answers and returns true, or returns false. */
+  const use = (handle) => handlers.push(handle);
   return {
     url,
+    use,
     requests,
     tokens,
     chat,
