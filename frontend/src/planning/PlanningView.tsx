@@ -7,12 +7,13 @@ import { useTranslation } from "react-i18next";
 import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
 import { planningTools } from "@/shell/sidebar/sidebarTables";
 
+import { CharacterDatabase } from "./characters/CharacterDatabase";
 import { Corkboard } from "./corkboard/Corkboard";
 import { MindMapView } from "./mindMap/MindMapView";
 import { PlotForksView } from "./plotForks/PlotForksView";
 import { StoryStructure } from "./structure/StoryStructure";
 import { TimelineView } from "./timeline/TimelineView";
-import { WorldEntities } from "./entityCard/WorldEntities";
+import { WorldBuildingBoard } from "./worldBoard/WorldBuildingBoard";
 
 interface PlanningViewProps {
   /** The sidebar's choice: one of the planning tools' ids, anything else chooses none. */
@@ -27,7 +28,8 @@ const toolScreens: Partial<Record<string, ComponentType<{ projectId: string }>>>
   timeline: TimelineView,
   mindmap: MindMapView,
   plotforks: PlotForksView,
-  world: WorldEntities,
+  world: WorldBuildingBoard,
+  characters: CharacterDatabase,
 };
 
 export function PlanningView({ view, projectId }: PlanningViewProps) {

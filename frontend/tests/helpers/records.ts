@@ -5,6 +5,7 @@
 import type {
   Act,
   Chapter,
+  Location,
   MindMapNode,
   PlotFork,
   Project,
@@ -12,8 +13,10 @@ import type {
   Scene,
   SceneCard,
   StoryBeat,
+  WorldItem,
 } from "@/api/records";
 import type { User } from "@/auth/session";
+import type { PlanningCharacter } from "@/stores/planningStore";
 
 const CREATED = "2026-01-01T00:00:00Z";
 
@@ -175,6 +178,77 @@ export function aPlotFork(fields: Partial<PlotFork> = {}): PlotFork {
     is_active: false,
     parent_fork_id: null,
     color: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function aCharacter(fields: Partial<PlanningCharacter> = {}): PlanningCharacter {
+  const id = fields.id ?? "ch1";
+  return {
+    id,
+    project_id: "p1",
+    name: `Character ${id}`,
+    role: null,
+    description: null,
+    physical_description: null,
+    personality_traits: null,
+    background: null,
+    motivations: null,
+    character_arc: null,
+    first_appearance_chapter_id: null,
+    relationships: null,
+    notes: null,
+    color: null,
+    image_url: null,
+    age: null,
+    birthplace: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function aLocation(fields: Partial<Location> = {}): Location {
+  const id = fields.id ?? "l1";
+  return {
+    id,
+    project_id: "p1",
+    name: `Location ${id}`,
+    location_type: null,
+    description: null,
+    geography: null,
+    culture: null,
+    history: null,
+    significance: null,
+    parent_location_id: null,
+    first_appearance_chapter_id: null,
+    notes: null,
+    color: null,
+    image_url: null,
+    created_at: CREATED,
+    updated_at: CREATED,
+    ...fields,
+  };
+}
+
+export function aWorldItem(fields: Partial<WorldItem> = {}): WorldItem {
+  const id = fields.id ?? "w1";
+  return {
+    id,
+    project_id: "p1",
+    name: `Item ${id}`,
+    item_type: null,
+    description: null,
+    properties: null,
+    history: null,
+    significance: null,
+    owner_character_id: null,
+    location_id: null,
+    first_appearance_chapter_id: null,
+    notes: null,
+    image_url: null,
     created_at: CREATED,
     updated_at: CREATED,
     ...fields,

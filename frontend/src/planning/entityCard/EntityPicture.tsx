@@ -2,33 +2,11 @@
 // The picture section that opens each form of the entity card: the stored picture or its placeholder and,
 // while editing, the image options (count, model, generate, enhanced prompt, the grid, save or discard).
 
-import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import { CommandApi } from "@/api/commandApi";
-
-import { costText, imageReference, type EntityKind } from "./entityCardModel";
+import { CARD_ADDRESSES, useImageSource } from "../shared/imageSource";
+import { costText, type EntityKind } from "./entityCardModel";
 import type { ImageOptions } from "./useImageOptions";
-
-/** The picture a stored reference shows: used as it is, read from the project, or none. */
-function useImageSource(imageUrl: string | null | undefined, projectPath: string): string | null {
-  const reference = imageReference(imageUrl);
-  const direct = reference && "use" in reference ? reference.use : null;
-  const file = reference && "read" in reference ? reference.read : null;
-  const [read, setRead] = useState<{ file: string; url: string | null } | null>(null);
-  useEffect(() => {
-    if (!file) return;
-    let live = true;
-    CommandApi.readImageAsDataUrl(file, projectPath).then(
-      (url) => live && setRead({ file, url }),
-      () => live && setRead({ file, url: null }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [file, projectPath]);
-  return direct ?? (read && read.file === file ? read.url : null);
-}
 
 const SECTION_TITLES: Record<"character" | "location" | "object", string> = {
   character: "entityCard.characterPortrait",
@@ -51,7 +29,7 @@ interface EntityPictureProps {
 export function EntityPicture(props: EntityPictureProps) {
   const { t } = useTranslation();
   const { kind, editing } = props;
-  const source = useImageSource(props.imageUrl, props.projectPath);
+  const source = useImageSource(props.imageUrl, props.projectPath, CARD_ADDRESSES);
   const group = kind === "character" || kind === "location" ? kind : "object";
   return (
     <section data-testid="entity-picture" className="space-y-2">

@@ -4,7 +4,6 @@ import { describe, expect, it } from "vitest";
 import {
   answerTraits,
   cleanMarkdown,
-  imageReference,
   layGeneratedFields,
   physicalPrompt,
   recordToSave,
@@ -72,21 +71,6 @@ describe("image prompts", () => {
     [1, 2, true, "A keep. (Variation 2)"],
   ])("request %i of %i (enhanced: %s)", (index, total, enhanced, prompt) => {
     expect(variationPrompt("A keep", index, total, enhanced)).toBe(prompt);
-  });
-});
-
-describe("stored image references", () => {
-  it.each([
-    ["https://img.example/a.png", { use: "https://img.example/a.png" }],
-    ["http://img.example/a.png", { use: "http://img.example/a.png" }],
-    ["data:image/png;base64,aGk=", { use: "data:image/png;base64,aGk=" }],
-    ["file:///x.png", { read: "/x.png" }],
-    [".manuscript/characters/character_c1.png", { read: ".manuscript/characters/character_c1.png" }],
-    ["ab", null],
-    ["file://ab", null],
-    ["", null],
-  ])("%s", (reference, shown) => {
-    expect(imageReference(reference)).toEqual(shown);
   });
 });
 

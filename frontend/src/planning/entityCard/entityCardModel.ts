@@ -181,16 +181,6 @@ export function storedImageType(kind: EntityKind): string {
   return kind === "location" ? "locations" : "objects";
 }
 
-/** How a stored image reference is shown: as it is, read from a file, or not at all. */
-export type ImageReference = { use: string } | { read: string } | null;
-
-export function imageReference(imageUrl: string | null | undefined): ImageReference {
-  if (!imageUrl) return null;
-  if (/^(https?:\/\/|data:)/.test(imageUrl)) return { use: imageUrl };
-  const path = imageUrl.replace(/^file:\/\//, "");
-  return path.length >= 3 ? { read: path } : null;
-}
-
 /** A research result's address when it may be a link: http and https only. */
 export function researchLink(url: unknown): string | null {
   if (typeof url !== "string") return null;

@@ -13,9 +13,10 @@ export const NOT_SIGNED_IN = "Please login to use AI features";
 export const DEFAULT_IMAGE_MODEL = "gpt-image-2.5-flare";
 export const ALL_GENERATIONS_FAILED = "All generations failed";
 
-function authorization(): { headers: { Authorization: string } } {
+/** The request options with the bearer token; without a sign-in it fails with `notSignedIn`. */
+export function authorization(notSignedIn = NOT_SIGNED_IN): { headers: { Authorization: string } } {
   const token = sessionToken();
-  if (!token) throw new Error(NOT_SIGNED_IN);
+  if (!token) throw new Error(notSignedIn);
   return { headers: { Authorization: `Bearer ${token}` } };
 }
 
@@ -80,30 +81,41 @@ export interface ImageBatch {
   failed: number;
 }
 
+/** The body of a picture request: the prompt and entity with the fixed size, quality and style. */
+export function imageRequestBody(
+  prompt: string,
+  entityName: string,
+  entityType: string,
+): Record<string, unknown> {
+  return { prompt, entityName, entityType, size: "1024x1024", quality: "hd", style: "vivid" };
+}
+
+/** One picture request with the given body and request options. */
+export async function requestImage(
+  body: Record<string, unknown>,
+  options: { headers: { Authorization: string } },
+): Promise<GeneratedImage> {
+  const answer = await serviceClient.post<{ imageUrl?: unknown; cost?: unknown }>(
+    "/api/ai/generate-image",
+    body,
+    options,
+  );
+  if (typeof answer.data?.imageUrl !== "string") throw new Error("No image URL in response");
+  return { url: answer.data.imageUrl, cost: typeof answer.data.cost === "number" ? answer.data.cost : 0 };
+}
+
 /** Asks for `count` pictures at once; fails only when every request failed. */
 export async function generateImages(request: ImageRequest): Promise<ImageBatch> {
   const options = authorization();
   let done = 0;
   request.onProgress(0, request.count);
   const attempts = Array.from({ length: request.count }, async (_, index) => {
-    const body: Record<string, unknown> = {
-      prompt: variationPrompt(request.description, index, request.count, request.enhanced),
-      entityName: request.entityName,
-      entityType: request.entityType,
-      size: "1024x1024",
-      quality: "hd",
-      style: "vivid",
-    };
+    const prompt = variationPrompt(request.description, index, request.count, request.enhanced);
+    const body = imageRequestBody(prompt, request.entityName, request.entityType);
     if (request.model) body.model = request.model;
     if (request.enhanced) body.skipEnhancement = true;
     try {
-      const answer = await serviceClient.post<{ imageUrl?: unknown; cost?: unknown }>(
-        "/api/ai/generate-image",
-        body,
-        options,
-      );
-      if (typeof answer.data?.imageUrl !== "string") throw new Error("No image URL in response");
-      return { url: answer.data.imageUrl, cost: typeof answer.data.cost === "number" ? answer.data.cost : 0 };
+      return await requestImage(body, options);
     } finally {
       request.onProgress(++done, request.count);
     }

@@ -25,7 +25,9 @@ interface ListAndDetailProps<R extends ListedRecord> {
   addLabel: string;
   deleteLabel: string;
   /** The hooks of the scripted demonstration: this prefix followed by the record's place (from 0). */
-  demoIdPrefix: string;
+  demoIdPrefix?: string;
+  /** Shows at most two lines of each description. */
+  clampDescription?: boolean;
   records: readonly R[];
   /** The creation box's fields; the first one is required. */
   fields: readonly InlineField[];
@@ -81,7 +83,7 @@ export function ListAndDetail<R extends ListedRecord>(props: ListAndDetailProps<
             {props.records.map((record, index) => (
               <li
                 key={record.id}
-                data-demo-id={`${props.demoIdPrefix}${index}`}
+                data-demo-id={props.demoIdPrefix && `${props.demoIdPrefix}${index}`}
                 data-selected={record.id === selectedId}
                 className={`group flex items-start gap-1 rounded-md border p-2 ${
                   record.id === selectedId ? "border-primary bg-primary/10" : "hover:bg-accent"
@@ -94,7 +96,11 @@ export function ListAndDetail<R extends ListedRecord>(props: ListAndDetailProps<
                 >
                   <span className="block truncate text-sm font-medium">{record.name}</span>
                   {record.description && (
-                    <span className="block text-xs text-muted-foreground">{record.description}</span>
+                    <span
+                      className={`block text-xs text-muted-foreground ${props.clampDescription ? "line-clamp-2" : ""}`}
+                    >
+                      {record.description}
+                    </span>
                   )}
                   {props.badge?.(record)}
                 </button>
