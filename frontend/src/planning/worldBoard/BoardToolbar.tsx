@@ -80,6 +80,7 @@ export function BoardToolbar(props: BoardToolbarProps) {
         <button
           key={kind}
           type="button"
+          aria-label={t(kind === "location" ? "worldBuilding.newLocation" : "worldBuilding.newObject")}
           className={adding === kind ? activeButton : toolButton}
           onClick={() => props.onAdding(adding === kind ? null : kind)}
         >

@@ -46,7 +46,11 @@ describe("placing cards without a position", () => {
 
   it("never moves a placed card and answers the same list when nothing is missing", () => {
     const kept: CardPosition = { id: "character-c1", type: "character", x: 777, y: 5, chapterId: null };
-    const cards = boardCards({ characters: [aCharacter({ id: "c0" }), aCharacter({ id: "c1" })], locations: [], worldItems: [] });
+    const cards = boardCards({
+      characters: [aCharacter({ id: "c0" }), aCharacter({ id: "c1" })],
+      locations: [],
+      worldItems: [],
+    });
     const placed = placeMissing([kept], cards, []);
     expect(placed).toEqual([kept, { id: "character-c0", type: "character", x: 50, y: 150, chapterId: null }]);
     expect(placeMissing(placed, cards, [])).toBe(placed);
@@ -85,7 +89,10 @@ describe("the stored board", () => {
         { id: "conn-2", fromId: "character-a", toId: "location-b", type: "related" },
         { id: "conn-3", fromId: "character-a" },
       ],
-      canvasTexts: [{ id: "text-1", x: 5, y: 6, text: "Winter" }, { id: "text-2", x: 5, text: "lost" }],
+      canvasTexts: [
+        { id: "text-1", x: 5, y: 6, text: "Winter" },
+        { id: "text-2", x: 5, text: "lost" },
+      ],
     });
     expect(parseBoardState(stored)).toEqual({
       positions: [
