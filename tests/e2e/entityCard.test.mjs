@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The entity card against the real native side and a fake maker's service, reached from the planning tab's
-// world view: a generated profile saved into the project database without touching the record's id or
+// The entity card against the real native side and a fake maker's service, reached from the cards of the
+// world-building board: a generated profile saved into the project database without touching the record's id or
 // picture, several pictures with one failing and the native refusal of saving one, research links opened
 // through the opener and never a "javascript:" one.
 
@@ -30,8 +30,9 @@ async function nextMessage(seen) {
   return messages[seen];
 }
 
+/** Opens the entity card of the board's card `id` ("character-" and the record's id, say). */
 async function openCard(id) {
-  await page.locator(`[data-testid=world-entities] [data-entity-id="${id}"]`).click();
+  await page.locator(`[data-board-card="${id}"]`).click();
   await card().waitFor();
 }
 
@@ -80,7 +81,7 @@ describe("the entity card", () => {
       background: "Raised on the ferries.",
       personality_traits: ["stubborn", "kind"],
     };
-    await openCard(character.id);
+    await openCard(`character-${character.id}`);
     const seen = messages.length;
     await card().getByRole("button", { name: "Generate All with AI" }).click();
     assert.equal(await nextMessage(seen), "Enhanced with AI!");
@@ -111,7 +112,7 @@ describe("the entity card", () => {
   });
 
   test("three options with one failing show two; saving one shows the native refusal", async () => {
-    await openCard(character.id);
+    await openCard(`character-${character.id}`);
     await card().getByRole("button", { name: "Edit", exact: true }).click();
     await card().getByTestId("image-count").selectOption("3");
     service.entity.failNext = 1;
@@ -146,7 +147,7 @@ describe("the entity card", () => {
       { url: "https://harbours.example/tidewater", title: "Tidewater harbours", content: "Ferries and salt." },
       { url: "javascript:alert(1)", title: "Trap", content: "Never a link." },
     ];
-    await openCard(character.id);
+    await openCard(`character-${character.id}`);
     await card().getByRole("button", { name: /Research/ }).click();
     await card().getByPlaceholder("Research about Mara...").fill("ferries");
     await card().getByRole("button", { name: "Search", exact: true }).click();
@@ -162,10 +163,14 @@ describe("the entity card", () => {
   });
 
   test("a new location keeps its typed type under both keys", async () => {
-    const locations = page.locator("[data-testid=world-entities] [data-group=locations]");
-    await locations.getByLabel("New Location").fill("Quay");
-    await locations.getByRole("button", { name: "Create" }).click();
-    await locations.getByRole("button", { name: "Quay" }).click();
+    await page.getByRole("button", { name: "New Location" }).click();
+    await page.getByPlaceholder("Name...").fill("Quay");
+    await page.keyboard.press("Enter");
+    const locations = () =>
+      workspace.native(devhost, "get_locations", { projectId: project.id, projectPath: project.path });
+    await workspace.waitUntil(async () => (await locations()).length === 1);
+    const [quay] = await locations();
+    await openCard(`location-${quay.id}`);
     await card().getByRole("button", { name: "Edit", exact: true }).click();
     await card().locator("#entity-location_type").fill("harbour");
     await card().getByRole("button", { name: "Save", exact: true }).click();
