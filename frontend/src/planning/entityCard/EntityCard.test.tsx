@@ -5,51 +5,14 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { useSessionStore } from "@/auth/session";
 import { useAdminViewStore } from "@/stores/adminViewStore";
 import { useChatStore } from "@/stores/chatStore";
-import type { PlanningCharacter, PlanningLocation } from "@/stores/planningStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { startFakeService, type FakeService } from "../../../tests/helpers/fakeService";
-import { aUser } from "../../../tests/helpers/records";
+import { aCharacter, aLocation, aUser } from "../../../tests/helpers/records";
 import { EntityCard } from "./EntityCard";
 
-const stamps = { created_at: "2026-01-01T00:00:00+00:00", updated_at: "2026-01-01T00:00:00+00:00" };
-const character: PlanningCharacter = {
-  id: "c1",
-  project_id: "p1",
-  name: "Mara",
-  role: null,
-  description: "A ferry pilot",
-  physical_description: null,
-  personality_traits: null,
-  background: null,
-  motivations: null,
-  character_arc: null,
-  first_appearance_chapter_id: null,
-  relationships: null,
-  notes: null,
-  color: null,
-  image_url: null,
-  age: null,
-  birthplace: null,
-  ...stamps,
-};
-const location: PlanningLocation = {
-  id: "l1",
-  project_id: "p1",
-  name: "Quay",
-  location_type: null,
-  description: null,
-  geography: null,
-  culture: null,
-  history: null,
-  significance: null,
-  parent_location_id: null,
-  first_appearance_chapter_id: null,
-  notes: null,
-  color: null,
-  image_url: null,
-  ...stamps,
-};
+const character = aCharacter({ id: "c1", name: "Mara", description: "A ferry pilot" });
+const location = aLocation({ id: "l1", name: "Quay" });
 
 let service: FakeService;
 /** How many of the next image requests fail. */
