@@ -146,6 +146,7 @@ describe("the world-building board", () => {
     ]);
 
     await page.reload();
+    await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
     await page.getByRole("button", { name: "Resume Writing →" }).click();
     await page.waitForSelector("[data-screen=workspace]");
     await workspace.openPlanningView(page, "world");
