@@ -11,6 +11,7 @@ import { CharacterDatabase } from "./characters/CharacterDatabase";
 import { Corkboard } from "./corkboard/Corkboard";
 import { MindMapView } from "./mindMap/MindMapView";
 import { PlotForksView } from "./plotForks/PlotForksView";
+import { MagicScaffold } from "./scaffold/MagicScaffold";
 import { StoryStructure } from "./structure/StoryStructure";
 import { TimelineView } from "./timeline/TimelineView";
 import { WorldBuildingBoard } from "./worldBoard/WorldBuildingBoard";
@@ -23,6 +24,7 @@ interface PlanningViewProps {
 
 /** The tools' own screens by tool id; each is given the open project's id. */
 const toolScreens: Partial<Record<string, ComponentType<{ projectId: string }>>> = {
+  "magic-scaffold": MagicScaffold,
   corkboard: Corkboard,
   structure: StoryStructure,
   timeline: TimelineView,
