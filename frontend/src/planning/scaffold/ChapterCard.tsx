@@ -4,7 +4,12 @@
 import { Plus, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 
-import { createdChapterTitle, type NamingStyle, type ProposalChapter, type ProposalScene } from "./scaffoldModel";
+import {
+  createdChapterTitle,
+  type NamingStyle,
+  type ProposalChapter,
+  type ProposalScene,
+} from "./scaffoldModel";
 
 interface ChapterCardProps {
   chapter: ProposalChapter;
@@ -32,7 +37,13 @@ const newScene = (title: string): ProposalScene => ({
 
 function RemoveButton({ label, onClick }: { label: string; onClick: () => void }) {
   return (
-    <button type="button" aria-label={label} title={label} className="rounded p-1 hover:bg-accent" onClick={onClick}>
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      className="rounded p-1 hover:bg-accent"
+      onClick={onClick}
+    >
       <X className="h-3.5 w-3.5" aria-hidden />
     </button>
   );
@@ -60,7 +71,9 @@ function TextList({ heading, items, editing, addLabel, newItem, onChange }: Text
               <input
                 className={input}
                 value={item}
-                onChange={(event) => onChange(items.map((old, at) => (at === index ? event.target.value : old)))}
+                onChange={(event) =>
+                  onChange(items.map((old, at) => (at === index ? event.target.value : old)))
+                }
               />
               <RemoveButton
                 label={t("magicScaffold.remove")}
@@ -235,7 +248,9 @@ export function ChapterCard({ chapter, naming, editing, onChange }: ChapterCardP
                 key={index}
                 scene={scene}
                 editing={editing}
-                onChange={(changed) => change({ scenes: scenes.map((old, at) => (at === index ? changed : old)) })}
+                onChange={(changed) =>
+                  change({ scenes: scenes.map((old, at) => (at === index ? changed : old)) })
+                }
                 onRemove={() => change({ scenes: scenes.filter((_, at) => at !== index) })}
               />
             ))}

@@ -102,7 +102,8 @@ export function ChatStep({ store }: { store: ScaffoldStore }) {
         <div role="status" className="flex gap-2 border-b bg-amber-50 px-5 py-2 text-xs text-amber-800">
           <AlertTriangle className="h-4 w-4 shrink-0" aria-hidden />
           <p>
-            <span className="font-semibold">{t("magicScaffold.highCost")}</span> {t("magicScaffold.highCostText")}
+            <span className="font-semibold">{t("magicScaffold.highCost")}</span>{" "}
+            {t("magicScaffold.highCostText")}
           </p>
         </div>
       )}
@@ -127,7 +128,11 @@ export function ChatStep({ store }: { store: ScaffoldStore }) {
                     : "self-start rounded-lg bg-muted px-3 py-2 text-sm"
                 }
               >
-                {message.role === "assistant" ? <AssistantMarkdown text={message.content} /> : message.content}
+                {message.role === "assistant" ? (
+                  <AssistantMarkdown text={message.content} />
+                ) : (
+                  message.content
+                )}
               </li>
             ))}
             {liveReply !== null && (
@@ -136,7 +141,9 @@ export function ChatStep({ store }: { store: ScaffoldStore }) {
                   <Thinking />
                 ) : (
                   <>
-                    <p className="text-xs font-semibold text-purple-700">{t("magicScaffold.assistantName")}</p>
+                    <p className="text-xs font-semibold text-purple-700">
+                      {t("magicScaffold.assistantName")}
+                    </p>
                     <AssistantMarkdown text={liveReply} />
                   </>
                 )}

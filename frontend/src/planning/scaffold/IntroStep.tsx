@@ -78,7 +78,9 @@ export function IntroStep({ store }: { store: ScaffoldStore }) {
                   value={settings.targetWordCount ?? ""}
                   onChange={(event) => {
                     const target = Number.parseInt(event.target.value, 10);
-                    setSettings({ targetWordCount: Number.isFinite(target) && target > 0 ? target : undefined });
+                    setSettings({
+                      targetWordCount: Number.isFinite(target) && target > 0 ? target : undefined,
+                    });
                   }}
                 />
               </label>

@@ -32,7 +32,11 @@ function ScaffoldPage({ project }: { project: Project }) {
   const [open, setOpen] = useState(false);
   const chapterCount = useProjectStore((state) => state.chapters.length);
   const features = [
-    { icon: MessagesSquare, title: "magicScaffold.featureCollaborative", text: "magicScaffold.featureCollaborativeText" },
+    {
+      icon: MessagesSquare,
+      title: "magicScaffold.featureCollaborative",
+      text: "magicScaffold.featureCollaborativeText",
+    },
     { icon: ListTree, title: "magicScaffold.featureDetailed", text: "magicScaffold.featureDetailedText" },
     { icon: Sparkles, title: "magicScaffold.featureInstant", text: "magicScaffold.featureInstantText" },
   ];

@@ -44,7 +44,11 @@ export function MagicScaffoldDialog({ store, onClose }: MagicScaffoldDialogProps
           </div>
           <div className="flex items-center gap-2">
             {step !== "intro" && step !== "history" && (
-              <button type="button" className={headerButton} onClick={() => store.getState().setStep("history")}>
+              <button
+                type="button"
+                className={headerButton}
+                onClick={() => store.getState().setStep("history")}
+              >
                 <History className="h-3.5 w-3.5" aria-hidden />
                 {t("magicScaffold.history")}
               </button>

@@ -78,7 +78,8 @@ export function ReviewStep({ store, onCreated }: { store: ScaffoldStore; onCreat
               <p>{proposal.overallSummary}</p>
               {proposal.themes.length > 0 && (
                 <p className="mt-2">
-                  <span className="font-medium">{t("magicScaffold.themes")}</span> {proposal.themes.join(", ")}
+                  <span className="font-medium">{t("magicScaffold.themes")}</span>{" "}
+                  {proposal.themes.join(", ")}
                 </p>
               )}
             </div>
@@ -104,7 +105,12 @@ export function ReviewStep({ store, onCreated }: { store: ScaffoldStore; onCreat
             <MessageSquare className="h-4 w-4" aria-hidden />
             {t("magicScaffold.discuss")}
           </button>
-          <button type="button" className={footerButton} disabled={creating} onClick={() => setEditing(!editing)}>
+          <button
+            type="button"
+            className={footerButton}
+            disabled={creating}
+            onClick={() => setEditing(!editing)}
+          >
             <Pencil className="h-4 w-4" aria-hidden />
             {editing ? t("magicScaffold.doneEditing") : t("magicScaffold.editScaffold")}
           </button>

@@ -26,7 +26,15 @@ const COLORS = [
 const colorOf = (index: number) => COLORS[index % COLORS.length] as string;
 const centre = (chapter: number) => (chapter - 1) * CHAPTER_WIDTH + CHAPTER_WIDTH / 2;
 
-function PresenceRow({ character, color, chapters }: { character: CharacterPresence; color: string; chapters: number }) {
+function PresenceRow({
+  character,
+  color,
+  chapters,
+}: {
+  character: CharacterPresence;
+  color: string;
+  chapters: number;
+}) {
   const { t } = useTranslation();
   const width = chapters * CHAPTER_WIDTH;
   const y = ROW_HEIGHT / 2;
@@ -132,7 +140,12 @@ export function ScaffoldCharacterChart({ proposal }: { proposal: ScaffoldProposa
       </ul>
       <div className="flex flex-col gap-3">
         {characters.slice(0, STRIPS).map((character, index) => (
-          <PresenceStrip key={character.name} character={character} color={colorOf(index)} proposal={proposal} />
+          <PresenceStrip
+            key={character.name}
+            character={character}
+            color={colorOf(index)}
+            proposal={proposal}
+          />
         ))}
       </div>
     </div>

@@ -13,7 +13,17 @@ const COMMON_WORDS = new Set(
     "chapter scene act first second third new into out up down about over while still even back"
   ).split(" "),
 );
-const OUTLINE_WORDS = new Set(["Chapter", "Act", "Scene", "Phase", "Part", "Goal", "Beat", "Target", "Purpose"]);
+const OUTLINE_WORDS = new Set([
+  "Chapter",
+  "Act",
+  "Scene",
+  "Phase",
+  "Part",
+  "Goal",
+  "Beat",
+  "Target",
+  "Purpose",
+]);
 
 const CANDIDATE = /(?<!\p{L})\p{Lu}\p{Ll}{2,}(?!\p{L})/gu;
 

@@ -9,7 +9,11 @@ import { tensionLabel, tensionScore } from "./pacing";
 import { ScaffoldCharacterChart } from "./ScaffoldCharacterChart";
 import type { ProposalChapter, ScaffoldProposal } from "./scaffoldModel";
 
-const aChapter = (order: number, summary: string, fields: Partial<ProposalChapter> = {}): ProposalChapter => ({
+const aChapter = (
+  order: number,
+  summary: string,
+  fields: Partial<ProposalChapter> = {},
+): ProposalChapter => ({
   title: `Title ${order}`,
   order,
   summary,
@@ -29,7 +33,14 @@ describe("tension", () => {
     ["an act 3 role alone", aChapter(1, "Quiet.", { structuralRole: "Act 3 - Fallout" }), 6, "Rising"],
     ["a midpoint role", aChapter(1, "Quiet.", { structuralRole: "Midpoint" }), 7, "High"],
     ["a word that starts a longer one", aChapter(1, "Two battles are fought."), 9, "Intense"],
-    ["a word in a scene's purpose", aChapter(1, "Quiet.", { scenes: [{ title: "", summary: "", suggestedWordCount: 0, purpose: "Betrayal" }] }), 8, "High"],
+    [
+      "a word in a scene's purpose",
+      aChapter(1, "Quiet.", {
+        scenes: [{ title: "", summary: "", suggestedWordCount: 0, purpose: "Betrayal" }],
+      }),
+      8,
+      "High",
+    ],
     ["war inside toward and software", aChapter(1, "They walk toward the software office."), 3, "Moderate"],
     ["test inside latest and greatest", aChapter(1, "Her latest and greatest work."), 3, "Moderate"],
   ])("scores %s", (_, chapter, score, label) => {
@@ -62,7 +73,9 @@ describe("character presence", () => {
     expect(screen.getByText("10 characters detected")).toBeTruthy();
     expect(container.querySelectorAll("[data-character-row]")).toHaveLength(10);
     expect(container.querySelectorAll("[data-character-strip]")).toHaveLength(5);
-    expect(container.querySelector("[data-character-strip=Kit]")?.textContent).toContain("appears in 3 of 3 chapters");
+    expect(container.querySelector("[data-character-strip=Kit]")?.textContent).toContain(
+      "appears in 3 of 3 chapters",
+    );
   });
 
   it("joins appearances at most two chapters apart", () => {
@@ -73,7 +86,12 @@ describe("character presence", () => {
   });
 
   it("says so when no names recur", () => {
-    const proposal: ScaffoldProposal = { overallSummary: "", totalWordCount: 0, themes: [], chapters: [aChapter(1, "Rain.")] };
+    const proposal: ScaffoldProposal = {
+      overallSummary: "",
+      totalWordCount: 0,
+      themes: [],
+      chapters: [aChapter(1, "Rain.")],
+    };
     render(<ScaffoldCharacterChart proposal={proposal} />);
     expect(screen.getByText("No character names detected in the scaffold summaries.")).toBeTruthy();
   });

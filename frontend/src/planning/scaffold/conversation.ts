@@ -54,7 +54,10 @@ function existingChaptersLine(chapterTitles: readonly string[]): string | null {
 }
 
 /** The system message of a chat turn. */
-export function conversationSystemMessage(settings: ScaffoldSettings, chapterTitles: readonly string[]): string {
+export function conversationSystemMessage(
+  settings: ScaffoldSettings,
+  chapterTitles: readonly string[],
+): string {
   return [
     "You are Vorlith, a brilliant book editor and master storyteller who helps the author scaffold their novel.",
     "",

@@ -55,7 +55,12 @@ function chapterListInstructions(count: number): string {
 Generate ALL ${count} chapters. Do not skip any.`;
 }
 
-function detailsMessage(settings: ScaffoldSettings, batch: readonly ProposalChapter[], first: number, last: number) {
+function detailsMessage(
+  settings: ScaffoldSettings,
+  batch: readonly ProposalChapter[],
+  first: number,
+  last: number,
+) {
   const what = settings.structureType === "chapters-and-scenes" ? "scenes" : "key scenes";
   const listed = batch.map(({ title, order, summary, structuralRole, suggestedWordCount }) => ({
     title,
@@ -165,7 +170,11 @@ export async function generateProposal(
   const beatSheet = await running(
     "beat_sheet",
     async () =>
-      parsed(await ask(BEAT_SHEET_MESSAGE, BEAT_SHEET_INSTRUCTIONS), readBeatSheet, "Failed to parse beat sheet response"),
+      parsed(
+        await ask(BEAT_SHEET_MESSAGE, BEAT_SHEET_INSTRUCTIONS),
+        readBeatSheet,
+        "Failed to parse beat sheet response",
+      ),
     (sheet) => JSON.stringify(sheet.json),
   );
   const count = beatSheet.value.chapterCount ?? DEFAULT_CHAPTER_COUNT;

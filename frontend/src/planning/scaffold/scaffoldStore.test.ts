@@ -27,7 +27,8 @@ beforeAll(async () => {
       return { status: 200, body: { message: JSON.stringify({ chapters: listedChapters(25) }), cost: 0.02 } };
     }
     const [, first, last] = /chapters (\d+) through (\d+)/.exec(message) ?? [];
-    if (Number(first) === answers.brokenBatchFrom) return { status: 200, body: { message: "{ broken", cost: 0 } };
+    if (Number(first) === answers.brokenBatchFrom)
+      return { status: 200, body: { message: "{ broken", cost: 0 } };
     const detailed = listedChapters(Number(last))
       .slice(Number(first) - 1)
       .map((chapter) => ({ order: chapter.order, goals: [`Goal ${chapter.order}`], keyBeats: ["Beat"] }));
@@ -41,7 +42,8 @@ beforeEach(() => {
   vi.stubEnv("VITE_SERVICE_URL", service.url);
   useSessionStore.setState({ token: "tok", loading: false });
   answers = {
-    beatSheet: 'Here it is:\n```json\n{"totalWordCount": 90000, "themes": ["home"], "acts": [{"name": "Act 1", "chapterRange": "1-8", "description": "Away."}]}\n```',
+    beatSheet:
+      'Here it is:\n```json\n{"totalWordCount": 90000, "themes": ["home"], "acts": [{"name": "Act 1", "chapterRange": "1-8", "description": "Away."}]}\n```',
     status: 200,
     brokenBatchFrom: null,
   };
@@ -57,7 +59,9 @@ afterEach(() => {
 function conversation() {
   const store = createScaffoldStore("p1", "/projects/p1");
   store.getState().start();
-  store.setState((state) => ({ messages: [...state.messages, { role: "user", content: "A lighthouse story" }] }));
+  store.setState((state) => ({
+    messages: [...state.messages, { role: "user", content: "A lighthouse story" }],
+  }));
   return store;
 }
 
@@ -69,14 +73,16 @@ describe("scaffold generation", () => {
 
     const bodies = service.requests.map(bodyOf);
     expect(String(bodies[1]?.message)).toContain("Generate the full list of 25 chapters");
-    expect(bodies.slice(2).map((body) => /chapters (\d+ through \d+)/.exec(String(body.message))?.[1])).toEqual([
-      "1 through 8",
-      "9 through 16",
-      "17 through 24",
-      "25 through 25",
-    ]);
+    expect(
+      bodies.slice(2).map((body) => /chapters (\d+ through \d+)/.exec(String(body.message))?.[1]),
+    ).toEqual(["1 through 8", "9 through 16", "17 through 24", "25 through 25"]);
     for (const body of bodies) {
-      expect(body).toMatchObject({ stream: true, maxTokens: 16384, feature: "scaffold", contextScope: "project" });
+      expect(body).toMatchObject({
+        stream: true,
+        maxTokens: 16384,
+        feature: "scaffold",
+        contextScope: "project",
+      });
       expect(body.conversationHistory).toEqual(store.getState().messages);
       expect(String(body.systemMessage)).toMatch(/Just the raw JSON object\.$/);
     }
@@ -86,7 +92,11 @@ describe("scaffold generation", () => {
     expect(phases.map((phase) => phase.status)).toEqual(["complete", "complete", "complete"]);
     expect(costSoFar).toBeCloseTo(0.01 + 0.02 + 3 * 0.001);
     expect(proposal?.chapters).toHaveLength(25);
-    expect(proposal?.chapters[0]).toMatchObject({ goals: ["Goal 1"], keyBeats: ["Beat"], suggestedWordCount: 4000 });
+    expect(proposal?.chapters[0]).toMatchObject({
+      goals: ["Goal 1"],
+      keyBeats: ["Beat"],
+      suggestedWordCount: 4000,
+    });
     expect(proposal?.chapters[8]).toMatchObject({ title: "C9", goals: [], keyBeats: [], scenes: [] });
     expect(proposal?.chapters[24]?.goals).toEqual(["Goal 25"]);
     expect(proposal).toMatchObject({ overallSummary: "Away.", totalWordCount: 90000, themes: ["home"] });
@@ -98,7 +108,11 @@ describe("scaffold generation", () => {
 
   it.each([
     ["a failed request", () => (answers.status = 500), "Phase call failed: 500 "],
-    ["an unreadable beat sheet", () => (answers.beatSheet = "no json here"), "Failed to parse beat sheet response"],
+    [
+      "an unreadable beat sheet",
+      () => (answers.beatSheet = "no json here"),
+      "Failed to parse beat sheet response",
+    ],
   ])("returns to the chat with the reason after %s", async (_, arrange, reason) => {
     arrange();
     const store = conversation();

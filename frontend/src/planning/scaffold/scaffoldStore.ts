@@ -192,7 +192,9 @@ export function createScaffoldStore(projectId: string, projectPath: string): Sca
             {
               phase: (id, status, result) =>
                 set((state) => ({
-                  phases: state.phases.map((phase) => (phase.id === id ? { ...phase, status, result } : phase)),
+                  phases: state.phases.map((phase) =>
+                    phase.id === id ? { ...phase, status, result } : phase,
+                  ),
                 })),
               progress: (phaseProgress) => set({ phaseProgress }),
               cost: (added) => set((state) => ({ costSoFar: state.costSoFar + added })),

@@ -7,7 +7,12 @@ import { chapterNotes } from "./chapterNotes";
 import { greeting, splitReply } from "./conversation";
 import { GENERATE_THRESHOLD, informationMeter } from "./informationMeter";
 import { buildProposal, extractJson, mergeDetails, readChapterList } from "./outlineJson";
-import { createdChapterTitle, DEFAULT_SETTINGS, type ProposalChapter, type ScaffoldMessage } from "./scaffoldModel";
+import {
+  createdChapterTitle,
+  DEFAULT_SETTINGS,
+  type ProposalChapter,
+  type ScaffoldMessage,
+} from "./scaffoldModel";
 import { sessionTitle } from "./sessions";
 
 const user = (content: string): ScaffoldMessage => ({ role: "user", content });
@@ -33,7 +38,11 @@ describe("JSON answers", () => {
 
   it.each([
     ["an empty answer", "  \n", "Empty response"],
-    ["an opening brace never closed", 'Sure: {"chapters": [', "Could not extract JSON from response (length: 20)"],
+    [
+      "an opening brace never closed",
+      'Sure: {"chapters": [',
+      "Could not extract JSON from response (length: 20)",
+    ],
     ["braces around no JSON", "{ not json }", "Could not extract JSON from response (length: 12)"],
   ])("fails on %s", (_, answer, message) => {
     expect(() => extractJson(answer)).toThrow(message);
@@ -41,12 +50,20 @@ describe("JSON answers", () => {
 
   it("merges details by order, keeping the list's fields and defaults where the answer has none", () => {
     const list = readChapterList({
-      chapters: [{ title: "Quay", order: 1, summary: "Arrival.", structuralRole: "Act 1" }, { title: "Storm", order: 2 }],
+      chapters: [
+        { title: "Quay", order: 1, summary: "Arrival.", structuralRole: "Act 1" },
+        { title: "Storm", order: 2 },
+      ],
     });
     expect(list).not.toBeNull();
     const merged = mergeDetails(list ?? [], {
       chapters: [
-        { order: 2, summary: "The storm breaks.", goals: ["Survive"], scenes: [{ title: "Deck", purpose: "Fear" }] },
+        {
+          order: 2,
+          summary: "The storm breaks.",
+          goals: ["Survive"],
+          scenes: [{ title: "Deck", purpose: "Fear" }],
+        },
       ],
     });
     expect(merged).toEqual([
@@ -64,7 +81,13 @@ describe("JSON answers", () => {
 
   it("builds the proposal: summary from the acts, total from the chapters when the beat sheet has none, in order", () => {
     const proposal = buildProposal(
-      { themes: ["home"], acts: [{ name: "Act 1", chapterRange: "1", description: "Leaving." }, { name: "Act 2", chapterRange: "2", description: "Returning." }] },
+      {
+        themes: ["home"],
+        acts: [
+          { name: "Act 1", chapterRange: "1", description: "Leaving." },
+          { name: "Act 2", chapterRange: "2", description: "Returning." },
+        ],
+      },
       [aChapter({ order: 2, suggestedWordCount: 3000 }), aChapter({ order: 1, suggestedWordCount: 2500 })],
     );
     expect(proposal.overallSummary).toBe("Leaving. Returning.");
@@ -88,7 +111,13 @@ describe("the information meter", () => {
   });
 
   it("shows at most 88 % with five topics, however many messages, so generation is not offered", () => {
-    const noScope = ["My story is about a keeper.", "A fantasy with a villain.", "Three act structure.", "Grief is the theme.", "More."];
+    const noScope = [
+      "My story is about a keeper.",
+      "A fantasy with a villain.",
+      "Three act structure.",
+      "Grief is the theme.",
+      "More.",
+    ];
     const { progress } = informationMeter(noScope.map(user));
     expect(Math.round(progress)).toBe(88);
     expect(progress).toBeLessThan(GENERATE_THRESHOLD);
@@ -109,13 +138,21 @@ describe("the information meter", () => {
   });
 
   it("is empty before the writer says anything", () => {
-    expect(informationMeter([assistant("Hi!")])).toMatchObject({ progress: 0, text: "Start by sharing your story idea" });
+    expect(informationMeter([assistant("Hi!")])).toMatchObject({
+      progress: 0,
+      text: "Start by sharing your story idea",
+    });
   });
 });
 
 describe("the conversation", () => {
   it.each([
-    ["a sentence followed by the marker", "I have what I need. READY_TO_SCAFFOLD and more", "I have what I need.", true],
+    [
+      "a sentence followed by the marker",
+      "I have what I need. READY_TO_SCAFFOLD and more",
+      "I have what I need.",
+      true,
+    ],
     ["the marker alone", "  READY_TO_SCAFFOLD ", null, true],
     ["no marker", "Tell me more.", "Tell me more.", false],
   ])("splits %s", (_, reply, keep, startGeneration) => {
@@ -154,7 +191,10 @@ describe("the conversation", () => {
 describe("created chapters", () => {
   it("are titled Chapter and the order under numbered naming, else by their own title", () => {
     const chapters = [aChapter({ title: "Quay", order: 1 }), aChapter({ title: "Storm", order: 2 })];
-    expect(chapters.map((chapter) => createdChapterTitle(chapter, "numbered"))).toEqual(["Chapter 1", "Chapter 2"]);
+    expect(chapters.map((chapter) => createdChapterTitle(chapter, "numbered"))).toEqual([
+      "Chapter 1",
+      "Chapter 2",
+    ]);
     expect(chapters.map((chapter) => createdChapterTitle(chapter, "named"))).toEqual(["Quay", "Storm"]);
   });
 

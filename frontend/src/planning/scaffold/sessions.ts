@@ -39,8 +39,13 @@ export function saveSession(
   const sessions = loadSessions(session.projectId);
   const at = sessions.findIndex((stored) => stored.id === session.id);
   const stamp = now.toISOString();
-  const written: ScaffoldSession = { ...session, createdAt: sessions[at]?.createdAt ?? stamp, updatedAt: stamp };
-  const next = at >= 0 ? sessions.map((stored, index) => (index === at ? written : stored)) : [written, ...sessions];
+  const written: ScaffoldSession = {
+    ...session,
+    createdAt: sessions[at]?.createdAt ?? stamp,
+    updatedAt: stamp,
+  };
+  const next =
+    at >= 0 ? sessions.map((stored, index) => (index === at ? written : stored)) : [written, ...sessions];
   try {
     store(session.projectId, next);
   } catch (error) {
