@@ -30,6 +30,23 @@ export function FailureMessage({ text }: { text: string }) {
   );
 }
 
+/** The close button of a dialog's title bar. */
+export function DialogCloseButton({ onClose }: { onClose: () => void }) {
+  const { t } = useTranslation();
+  return (
+    <button
+      type="button"
+      aria-label={t("common.close")}
+      title={t("common.close")}
+      data-dialog-dismiss
+      className="rounded p-1 hover:bg-accent"
+      onClick={onClose}
+    >
+      <X className="h-4 w-4" aria-hidden />
+    </button>
+  );
+}
+
 interface EditDialogFrameProps {
   /** The dialog's name in `data-dialog` and its title's id. */
   name: string;
@@ -49,7 +66,6 @@ export function EditDialogFrame({
   footer,
   width = "max-w-3xl",
 }: EditDialogFrameProps) {
-  const { t } = useTranslation();
   const titleId = `${name}-title`;
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/40 p-4" role="presentation">
@@ -64,16 +80,7 @@ export function EditDialogFrame({
           <h2 id={titleId} className="font-semibold">
             {title}
           </h2>
-          <button
-            type="button"
-            aria-label={t("common.close")}
-            title={t("common.close")}
-            data-dialog-dismiss
-            className="rounded p-1 hover:bg-accent"
-            onClick={onClose}
-          >
-            <X className="h-4 w-4" aria-hidden />
-          </button>
+          <DialogCloseButton onClose={onClose} />
         </div>
         <div className="min-h-0 flex-1 overflow-y-auto px-5 py-4">{children}</div>
         {footer && <div className="flex items-center justify-between gap-3 border-t px-5 py-3">{footer}</div>}

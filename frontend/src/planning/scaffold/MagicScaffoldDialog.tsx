@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The scaffold dialog: its header with History, New Scaffold and close, and the step the store is on.
 
-import { History, Plus, Wand2, X } from "lucide-react";
+import { History, Plus, Wand2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
+
+import { DialogCloseButton } from "@/editor/EditDialogFrame";
 
 import { ChatStep } from "./ChatStep";
 import { GeneratingStep } from "./GeneratingStep";
@@ -59,16 +61,7 @@ export function MagicScaffoldDialog({ store, onClose }: MagicScaffoldDialogProps
                 {t("magicScaffold.newScaffold")}
               </button>
             )}
-            <button
-              type="button"
-              aria-label={t("common.close")}
-              title={t("common.close")}
-              data-dialog-dismiss
-              className="rounded p-1 hover:bg-accent"
-              onClick={onClose}
-            >
-              <X className="h-4 w-4" aria-hidden />
-            </button>
+            <DialogCloseButton onClose={onClose} />
           </div>
         </header>
         <div className="flex min-h-0 flex-1 flex-col">

@@ -37,7 +37,10 @@ function post(request: ScaffoldRequest): Promise<Response> {
   });
 }
 
-/** A chat turn: each content piece goes to `onText`; answers the reply's cost when the stream names one. */
+/**
+ * A chat turn: each content piece goes to `onText`; answers the reply's cost when the stream names one. A
+ * piece carrying an error fails the turn.
+ */
 export async function streamChatTurn(
   request: ScaffoldRequest,
   onText: (piece: string) => void,
@@ -48,6 +51,7 @@ export async function streamChatTurn(
   if (!answer.body) throw new Error("No response body");
   let cost: number | undefined;
   for await (const piece of readServiceStream(answer.body)) {
+    if (piece.error) throw new Error(piece.error);
     if (piece.content) onText(piece.content);
     if (piece.done && typeof piece.cost === "number") cost = piece.cost;
   }
