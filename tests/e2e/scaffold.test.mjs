@@ -301,6 +301,6 @@ describe("magic scaffold", () => {
     );
     await rows.nth(1).getByRole("button", { name: "Resume" }).click();
     await step("review");
-    await dialog().getByText("The Keeper").waitFor();
+    await dialog().getByRole("heading", { name: "The Keeper" }).waitFor();
   });
 });

@@ -56,7 +56,10 @@ export function ChatStep({ store }: { store: ScaffoldStore }) {
   const list = useRef<HTMLDivElement>(null);
   const field = useRef<HTMLTextAreaElement>(null);
 
-  const scrollToEnd = () => list.current?.scrollTo({ top: list.current.scrollHeight });
+  const scrollToEnd = () => {
+    // Braces: newer engines answer scrollTo with a promise, which an effect must not return.
+    list.current?.scrollTo({ top: list.current.scrollHeight });
+  };
   useEffect(scrollToEnd, [messages.length, liveReply]);
 
   useEffect(() => {
