@@ -18,7 +18,8 @@ interface ChapterCardProps {
   onChange: (chapter: ProposalChapter) => void;
 }
 
-const input = "w-full rounded border bg-background px-2 py-1 text-sm";
+const field = "rounded border bg-background px-2 py-1 text-sm";
+const input = `${field} w-full`;
 
 /** A typed count; anything that is not a whole number counts as 0. */
 export function wordCountInput(value: string): number {
@@ -140,7 +141,7 @@ function SceneItem({
           onChange={(event) => onChange({ ...scene, title: event.target.value })}
         />
         <input
-          className={`${input} w-24`}
+          className={`${field} w-24`}
           aria-label={t("magicScaffold.sceneWordCount")}
           inputMode="numeric"
           value={scene.suggestedWordCount}
@@ -188,7 +189,7 @@ export function ChapterCard({ chapter, naming, editing, onChange }: ChapterCardP
             <label className="mt-1 flex items-center gap-2 text-xs">
               {t("magicScaffold.target")}
               <input
-                className={`${input} w-28`}
+                className={`${field} w-28`}
                 aria-label={t("magicScaffold.targetWords")}
                 inputMode="numeric"
                 value={chapter.suggestedWordCount}
