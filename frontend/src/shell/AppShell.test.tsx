@@ -106,7 +106,8 @@ describe("menu events", () => {
   });
 
   it("the planning entries open the planning tab at their view; the query hub opens the query tab", async () => {
-    await renderShell();
+    const lists = new Set(["get_characters", "get_locations", "get_world_items", "get_chapters"]);
+    await renderShell((cmd) => (lists.has(cmd) ? [] : null));
     const steps = [
       ["menu:query-hub", "query", "magic-scaffold"],
       ["menu:character-database", "planning", "characters"],
