@@ -232,6 +232,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   delete_query_submission: null;
   calculate_query_analytics: QueryAnalytics;
   get_agent_contacts: AgentContact[];
+  get_ab_test_variants: ABTestVariant[];
   create_ab_test_variant: ABTestVariant;
 
   // Audio capture

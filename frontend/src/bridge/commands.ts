@@ -343,6 +343,7 @@ export const commandKeys = {
   delete_query_submission: ["submissionId", "projectPath"],
   calculate_query_analytics: projectKeys,
   get_agent_contacts: projectKeys,
+  get_ab_test_variants: ["variantGroupId", "projectPath"],
   create_ab_test_variant: ["projectId", "projectPath", "variantGroupId", "variantName", "queryLetterId"],
 
   // E-mail

@@ -4,12 +4,14 @@
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 
-import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
 import { queryTools } from "@/shell/sidebar/sidebarTables";
 
+import { AbTestingView } from "./AbTestingView";
 import { CompTitleFinder } from "./CompTitleFinder";
 import { PitchGenerator } from "./PitchGenerator";
 import { QueryLetterBuilder } from "./QueryLetterBuilder";
+import { QueryTracker } from "./QueryTracker";
+import { ResponseAnalyzer } from "./ResponseAnalyzer";
 import { SynopsisGenerator } from "./SynopsisGenerator";
 
 interface QueryHubViewProps {
@@ -18,19 +20,20 @@ interface QueryHubViewProps {
   projectId: string;
 }
 
-/** The built tools' screens by view id; each is mounted afresh for another project. */
+/** The tools' screens by view id; each is mounted afresh for another project. */
 const screens: Record<string, (props: { projectId: string }) => ReactNode> = {
   "query-letter": QueryLetterBuilder,
   synopsis: SynopsisGenerator,
   pitch: PitchGenerator,
   "comp-titles": CompTitleFinder,
+  tracker: QueryTracker,
+  "response-analyzer": ResponseAnalyzer,
+  "ab-testing": AbTestingView,
 };
 
 function ToolScreen({ view, projectId }: QueryHubViewProps) {
   const Screen = screens[view];
-  if (Screen) return <Screen key={projectId} projectId={projectId} />;
-  const tool = queryTools.find((entry) => entry.id === view);
-  return tool ? <PendingToolScreen tool={tool} /> : null;
+  return Screen ? <Screen key={projectId} projectId={projectId} /> : null;
 }
 
 export function QueryHubView({ view, projectId }: QueryHubViewProps) {
