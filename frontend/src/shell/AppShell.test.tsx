@@ -20,13 +20,14 @@ const user = aUser();
 
 let bridge: FakeBridge;
 
-/** The chat panel's, the planning views' and the query letter builder's lists, empty as a new project's. */
+/** The chat panel's, the planning views' and the querying tools' lists, empty as a new project's. */
 const LIST_COMMANDS = [
   "get_chat_history",
   "get_chats_by_session",
   "get_timelines",
   "get_mind_maps",
   "get_query_letters",
+  "get_query_submissions",
 ];
 
 /** Renders the shell and waits until its listeners are registered (one macrotask). */
