@@ -4,7 +4,7 @@
 // closing of the composer loads submissions and analytics again.
 
 import { Mail, Pencil, Plus, Save, Send, Trash2, type LucideIcon } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { call } from "@/api/commandReplies";
@@ -13,7 +13,13 @@ import type { QueryAnalytics, QuerySubmission } from "@/api/records";
 
 import { EmailComposer, type Agent } from "./EmailComposer";
 import { BusyButton, DialogButtons, FIELD, Field, Modal } from "./formParts";
-import { askToConfirm, atProject, openProjectPath, showMessage, useProjectRecords } from "./projectRecords";
+import {
+  askToConfirm,
+  openProjectPath,
+  showMessage,
+  useProjectAnswer,
+  useProjectRecords,
+} from "./projectRecords";
 import {
   emptySubmissionFields,
   fieldsOfSubmission,
@@ -26,23 +32,6 @@ import {
   submissionComplete,
   type SubmissionFields,
 } from "./submissions";
-
-/** The project's analytics, none until the first load; a failed load keeps what was shown. */
-function useAnalytics(projectId: string) {
-  const [analytics, setAnalytics] = useState<QueryAnalytics | null>(null);
-  const latest = useRef(0);
-  const load = useCallback(() => {
-    const ticket = ++latest.current;
-    return call("calculate_query_analytics", atProject(projectId)).then(
-      (figures) => ticket === latest.current && setAnalytics(figures),
-      (error: unknown) => console.error("Failed to load analytics:", error),
-    );
-  }, [projectId]);
-  useEffect(() => {
-    void load();
-  }, [load]);
-  return { analytics, reload: load };
-}
 
 const TILES = [
   ["total_submissions", "total"],
@@ -271,7 +260,12 @@ function useSubmissionDialog(projectId: string, reload: () => void) {
 export function QueryTracker({ projectId }: { projectId: string }) {
   const { t } = useTranslation();
   const submissions = useProjectRecords("get_query_submissions", projectId, "Failed to load submissions:");
-  const { analytics, reload: reloadAnalytics } = useAnalytics(projectId);
+  const { answer: analytics, reload: reloadAnalytics } = useProjectAnswer(
+    "calculate_query_analytics",
+    projectId,
+    "Failed to load analytics:",
+    null,
+  );
   const reloadSubmissions = submissions.reload;
   const reload = useCallback(() => {
     void reloadSubmissions();

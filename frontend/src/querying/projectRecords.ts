@@ -28,25 +28,39 @@ export type ListCommand =
   | "get_agent_contacts"
   | "get_query_submissions";
 
+/** The commands that answer something of the project from its id and folder alone. */
+export type ProjectCommand = ListCommand | "calculate_query_analytics";
+
 /**
- * The records `command` lists for `projectId`, loaded at mount and whenever the project changes; `reload`
- * loads them again. A failure is only logged with `failureLog`, and the list stays as it was.
+ * What `command` answers for `projectId` (`initial` until then), loaded at mount and whenever the project
+ * changes; `reload` loads it again. A failure is only logged with `failureLog`, and the answer stays as it was.
  */
-export function useProjectRecords<N extends ListCommand>(command: N, projectId: string, failureLog: string) {
-  const [records, setRecords] = useState<CommandReplies[N]>([] as CommandReplies[N]);
+export function useProjectAnswer<N extends ProjectCommand, I>(
+  command: N,
+  projectId: string,
+  failureLog: string,
+  initial: I,
+) {
+  const [answer, setAnswer] = useState<CommandReplies[N] | I>(initial);
   // Only the answer of the latest load is applied, so a slow answer for an earlier project is dropped.
   const latest = useRef(0);
   const load = useCallback(() => {
     const ticket = ++latest.current;
     return call(command, atProject(projectId) as CommandArgs<N>).then(
-      (list) => ticket === latest.current && setRecords(list),
+      (value) => ticket === latest.current && setAnswer(value),
       (error: unknown) => console.error(failureLog, error),
     );
   }, [command, projectId, failureLog]);
   useEffect(() => {
     void load();
   }, [load]);
-  return { records, reload: load };
+  return { answer, reload: load };
+}
+
+/** The records `command` lists for `projectId`, as `useProjectAnswer` loads them; none until then. */
+export function useProjectRecords<N extends ListCommand>(command: N, projectId: string, failureLog: string) {
+  const { answer, reload } = useProjectAnswer(command, projectId, failureLog, [] as CommandReplies[N]);
+  return { records: answer, reload };
 }
 
 /**
