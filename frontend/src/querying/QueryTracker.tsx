@@ -244,13 +244,13 @@ function useSubmissionDialog(projectId: string, reload: () => void) {
     }
     setSaving(true);
     try {
-      await saveSubmission(projectId, edited?.id ?? null, fields);
-      reload();
+      await saveSubmission(projectId, edited?.id ?? null, fields, setEdited);
       close();
     } catch (error) {
       await showMessage(t("queryTracker.saveFailed", { error: errorText(error) }));
     } finally {
       setSaving(false);
+      reload();
     }
   };
   const change = (changes: Partial<SubmissionFields>) => setFields((current) => ({ ...current, ...changes }));

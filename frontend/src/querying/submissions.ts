@@ -137,11 +137,15 @@ function updateSubmission(submissionId: string, fields: SubmissionFields) {
   });
 }
 
-/** Stores the dialog over `submissionId`, or as a new submission that then takes the dialog's response. */
+/**
+ * Stores the dialog over `submissionId`, or as a new submission that then takes the dialog's response;
+ * `onCreated` learns of the new one first, so that a retry after a failed update does not add it twice.
+ */
 export async function saveSubmission(
   projectId: string,
   submissionId: string | null,
   fields: SubmissionFields,
+  onCreated: (created: QuerySubmission) => void = () => undefined,
 ): Promise<void> {
   let id = submissionId;
   if (id === null) {
@@ -153,6 +157,7 @@ export async function saveSubmission(
       agentEmail: fields.agentEmail,
       submissionDate: fields.submissionDate,
     });
+    onCreated(created);
     id = created.id;
   }
   await updateSubmission(id, fields);
