@@ -108,10 +108,10 @@ describe("the submission tracker", () => {
     assert.equal(await tile("total_submissions").innerText(), "1");
     const shown = row("Jo Rowe");
     assert.equal(await shown.locator("[data-column=submitted]").innerText(), await pageDate(2026, 3, 1));
-    assert.equal(
-      await shown.locator("[data-column=response]").innerText(),
-      `${await pageDate(2026, 3, 20)}\n(personalized)`,
-    );
+    assert.deepEqual(await shown.locator("[data-column=response] p").allInnerTexts(), [
+      await pageDate(2026, 3, 20),
+      "(personalized)",
+    ]);
     assert.equal(await shown.locator("[data-status=rejected]").innerText(), "Rejected");
   });
 
@@ -125,6 +125,9 @@ describe("the submission tracker", () => {
       followUpDate: "2026-04-01",
       materialsRequested: "first 50 pages",
     });
+    // The tracker loads again when it is shown again.
+    await openTool("query-letter");
+    await openTool("tracker");
     await row("Jo Rowe").getByRole("button", { name: "Edit submission" }).click();
     const dialog = submissionDialog("Edit Submission");
     assert.equal(await dialog.getByLabel("Agent Name *").getAttribute("readonly"), "");
@@ -288,6 +291,9 @@ describe("the A/B testing view", () => {
 
   test("a failure before variant B stops the creation and lists no new group", async () => {
     const doomed = await letter("L5");
+    await openTool("tracker");
+    await openTool("ab-testing");
+    await page.locator("[data-test-group]").nth(1).waitFor();
     await page.getByRole("button", { name: "Create Test Group" }).first().click();
     await testDialog().getByPlaceholder("e.g., Hook Comparison Test").fill("Doomed");
     await testDialog().getByLabel("Variant A *").selectOption({ label: "L1 (v1)" });
