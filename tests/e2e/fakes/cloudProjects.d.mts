@@ -29,6 +29,7 @@ export interface CloudProjects {
   failRequest: (n: number) => void;
   editChapter: (projectId: string, chapterId: string, content: string) => void;
   deleteChapter: (projectId: string, chapterId: string) => void;
+  addChapter: (projectId: string, chapter: { title: string; content: string; parentId?: string | null }) => FakeCloudChapter;
   addProject: (
     name: string,
     chapters?: { title: string; content: string; parentId?: string | null }[],

@@ -127,6 +127,8 @@ export function cloudProjects({ authorize = (token) => token !== "" } = {}) {
       const project = projects.get(projectId);
       project.chapters = project.chapters.filter((item) => item.id !== chapterId);
     },
+    /** A chapter made elsewhere: {title, content, parentId}; answers it. */
+    addChapter: (projectId, chapter) => operations.createChapter([], chapter, projects.get(projectId))[1],
     /** A project made elsewhere, with chapters given as {title, content, parentId}. */
     addProject: (name, chapters = []) => {
       const [, project] = operations.createProject([], { name });
