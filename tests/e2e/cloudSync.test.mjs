@@ -31,6 +31,8 @@ async function messageShown(text) {
 }
 
 const chapterFile = (project, chapter) => join(project.path, chapter.file_path);
+/** The chapter's stored text with the heading the native side gives a new chapter. */
+const arrivalText = (sentence) => `# Arrival\n\n${sentence}`;
 
 before(async () => {
   devhost = await startDevhost();
@@ -98,7 +100,7 @@ describe("cloud sync from the project screen", () => {
     const [cloudProject] = cloud.projects.values();
     assert.deepEqual(
       cloudProject.chapters.map((chapter) => [chapter.title, chapter.content]),
-      [["Arrival", "The ship came in at dawn."]],
+      [["Arrival", arrivalText("The ship came in at dawn.")]],
     );
 
     await page.getByRole("button", { name: "Cloud Projects" }).click();
@@ -111,15 +113,15 @@ describe("cloud sync from the project screen", () => {
     const copy = await workspace.currentProject(page);
     assert.equal(copy.path, join(copies, "Harbour.manuscript"));
     const [copiedArrival] = await native("get_chapters", { projectId: copy.id, projectPath: copy.path });
-    assert.equal(readFileSync(chapterFile(copy, copiedArrival), "utf8"), "The ship came in at dawn.");
+    assert.equal(readFileSync(chapterFile(copy, copiedArrival), "utf8"), arrivalText("The ship came in at dawn."));
 
     // The copy's edit reaches the cloud first; the original's, made meanwhile, then meets it.
-    await native("save_chapter_content", { chapterId: copiedArrival.id, projectPath: copy.path, content: "The ship came in at dusk." });
-    await native("save_chapter_content", { chapterId: arrival.id, projectPath: original.path, content: "The ship came in at noon." });
+    await native("save_chapter_content", { chapterId: copiedArrival.id, projectPath: copy.path, content: arrivalText("The ship came in at dusk.") });
+    await native("save_chapter_content", { chapterId: arrival.id, projectPath: original.path, content: arrivalText("The ship came in at noon.") });
     await page.getByTitle("Projects", { exact: true }).click();
     await page.locator("[data-testid=continue-writing]").getByRole("button", { name: "Push changes" }).click();
     await messageShown('"Harbour": 1 chapter(s) pushed');
-    assert.equal(cloud.chaptersOf(cloudProject.id)[0].content, "The ship came in at dusk.");
+    assert.equal(cloud.chaptersOf(cloudProject.id)[0].content, arrivalText("The ship came in at dusk."));
 
     await originalCard.getByRole("button", { name: "Push changes" }).click();
     const conflictDialog = page.getByRole("dialog", { name: "Sync conflicts" });
@@ -127,8 +129,8 @@ describe("cloud sync from the project screen", () => {
     await page.waitForSelector("[data-screen=workspace]");
     await page.locator("[data-testid=conflict-local] del", { hasText: "noon" }).waitFor();
     await page.locator("[data-testid=conflict-cloud] ins", { hasText: "dusk" }).waitFor();
-    assert.equal(cloud.chaptersOf(cloudProject.id)[0].content, "The ship came in at dusk.");
-    assert.equal(readFileSync(chapterFile(original, arrival), "utf8"), "The ship came in at noon.");
+    assert.equal(cloud.chaptersOf(cloudProject.id)[0].content, arrivalText("The ship came in at dusk."));
+    assert.equal(readFileSync(chapterFile(original, arrival), "utf8"), arrivalText("The ship came in at noon."));
     await page.screenshot({ path: join(screenshotDir, "cloud-sync-conflict.png") });
 
     await conflictDialog.getByRole("button", { name: "Use cloud version" }).click();
@@ -138,6 +140,6 @@ describe("cloud sync from the project screen", () => {
       versions.some((version) => version.description === 'Before taking cloud version of "Arrival"'),
       "a version was taken before the cloud text",
     );
-    assert.equal(readFileSync(chapterFile(original, arrival), "utf8"), "The ship came in at dusk.");
+    assert.equal(readFileSync(chapterFile(original, arrival), "utf8"), arrivalText("The ship came in at dusk."));
   });
 });

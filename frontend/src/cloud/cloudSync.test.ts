@@ -23,7 +23,6 @@ const TEN_MINUTES_MS = 10 * 60 * 1000;
 let cloud: CloudProjects;
 let server: { url: string; close: () => Promise<void> };
 let local: FakeLocalProjects;
-const progress = () => {};
 
 beforeAll(async () => {
   cloud = cloudProjects();
@@ -188,7 +187,7 @@ describe("pull and download", () => {
     expect(local.textOf(PATH, "One")).toBe("Cloud words.");
     const orphan = local.projects.get(PATH)?.chapters.find((chapter) => chapter.title === "Orphan");
     expect(orphan?.parent_id).toBeNull();
-    expect(local.textOf(PATH, "Orphan")).toBe("Lost parent.");
+    expect(local.textOf(PATH, "Orphan")).toBe("# Orphan\n\nLost parent.");
     expect(await useCloudSyncStore.getState().pullChanges(project.project)).toMatchObject({
       skipped: 2,
       pulled: 0,
@@ -199,7 +198,7 @@ describe("pull and download", () => {
     const remote = cloud.addProject("Tides");
     // The child is listed before its parent.
     const child = cloud.addChapter(remote.id, { title: "Child", content: "Nested.", parentId: null });
-    const intro = cloud.addChapter(remote.id, { title: "Intro", content: "Hello." });
+    const intro = cloud.addChapter(remote.id, { title: "Intro", content: "# Intro\n\nHello." });
     child.parentId = intro.id;
 
     const project = await useCloudSyncStore.getState().downloadProject(remote, "/books/tides.manuscript");
@@ -207,6 +206,9 @@ describe("pull and download", () => {
     const chapters = local.projects.get(project.path)?.chapters ?? [];
     expect(chapters.map((chapter) => chapter.title)).toEqual(["Intro", "Child"]);
     expect(chapters[1]?.parent_id).toBe(chapters[0]?.id);
+    // A cloud text that opens with the title heading keeps one heading, not two.
+    expect(local.textOf(project.path, "Intro")).toBe("# Intro\n\nHello.");
+    expect(local.textOf(project.path, "Child")).toBe("# Child\n\nNested.");
     expect(useCloudSyncStore.getState().syncedProjects[project.path]).toBe(remote.id);
     expect(
       Object.values(readProjectPair(project.path)?.chapters ?? {})
@@ -222,7 +224,7 @@ describe("resolving a conflict", () => {
     conflict: SyncConflict;
   }> {
     const project = await uploaded([{ id: "one", title: "One" }]);
-    cloud.editChapter(project.cloudId, cloudChapter(project.cloudId, "One").id, "Cloud words.");
+    cloud.editChapter(project.cloudId, cloudChapter(project.cloudId, "One").id, "# One\n\nCloud words.");
     await local.edit(PATH, "one", "Local words.");
     const [conflict] = (await push(project)).conflicts;
     return { project, conflict: conflict as SyncConflict };
@@ -232,7 +234,7 @@ describe("resolving a conflict", () => {
     const { project, conflict } = await conflicted();
     expect(await CloudSyncClient.getConflictContents(project.project, project.cloudId, conflict)).toEqual({
       local: "Local words.",
-      cloud: "Cloud words.",
+      cloud: "# One\n\nCloud words.",
     });
   });
 
@@ -241,7 +243,7 @@ describe("resolving a conflict", () => {
     await CloudSyncClient.resolveConflict(project.project, project.cloudId, conflict, "both");
     expect(cloudChapter(project.cloudId, "One").content).toBe("Local words.");
     expect(local.textOf(PATH, "One")).toBe("Local words.");
-    expect(local.textOf(PATH, "One (cloud copy)")).toBe("Cloud words.");
+    expect(local.textOf(PATH, "One (cloud copy)")).toBe("# One (cloud copy)\n\nCloud words.");
     expect(await push(project)).toMatchObject({ skipped: 1, created: 1, conflicts: [] });
   });
 
@@ -253,7 +255,7 @@ describe("resolving a conflict", () => {
     expect(local.projects.get(PATH)?.versions).toEqual([
       { description: 'Before taking cloud version of "One"', author: "Cloud sync" },
     ]);
-    expect(local.textOf(PATH, "One")).toBe("Cloud words.");
+    expect(local.textOf(PATH, "One")).toBe("# One\n\nCloud words.");
     expect(await push(project)).toMatchObject({ skipped: 1, conflicts: [] });
   });
 

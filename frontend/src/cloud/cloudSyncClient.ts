@@ -132,6 +132,23 @@ async function localChapterText(project: Project, chapterId: string): Promise<st
   return chapter ? readLocalText(project, chapter) : null;
 }
 
+/**
+ * Makes a local chapter holding a cloud text. The native side starts a new chapter's file with its title
+ * heading, so a heading of `headingTitle` that the cloud text already opens with is left out rather than
+ * written twice.
+ */
+function createLocalChapter(
+  project: Project,
+  title: string,
+  content: string,
+  parentId: string | null,
+  headingTitle = title,
+) {
+  const [firstLine = "", ...rest] = content.split("\n");
+  const body = firstLine.trim() === `# ${headingTitle.trim()}` ? rest.join("\n").replace(/^\n/, "") : content;
+  return CommandApi.createChapterWithContent(project.id, project.path, title, body, parentId);
+}
+
 const emptyResult = (): SyncResult => ({ pushed: 0, pulled: 0, created: 0, skipped: 0, conflicts: [] });
 const stepPercent = (step: number, steps: number) => Math.round((step / Math.max(steps, 1)) * 100);
 
@@ -292,13 +309,7 @@ async function pullChanges(project: Project, cloudId: string, onProgress: SyncPr
       }
     } else {
       const parentId = cloudChapter.parentId ? (localOf.get(cloudChapter.parentId) ?? null) : null;
-      const created = await CommandApi.createChapterWithContent(
-        project.id,
-        project.path,
-        cloudChapter.title,
-        cloudChapter.content,
-        parentId,
-      );
+      const created = await createLocalChapter(project, cloudChapter.title, cloudChapter.content, parentId);
       book.set(created.id, cloudChapter.id, cloudChapter.updatedAt);
       localOf.set(cloudChapter.id, created.id);
       result.created += 1;
@@ -327,13 +338,7 @@ async function downloadProject(cloud: CloudProject, folderPath: string, onProgre
       `Downloading chapter ${step}/${remote.length}: ${chapter.title}`,
     );
     const parentId = chapter.parentId ? (localOf.get(chapter.parentId) ?? null) : null;
-    const created = await CommandApi.createChapterWithContent(
-      project.id,
-      project.path,
-      chapter.title,
-      chapter.content,
-      parentId,
-    );
+    const created = await createLocalChapter(project, chapter.title, chapter.content, parentId);
     localOf.set(chapter.id, created.id);
     book.set(created.id, chapter.id, chapter.updatedAt);
   }
@@ -378,12 +383,7 @@ async function resolveConflict(
   } else {
     remoteTime = answeredTime(await putChapterContent(cloudId, conflict.remoteChapterId, local));
     if (choice === "both") {
-      await CommandApi.createChapterWithContent(
-        project.id,
-        project.path,
-        `${conflict.title} (cloud copy)`,
-        cloud,
-      );
+      await createLocalChapter(project, `${conflict.title} (cloud copy)`, cloud, null, conflict.title);
     }
   }
   book.set(conflict.localChapterId, conflict.remoteChapterId, remoteTime);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Local projects as the native side keeps them, in memory behind the fake bridge: chapters with their texts
-// and `updated_at` stamps from the machine's clock, and the versions taken. Answers the project, chapter
+// and `updated_at` stamps from the machine's clock (a new chapter's file opening with its title heading, as
+// the native side writes it), and the versions taken. Answers the project, chapter
 // and version commands the cloud sync calls.
 
 import type { Chapter, Project } from "@/api/records";
@@ -111,7 +112,7 @@ export function installFakeLocalProjects(): FakeLocalProjects {
         return addChapter(
           of(args.projectPath),
           String(args.title),
-          String(args.content),
+          `# ${String(args.title)}\n\n${String(args.content)}`,
           (args.parentId as string | null | undefined) ?? null,
         );
       case "create_version":
