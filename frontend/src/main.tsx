@@ -9,6 +9,7 @@ import { createRoot } from "react-dom/client";
 import { installCrashReporter } from "@/api/crashReporter";
 import { installNetworkErrorLog } from "@/api/serviceClient";
 import { AuthProvider } from "@/auth/AuthContext";
+import { ConflictDialog } from "@/cloud/ConflictDialog";
 import { AppShell } from "@/shell/AppShell";
 import { ErrorBoundary } from "@/shell/ErrorBoundary";
 import { fadeOutSplash } from "@/shell/splash";
@@ -34,6 +35,7 @@ root.render(
         <TourProvider>
           <AppShell />
           <UpdateNotifier />
+          <ConflictDialog />
         </TourProvider>
       </AuthProvider>
     </ErrorBoundary>

@@ -3,7 +3,7 @@
 
 import axios, { AxiosError, type AxiosInstance } from "axios";
 
-import { unsupportedModelError } from "./errors";
+import { errorText, unsupportedModelError } from "./errors";
 
 /** The service address used when the build names none. */
 const DEFAULT_SERVICE_URL = "https://api.vorlith.app";
@@ -49,6 +49,19 @@ serviceClient.interceptors.response.use(undefined, (failure: unknown) => {
   }
   return Promise.reject(failure);
 });
+
+/** The text of a failed request: the service's `error` or `message`, else the failure's own. */
+export function serviceFailureText(failure: unknown): string {
+  if (failure instanceof AxiosError) {
+    const data: unknown = failure.response?.data;
+    if (typeof data === "object" && data !== null) {
+      const { error, message } = data as { error?: unknown; message?: unknown };
+      if (typeof error === "string" && error !== "") return error;
+      if (typeof message === "string" && message !== "") return message;
+    }
+  }
+  return errorText(failure);
+}
 
 /** One failed request as the failure log keeps it. */
 export interface NetworkFailure {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The entity card's requests to the maker's service, each with the signed-in user's bearer token.
 
-import { AxiosError } from "axios";
-
 import { sessionToken } from "@/auth/session";
 import { serviceClient } from "@/api/serviceClient";
-import { errorText } from "@/api/errors";
 
 import { variationPrompt } from "./entityCardModel";
+
+export { serviceFailureText } from "@/api/serviceClient";
 
 export const NOT_SIGNED_IN = "Please login to use AI features";
 export const DEFAULT_IMAGE_MODEL = "gpt-image-2.5-flare";
@@ -18,19 +17,6 @@ export function authorization(notSignedIn = NOT_SIGNED_IN): { headers: { Authori
   const token = sessionToken();
   if (!token) throw new Error(notSignedIn);
   return { headers: { Authorization: `Bearer ${token}` } };
-}
-
-/** The text of a failed request: the service's `error` or `message`, else the failure's own. */
-export function serviceFailureText(failure: unknown): string {
-  if (failure instanceof AxiosError) {
-    const data: unknown = failure.response?.data;
-    if (typeof data === "object" && data !== null) {
-      const { error, message } = data as { error?: unknown; message?: unknown };
-      if (typeof error === "string" && error !== "") return error;
-      if (typeof message === "string" && message !== "") return message;
-    }
-  }
-  return errorText(failure);
 }
 
 async function post<T>(path: string, body: Record<string, unknown>): Promise<T> {

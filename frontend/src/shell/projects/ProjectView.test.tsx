@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-import { act, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
+import { useCloudSyncStore } from "@/cloud/cloudSyncStore";
+import { writeProjectPair } from "@/cloud/syncPairs";
 import "@/i18n";
 import { useProjectStore } from "@/stores/projectStore";
 import { LAST_PROJECT_KEY } from "@/stores/workspaceStorage";
 
 import { installFakeBridge, type Answer, type FakeBridge } from "../../../tests/helpers/fakeBridge";
-import { aProject, aRecentProject } from "../../../tests/helpers/records";
+import { aProject, aRecentProject, aUser } from "../../../tests/helpers/records";
+import { cloudProjects, startCloudProjects } from "../../../../tests/e2e/fakes/cloudProjects.mjs";
 import { windowEvents } from "../windowEvents";
 import { cardAge, ProjectView } from "./ProjectView";
 
@@ -369,6 +372,48 @@ describe("importing documents", () => {
       expect(messages()).toEqual(["Failed to import documents: Project folder already exists"]),
     );
     expect(screen.getByText("Import / Open").closest("button")?.disabled).toBe(false);
+  });
+});
+
+describe("the cloud rows", () => {
+  const cloud = cloudProjects();
+  let server: { url: string; close: () => Promise<void> };
+  beforeAll(async () => {
+    server = await startCloudProjects(cloud);
+    (globalThis as { __VORLITH_SERVICE_URL__?: string }).__VORLITH_SERVICE_URL__ = server.url;
+  });
+  afterAll(() => server.close());
+  beforeEach(() => useCloudSyncStore.setState({ syncedProjects: {}, cloudProjects: [], error: null }));
+
+  it("are absent for a guest", async () => {
+    await renderScreen([entry("Harbour")]);
+    expect(screen.queryByText("Cloud Projects")).toBeNull();
+    expect(screen.queryByTitle("Sync to cloud")).toBeNull();
+  });
+
+  it("mark paired projects, upload the others and list the cloud projects when expanded", async () => {
+    useSessionStore.setState({ user: aUser(), token: "tok" });
+    cloud.addProject("Tides");
+    const [synced, local] = [entry("Harbour"), { ...entry("Lantern"), path: "/books/lantern.manuscript" }];
+    writeProjectPair(synced.path, { localId: "p1", cloudId: "cp-elsewhere" });
+    await renderScreen([synced, local]);
+
+    const card = (path: string) => document.querySelector(`[data-recent-path="${path}"]`) as HTMLElement;
+    expect(card(synced.path).querySelector('[title="Synced to cloud"]')).not.toBeNull();
+    expect(card(synced.path).querySelector('[title="Sync to cloud"]')).toBeNull();
+    expect(screen.queryByText("Tides")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Cloud Projects" }));
+    expect(await screen.findByText("Tides")).not.toBeNull();
+
+    fireEvent.click(card(local.path).querySelector('[title="Sync to cloud"]') as HTMLElement);
+    await waitFor(() => expect(card(local.path).querySelector('[title="Synced to cloud"]')).not.toBeNull());
+    expect(calls("open_project").map((call) => call.args.path)).toEqual([local.path]);
+    await waitFor(() =>
+      expect(calls("plugin:dialog|message").map((call) => call.args.message)).toEqual([
+        '"Opened" has been synced to the cloud!\n\nYou can now access this project from the web app.',
+      ]),
+    );
+    expect([...cloud.projects.values()].map((project) => project.name)).toEqual(["Tides", "Opened"]);
   });
 });
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The project screen, shown while no project is open: continue the last project, pick a recent one or
-// create a new one. It is rebuilt each time no project is open, so it always reads the last project anew.
+// The project screen, shown while no project is open: continue the last project, pick a recent one, create
+// a new one or, signed in, sync projects with the cloud. It is rebuilt each time no project is open, so it
+// always reads the last project anew.
 
 import { ChevronLeft, ChevronRight, X } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
@@ -16,10 +17,12 @@ import {
 import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { dialog } from "@/bridge";
+import { useCloudSyncStore } from "@/cloud/cloudSyncStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
 import { windowEvents } from "../windowEvents";
+import { CloudProjectsSection, ProjectSyncControls, SyncProgressOverlay } from "./CloudRows";
 import { CreateProjectForm } from "./CreateProjectForm";
 import { chooseDocuments, fileStem, importIntoNewProject } from "./documentImport";
 import { ImportDialog } from "./ImportDialog";
@@ -45,7 +48,7 @@ export function cardAge(time: string, now: Date = new Date()): string {
   return `${age.days} days ago`;
 }
 
-function ContinueCard({ project }: { project: LastProject }) {
+function ContinueCard({ project, signedIn }: { project: LastProject; signedIn: boolean }) {
   const { t } = useTranslation();
   const resume = async () => {
     try {
@@ -59,8 +62,11 @@ function ContinueCard({ project }: { project: LastProject }) {
       className="w-full max-w-2xl rounded-lg border border-white/10 bg-card/95 p-6 text-card-foreground shadow-2xl"
       data-testid="continue-writing"
     >
-      <div className="text-xs font-semibold tracking-widest text-muted-foreground">
-        {t("projectView.continueWriting")}
+      <div className="flex items-center justify-between gap-2">
+        <span className="text-xs font-semibold tracking-widest text-muted-foreground">
+          {t("projectView.continueWriting")}
+        </span>
+        {signedIn && <ProjectSyncControls path={project.path} labelled />}
       </div>
       <div className="mt-2 flex items-center justify-between gap-4">
         <h2 className="truncate text-2xl font-semibold">{project.name}</h2>
@@ -78,11 +84,12 @@ function ContinueCard({ project }: { project: LastProject }) {
 
 interface RecentStripProps {
   projects: RecentProject[] | null;
+  signedIn: boolean;
   onOpen: (entry: RecentProject) => void;
   onRemove: (entry: RecentProject) => void;
 }
 
-function RecentStrip({ projects, onOpen, onRemove }: RecentStripProps) {
+function RecentStrip({ projects, signedIn, onOpen, onRemove }: RecentStripProps) {
   const { t } = useTranslation();
   const strip = useRef<HTMLDivElement>(null);
   const scroll = (direction: number) =>
@@ -123,7 +130,10 @@ function RecentStrip({ projects, onOpen, onRemove }: RecentStripProps) {
               }}
             >
               <span className="line-clamp-3 font-medium">{entry.name}</span>
-              <span className="text-xs text-muted-foreground">{cardAge(entry.last_opened)}</span>
+              <span className="flex items-center justify-between text-xs text-muted-foreground">
+                {cardAge(entry.last_opened)}
+                {signedIn && <ProjectSyncControls path={entry.path} />}
+              </span>
               <button
                 type="button"
                 title={t("projectView.removeProject")}
@@ -164,6 +174,7 @@ function RecentStrip({ projects, onOpen, onRemove }: RecentStripProps) {
 export function ProjectView() {
   const { t } = useTranslation();
   const userId = useSessionStore((state) => recentListUserId(state.user));
+  const signedIn = useSessionStore((state) => state.user !== null);
   const [lastProject] = useState(readLastProject);
   const [recent, setRecent] = useState<RecentProject[] | null>(null);
   const [creating, setCreating] = useState(false);
@@ -192,6 +203,13 @@ export function ProjectView() {
   const reloadRecent = async () => setRecent(await fetchRecent());
 
   useEffect(() => windowEvents.listen("show-new-project", () => setCreating(true)), []);
+
+  useEffect(() => {
+    if (!signedIn) return;
+    const cloud = useCloudSyncStore.getState();
+    cloud.loadSyncMappings();
+    void cloud.loadCloudProjects();
+  }, [signedIn]);
 
   const [importing, setImporting] = useState(false);
   const [toImport, setToImport] = useState<string[] | null>(null);
@@ -268,12 +286,14 @@ export function ProjectView() {
             <CreateProjectForm onClose={() => setCreating(false)} />
           ) : (
             <>
-              {lastProject && <ContinueCard project={lastProject} />}
+              {lastProject && <ContinueCard project={lastProject} signedIn={signedIn} />}
               <RecentStrip
                 projects={recent}
+                signedIn={signedIn}
                 onOpen={(entry) => void openRecent(entry)}
                 onRemove={(entry) => void removeRecent(entry)}
               />
+              {signedIn && <CloudProjectsSection age={cardAge} />}
               <div className="flex gap-3">
                 <button
                   type="button"
@@ -306,6 +326,7 @@ export function ProjectView() {
           )}
         </div>
       </div>
+      <SyncProgressOverlay />
       {toImport && (
         <ImportDialog
           paths={toImport}

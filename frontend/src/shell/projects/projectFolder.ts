@@ -10,3 +10,9 @@ export function projectFolderPath(parent: string, name: string): string {
 export function isUsableProjectName(name: string): boolean {
   return !name.includes("/") && !name.startsWith(".");
 }
+
+/** A folder name for a project name from elsewhere (a cloud project's): "/" becomes "-", leading dots go. */
+export function folderNameFor(name: string): string {
+  const safe = name.replaceAll("/", "-").replace(/^\.+/, "").trim();
+  return safe === "" ? "Untitled" : safe;
+}
