@@ -58,7 +58,7 @@ describe("local lints beside the worker's check", () => {
   it("are mapped, filtered like the worker's findings and merged without overlaps in text order", async () => {
     bridge = installFakeBridge((cmd) => (cmd === "vesker_check" ? LINTS : null));
     const options = { checkGrammarInDialogue: false, ignoredRules: ["vesker:punctuation-Foo"] };
-    const merged = await withLocalLints(Promise.resolve(worker), TEXT, ON, options);
+    const merged = await withLocalLints(() => Promise.resolve(worker), TEXT, ON, options);
     expect(bridge.calls.map(({ cmd, args }) => [cmd, args])).toEqual([
       ["vesker_check", { text: TEXT, locale: "en-GB", disabledRules: ["Foo"] }],
     ]);
@@ -75,7 +75,7 @@ describe("local lints beside the worker's check", () => {
     bridge = installFakeBridge(() => {
       throw new Error("checker gone");
     });
-    expect(await withLocalLints(Promise.resolve(worker), TEXT, ON)).toEqual(worker);
+    expect(await withLocalLints(() => Promise.resolve(worker), TEXT, ON)).toEqual(worker);
     expect(logged).toHaveBeenCalledWith("Offline grammar check failed:", expect.anything());
   });
 
@@ -86,7 +86,7 @@ describe("local lints beside the worker's check", () => {
     ["a locale only starting with en", { ...ON, locale: "eng" }],
   ])("are not asked for with %s", async (_, switches) => {
     bridge = installFakeBridge(() => LINTS);
-    expect(await withLocalLints(Promise.resolve(worker), TEXT, switches)).toEqual(worker);
+    expect(await withLocalLints(() => Promise.resolve(worker), TEXT, switches)).toEqual(worker);
     expect(bridge.calls).toEqual([]);
   });
 });

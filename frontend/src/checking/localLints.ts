@@ -100,15 +100,16 @@ export async function localLints(
   }
 }
 
-/** The worker's answer to a check just sent, with the local lints of the same text merged in. The lints are
- *  asked for at once, beside the worker's check. */
+/** The worker's answer to `check` of `text`, with the local lints of the same text merged in. The lints are
+ *  asked for first, run beside the worker's check and are awaited after its answer. */
 export async function withLocalLints(
-  workerAnswer: Promise<CheckError[]>,
+  check: () => Promise<CheckError[]>,
   text: string,
   switches: LocalLintSwitches,
   options: CheckOptions = {},
 ): Promise<CheckError[]> {
   const lints = localLints(text, switches, options);
-  const [findings, extra] = await Promise.all([workerAnswer, lints]);
+  const findings = await check();
+  const extra = await lints;
   return extra.length === 0 ? findings : mergeFindings(findings, extra);
 }

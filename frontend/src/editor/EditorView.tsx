@@ -53,6 +53,8 @@ import "./editor.css";
 import { FindReplaceBar } from "./find/FindReplaceBar";
 import { LineEditDialog } from "./lineEdit/LineEditDialog";
 import { useLineEdit } from "./lineEdit/useLineEdit";
+import { ManuscriptReport } from "./manuscriptReport/ManuscriptReport";
+import type { ReportJump } from "./manuscriptReport/jumps";
 import { findInProject, jumpToOccurrence, useFindStore } from "./find/findStore";
 import { ProjectSearchResults } from "./find/ProjectSearchResults";
 import { $saveNoteAtCaret, hasNotes } from "./notes/notes";
@@ -202,6 +204,19 @@ function FindArea({ editable }: { editable: boolean }) {
       )}
     </>
   );
+}
+
+/** The manuscript report: opened by "editor:check-manuscript", closed before it opens a finding. */
+function useManuscriptReport() {
+  const [open, setOpen] = useState(false);
+  useEffect(() => windowEvents.listen("editor:check-manuscript", () => setOpen(true)), []);
+  const close = useCallback(() => setOpen(false), []);
+  const jump = useCallback(({ chapterId, sceneId, query, occurrence }: ReportJump) => {
+    jumpToOccurrence(chapterId, sceneId, query, occurrence).catch((error: unknown) =>
+      console.error("Opening the report's finding failed:", error),
+    );
+  }, []);
+  return { open, close, jump };
 }
 
 /** Hands the document's editor instance to the view while it lives. */
@@ -374,6 +389,7 @@ export function EditorView(props: EditorViewProps) {
   const copyEdit = useCopyEdit(editorRef, document, key, copyReview.start);
   useTrigger("lineEdit", props.triggerLineEdit ?? 0, lineEdit.start);
   useTrigger("copyEdit", props.triggerCopyEdit ?? 0, copyEdit.start);
+  const report = useManuscriptReport();
   const preferences = usePreferencesStore(
     useShallow((state): StylePreferences => ({
       editorFontSize: state.editorFontSize,
@@ -423,6 +439,7 @@ export function EditorView(props: EditorViewProps) {
     <>
       <LineEditDialog session={lineEdit} />
       <CopyEditDialog session={copyEdit} />
+      <ManuscriptReport open={report.open} onClose={report.close} onJump={report.jump} />
     </>
   );
   if (!props.projectOpen)
