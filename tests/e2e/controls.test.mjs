@@ -121,10 +121,6 @@ function pendingButton(name, button) {
   return { name, pending: true, act: () => assertPendingButton(button()) };
 }
 
-function pendingMenu(menu, screen) {
-  return { name: `"${menu}" (${screen})`, menu, pending: true, act: () => devhost.emit(menu) };
-}
-
 /** The top bar holds exactly the controls walked here; one that appears must join the walk. */
 async function assertTopBarUnchanged() {
   assert.equal(await topBar().locator("button").count(), 10);
@@ -367,7 +363,16 @@ const WALK = [
       await page.locator("[data-testid=find-bar]").waitFor({ state: "detached" });
     },
   })),
-  pendingMenu("menu:check-manuscript", "the manuscript report"),
+  {
+    name: 'menu "Check Manuscript" opens the manuscript report',
+    menu: "menu:check-manuscript",
+    act: () => devhost.emit("menu:check-manuscript"),
+    opened: () => page.locator("[data-dialog=manuscript-report]").getByText(/across \d+ chapters and scenes/).waitFor(),
+    back: async () => {
+      await page.locator("[data-dialog=manuscript-report] [data-dialog-dismiss]").click();
+      await page.locator("[data-dialog=manuscript-report]").waitFor({ state: "detached" });
+    },
+  },
   {
     name: 'menu "Chapter Outline" opens the outline',
     menu: "menu:chapter-outline",
