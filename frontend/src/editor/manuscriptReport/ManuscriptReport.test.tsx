@@ -50,9 +50,16 @@ function show(open = true) {
   );
 }
 
-/** Answers the latest check of `worker` with spelling findings of "teh". */
-function answerTeh(worker: FakeSpellWorker) {
-  const { id, text } = worker.check();
+/** The run's `index`th worker; fails when there is none. */
+function worker(index: number): FakeSpellWorker {
+  const started = workers[index];
+  if (!started) throw new Error(`no worker ${index} was started`);
+  return started;
+}
+
+/** Answers the latest check of the `index`th worker with spelling findings of "teh". */
+function answerTeh(index: number) {
+  const { id, text } = worker(index).check();
   const errors = Array.from(text.matchAll(/teh/gi), (match) => ({
     type: "spelling" as const,
     word: match[0],
@@ -60,7 +67,7 @@ function answerTeh(worker: FakeSpellWorker) {
     end: match.index + 3,
     suggestions: ["the", "ten", "tea", "tee"],
   }));
-  act(() => worker.answer({ id, errors }));
+  act(() => worker(index).answer({ id, errors }));
 }
 
 /** Waits until the run's `index`th worker has had `count` messages. */
@@ -92,11 +99,11 @@ describe("the manuscript report", () => {
     show();
     await screen.findByText("Checking 0 of 2…");
     await posted(0, 1);
-    answerTeh(workers[0]!);
+    answerTeh(0);
     await screen.findByText("Checking 1 of 2…");
     await posted(0, 2);
     expect(workers[0]?.check().text).toBe(TEXTS[1]?.text);
-    act(() => workers[0]?.answer({ id: workers[0].check().id, error: "lost" }));
+    act(() => worker(0).answer({ id: worker(0).check().id, error: "lost" }));
     await screen.findByText("3 issues across 2 chapters and scenes.");
     expect(workers[0]?.terminated).toBe(true);
     const rows = screen.getAllByTestId("report-finding");
@@ -105,7 +112,7 @@ describe("the manuscript report", () => {
       "The teh boat. Teh tide, and teh gray sea.Spelling → the, ten, tea",
       "The teh boat. Teh tide, and teh gray sea.Spelling → the, ten, tea",
     ]);
-    fireEvent.click(rows[2]!);
+    fireEvent.click(rows[2] as HTMLElement);
     expect(jumps).toEqual([{ chapterId: "c1", sceneId: null, query: "teh", occurrence: 2 }]);
   });
 
@@ -117,7 +124,7 @@ describe("the manuscript report", () => {
     fireEvent.click(screen.getByRole("tab", { name: "Consistency" }));
     const issue = await screen.findByTestId("consistency-issue");
     expect(issue.textContent).toContain("\u201cgrey\u201d×2");
-    fireEvent.click(within(issue).getAllByRole("button", { name: "Quay" })[0]!);
+    fireEvent.click(within(issue).getByRole("button", { name: "Quay" }));
     expect(jumps).toEqual([{ chapterId: "c1", sceneId: "s1", query: "grey", occurrence: 0 }]);
     fireEvent.click(screen.getByRole("tab", { name: "Style insights" }));
     expect(await screen.findAllByTestId("style-metric")).toHaveLength(7);
@@ -137,9 +144,9 @@ describe("the manuscript report", () => {
     show();
     await posted(0, 1);
     expect(bridge.calls.map((call) => call.cmd)).toContain("vesker_check");
-    answerTeh(workers[0]!);
+    answerTeh(0);
     await posted(0, 2);
-    answerTeh(workers[0]!);
+    answerTeh(0);
     await screen.findByText("1 issue across 2 chapters and scenes.");
     expect(screen.getByTestId("report-finding").textContent).toBe(
       "The teh boat. Teh tide, and teh gray sea.Use \u201cgrey\u201d in British English → grey",
@@ -160,13 +167,13 @@ describe("the manuscript report", () => {
       />,
     );
     expect(workers[0]?.terminated).toBe(true);
-    answerTeh(workers[0]!);
+    answerTeh(0);
 
     show();
     await posted(1, 1);
-    answerTeh(workers[1]!);
+    answerTeh(1);
     await posted(1, 2);
-    answerTeh(workers[1]!);
+    answerTeh(1);
     await screen.findByText("3 issues across 2 chapters and scenes.");
     expect(workers[0]?.posted).toHaveLength(1);
 
