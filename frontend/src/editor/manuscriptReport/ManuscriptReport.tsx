@@ -118,7 +118,7 @@ function ReportDialog({ onClose, onJump, startWorker = startSpellcheckWorker }: 
       name="manuscript-report"
       title={t("manuscriptReport.title")}
       onClose={onClose}
-      width="max-w-4xl"
+      width="h-[85vh] max-w-4xl"
       footer={
         <>
           <span />
