@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The manuscript report in the production executable: opened from the problems panel, it checks the
+// chapter with the built spelling worker, and its finding opens the chapter with the find bar on the word.
+// A picture of the window with the report open is written to "manuscript-report.ppm" in the working
+// folder, to be looked at.
+#include "support/gui/interface_steps.hpp"
+#include "support/gui/screenshot.hpp"
+#include "support/gui/webdriver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace vorlith::testing {
+namespace {
+
+constexpr const char* window_title = "Vorlith — Novel Writing Software";
+constexpr const char* typed = "\uE010\uE007The boat left. Thiss tide came in.";
+constexpr int repaint_tries = 50;
+constexpr std::chrono::milliseconds repaint_pause{100};
+
+bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return red > 160 && green < 100 && blue < 100;
+}
+
+/// Whether the X server comes to show red in `element`: the window repaints some time after the page.
+bool shows_red(WebDriverSession& driver, const std::string& element) {
+    for (int attempt = 0; attempt < repaint_tries; ++attempt) {
+        if (count_pixels(picture_of(driver, element, window_title), is_red) > 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(repaint_pause);
+    }
+    return false;
+}
+
+void save_picture(const Picture& picture, const std::filesystem::path& path) {
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+    file.write(reinterpret_cast<const char*>(picture.rgb.data()),
+               static_cast<std::streamsize>(picture.rgb.size()));
+}
+
+TEST(ManuscriptReport, ChecksTheManuscriptAndOpensAFindingInTheFindBar) {
+    WebDriverSession driver(VORLITH_BINARY);
+    driver.wait_for_page("vorlith://localhost/index.html");
+    const std::string editor = open_guest_chapter(driver, "Estuary", "Ebb");
+    driver.send_keys(editor, typed);
+    ASSERT_TRUE(driver.wait_until("document.querySelector('.editor-input .spelling-error') !== null"));
+
+    driver.click(driver.find_element("[data-testid=problems-toggle]"));
+    driver.click(driver.find_element_by_xpath("//button[text()='Whole manuscript…']"));
+    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-testid=report-summary]') !== null"));
+    const std::string finding = driver.find_element("[data-testid=report-finding]");
+    EXPECT_NE(driver.text_of(finding).find("Thiss tide came in."), std::string::npos);
+    EXPECT_TRUE(shows_red(driver, finding)) << "the misspelt word is marked in red";
+    save_picture(capture_window(window_title), "manuscript-report.ppm");
+
+    driver.click(finding);
+    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-dialog=manuscript-report]') === null && "
+                                  "document.querySelector('[data-testid=find-counter]')?.textContent === "
+                                  "'1 of 1'"));
+    EXPECT_EQ(driver.execute("return document.querySelector('[data-testid=find-bar] input').value;"),
+              "Thiss");
+}
+
+} // namespace
+} // namespace vorlith::testing
