@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace vorlith::testing {
 namespace {
 
@@ -18,13 +16,6 @@ constexpr const char* typed = "\uE010\uE007She ate a apple. Thiss sentense is od
 
 bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return red > 160 && green < 100 && blue < 100;
-}
-
-void save_picture(const Picture& picture, const std::filesystem::path& path) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-    file.write(reinterpret_cast<const char*>(picture.rgb.data()),
-               static_cast<std::streamsize>(picture.rgb.size()));
 }
 
 TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 namespace vorlith::testing {
@@ -34,13 +33,6 @@ bool shows_red(WebDriverSession& driver, const std::string& element) {
         std::this_thread::sleep_for(repaint_pause);
     }
     return false;
-}
-
-void save_picture(const Picture& picture, const std::filesystem::path& path) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
-    file.write(reinterpret_cast<const char*>(picture.rgb.data()),
-               static_cast<std::streamsize>(picture.rgb.size()));
 }
 
 TEST(ManuscriptReport, ChecksTheManuscriptAndOpensAFindingInTheFindBar) {

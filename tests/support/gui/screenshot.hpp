@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,5 +19,8 @@ Picture picture_of(WebDriverSession& driver, const std::string& element, const s
 /// The number of pixels of `picture` for which `wanted(red, green, blue)` holds.
 std::size_t count_pixels(const Picture& picture,
                          const std::function<bool(std::uint8_t, std::uint8_t, std::uint8_t)>& wanted);
+
+/// Writes `picture` to `path` as a binary PPM file, to be looked at after a window test.
+void save_picture(const Picture& picture, const std::filesystem::path& path);
 
 } // namespace vorlith::testing
