@@ -242,7 +242,6 @@ export const en = {
     fullAudiobook: "Full Audiobook",
     partOf: "Part {{num}} of {{total}}",
     download: "Download",
-    downloaded: "Saved to {{path}}",
     compileFailed: "Failed to compile audiobook: {{message}}",
     downloadFailed: "Download failed: {{message}}",
   },
