@@ -131,7 +131,7 @@ describe("read aloud and the audiobook studio", () => {
     await page.locator("[data-demo-id=audiobook-generate-1]").click();
     await page.getByText("2 of 2 chapters narrated").waitFor();
     assert.equal(audio.speech.at(-1).feature, "audiobook_production");
-    assert.equal(audio.speech.at(-1).text, "The lamps were lit.");
+    assert.equal(audio.speech.at(-1).text, "Harbour\n\nThe lamps were lit.");
 
     await openTool("read-aloud");
     await page.getByTestId("audio-progress").filter({ hasText: "2/2" }).waitFor();
@@ -143,7 +143,13 @@ describe("read aloud and the audiobook studio", () => {
     await page.getByRole("button", { name: "Clone Voice" }).click();
     await page.getByPlaceholder("Voice name").fill("Narrator");
     await page.getByPlaceholder("Description (optional)").fill("Low and slow");
-    await page.getByTestId("clone-voice-files").setInputFiles([audio.sample("s1", "one"), audio.sample("s2", "two")]);
+    // Samples handed over as bytes: a file picked from disk reaches the routed request without its content.
+    const samples = ["one", "two"].map((word) => ({
+      name: `${word}.wav`,
+      mimeType: "audio/wav",
+      buffer: readFileSync(audio.sample(word, word)),
+    }));
+    await page.getByTestId("clone-voice-files").setInputFiles(samples);
     await page.getByText("2 file(s) selected").waitFor();
     await page.locator("[data-testid=clone-voice-panel] button", { hasText: "Clone Voice" }).click();
     await page.getByTestId("clone-voice-panel").waitFor({ state: "detached" });
@@ -159,7 +165,7 @@ describe("read aloud and the audiobook studio", () => {
       audioUrls: [1, 3].map((n) => `https://audio.vorlith-media.com/audio/${n}.mp3`),
       maxParts: 1,
     });
-    assert.equal(await page.getByText("Full Audiobook").count(), 1);
+    assert.equal(await page.getByText("Full Audiobook", { exact: true }).count(), 1);
     const target = join(workspace.documentsDir(devhost), "Tidewater audiobook.mp3");
     await devhost.queueDialogAnswer(target);
     await page.getByRole("button", { name: "Download" }).click();
