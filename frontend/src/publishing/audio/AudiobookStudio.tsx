@@ -42,11 +42,12 @@ interface PlayerControls {
 /** The one player of the screen: its audio element's ref and its controls. */
 function usePlayer(): [RefObject<HTMLAudioElement | null>, PlayerControls] {
   const audioRef = useRef<HTMLAudioElement>(null);
-  const run = useRef(0);
+  const run = useRef<AbortController | null>(null);
   const [playing, setPlaying] = useState<string | null>(null);
 
   const stop = useCallback(() => {
-    run.current += 1;
+    run.current?.abort();
+    run.current = null;
     stopAudio(audioRef.current);
     setPlaying(null);
   }, []);
@@ -55,12 +56,15 @@ function usePlayer(): [RefObject<HTMLAudioElement | null>, PlayerControls] {
   const playAll = useCallback(async (entries: readonly { key: string; url: string }[]) => {
     const audio = audioRef.current;
     if (!audio) return;
-    const mine = ++run.current;
+    run.current?.abort();
+    const mine = new AbortController();
+    run.current = mine;
     for (const entry of entries) {
       setPlaying(entry.key);
-      await playToEnd(audio, entry.url);
-      if (run.current !== mine) return;
+      await playToEnd(audio, entry.url, mine.signal);
+      if (mine.signal.aborted) return;
     }
+    run.current = null;
     setPlaying(null);
   }, []);
 
