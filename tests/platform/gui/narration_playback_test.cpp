@@ -24,9 +24,11 @@ public:
         for (const std::string& name : names) {
             const std::string wav = (m_folder / (name + ".wav")).string();
             run_tool({"espeak-ng", "-w", wav, name});
-            run_tool({"ffmpeg", "-loglevel", "error", "-y", "-i", wav, (m_folder / (name + ".mp3")).string()});
+            run_tool(
+                {"ffmpeg", "-loglevel", "error", "-y", "-i", wav, (m_folder / (name + ".mp3")).string()});
         }
-        m_server.Get(R"(/media/(\w+)\.mp3)", [this](const httplib::Request& request, httplib::Response& response) {
+        m_server.Get(R"(/media/(\w+)\.mp3)", [this](const httplib::Request& request,
+                                                    httplib::Response& response) {
             std::ifstream file(m_folder / (request.matches[1].str() + ".mp3"), std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             response.set_header("Access-Control-Allow-Origin", "*");
@@ -64,11 +66,13 @@ json native(WebDriverSession& driver, const std::string& command, const json& ar
 /// Stores a narration of `chapter_id` at `url` as the audio tools keep it.
 void save_narration(WebDriverSession& driver, const json& project, const std::string& chapter_id,
                     const std::string& url) {
-    const json meta = {{"chapterId", chapter_id},          {"voiceId", "eve"},        {"voiceName", "Eve"},
-                       {"audioUrl", url},                  {"charCount", 3},
-                       {"generatedAt", "2026-01-01T00:00:00.000Z"}};
+    const json meta = {{"chapterId", chapter_id}, {"voiceId", "eve"},
+                       {"voiceName", "Eve"},      {"audioUrl", url},
+                       {"charCount", 3},          {"generatedAt", "2026-01-01T00:00:00.000Z"}};
     native(driver, "set_preference",
-           {{"projectId", project["id"]}, {"projectPath", project["path"]}, {"key", "audio_meta_" + chapter_id},
+           {{"projectId", project["id"]},
+            {"projectPath", project["path"]},
+            {"key", "audio_meta_" + chapter_id},
             {"value", meta.dump()}});
 }
 
@@ -84,7 +88,8 @@ TEST(NarrationPlayback, ANarrationPlaysToItsEndAndPreviewAllGoesOnByItself) {
     ASSERT_TRUE(driver.wait_until("document.querySelectorAll('[data-chapter-title]').length === 2"));
 
     const json project = driver.execute("return JSON.parse(window.localStorage.getItem('last_project'));");
-    json chapters = native(driver, "get_chapters", {{"projectId", project["id"]}, {"projectPath", project["path"]}});
+    json chapters =
+        native(driver, "get_chapters", {{"projectId", project["id"]}, {"projectPath", project["path"]}});
     ASSERT_EQ(chapters.size(), 2U) << chapters.dump();
     std::sort(chapters.begin(), chapters.end(),
               [](const json& a, const json& b) { return a["order_index"] < b["order_index"]; });

@@ -10,10 +10,13 @@ import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeB
 import { aChapter, aProject } from "../../../tests/helpers/records";
 import { useAudioProgressStore } from "./audioProgressStore";
 import { AudiobookStudio } from "./AudiobookStudio";
-import { textToSpeech } from "./narrationService";
+import * as narrationService from "./narrationService";
+
+type NarrationServiceModule = typeof narrationService;
+const { textToSpeech } = narrationService;
 
 vi.mock("./narrationService", async (original) => ({
-  ...(await original<typeof import("./narrationService")>()),
+  ...(await original<NarrationServiceModule>()),
   fetchVoices: vi.fn(() => Promise.reject(new Error("offline"))),
   textToSpeech: vi.fn((text: string) =>
     Promise.resolve({ audioUrl: `https://audio.example/${text.length}.mp3`, cost: 0.01, duration: 3 }),
