@@ -63,11 +63,27 @@ export const dialog = {
   },
 };
 
+/** How `fs.open` opens a file. */
+export interface OpenFileOptions {
+  read?: boolean;
+  write?: boolean;
+  append?: boolean;
+  truncate?: boolean;
+  create?: boolean;
+  createNew?: boolean;
+}
+
 export const fs = {
   /** The text of a file inside the allowed folders. */
   readTextFile: (path: string) => plugin<string>("fs", "read_text_file", { path }),
   /** Writes bytes to a file inside the allowed folders. */
   writeFile: (path: string, data: Uint8Array) => plugin<null>("fs", "write_file", { path, data: [...data] }),
+  /** Opens a file inside the allowed folders; the handle's id for `write` and `close`. */
+  open: (path: string, options: OpenFileOptions) => plugin<number>("fs", "open", { path, options }),
+  /** Writes bytes at the open file's position; the number written. */
+  write: (rid: number, data: Uint8Array) => plugin<number>("fs", "write", { rid, data: [...data] }),
+  /** Closes an open file. */
+  close: (rid: number) => plugin<null>("resources", "close", { rid }),
 };
 
 export const path = {

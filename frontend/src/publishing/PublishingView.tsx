@@ -4,6 +4,8 @@
 import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
 import { publishingTools } from "@/shell/sidebar/sidebarTables";
 
+import { AudiobookStudio } from "./audio/AudiobookStudio";
+import { ReadAloudView } from "./audio/ReadAloudView";
 import { FormatManager } from "./FormatManager";
 import { MetadataEditor } from "./MetadataEditor";
 
@@ -28,6 +30,8 @@ export function PublishingView({ projectId, activeView }: PublishingViewProps) {
   let screen;
   if (view === "metadata") screen = <MetadataEditor key={projectId} projectId={projectId} />;
   else if (view === "format-manager") screen = <FormatManager />;
+  else if (view === "read-aloud") screen = <ReadAloudView />;
+  else if (view === "audiobook-studio") screen = <AudiobookStudio />;
   else screen = <PendingTool id={view} />;
   return (
     <section data-testid="publishing-view" data-publishing-tool={view} className="h-full">
