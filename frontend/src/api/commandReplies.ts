@@ -157,7 +157,7 @@ export interface CommandReplies extends Record<ExportCommand, string> {
   add_isbn: null;
   delete_isbn: null;
   assign_isbn: null;
-  generate_cover_image: unknown;
+  generate_cover_image: string;
   save_cover_image: string;
   generate_character_portrait: unknown;
   save_character_portrait: string;

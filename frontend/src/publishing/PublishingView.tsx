@@ -6,8 +6,11 @@ import { publishingTools } from "@/shell/sidebar/sidebarTables";
 
 import { AudiobookStudio } from "./audio/AudiobookStudio";
 import { ReadAloudView } from "./audio/ReadAloudView";
+import { CoverDesigner } from "./cover/CoverDesigner";
 import { FormatManager } from "./FormatManager";
+import { IsbnManager } from "./isbn/IsbnManager";
 import { MetadataEditor } from "./MetadataEditor";
+import { PricingCalculator } from "./pricing/PricingCalculator";
 
 interface PublishingViewProps {
   projectId: string;
@@ -28,10 +31,13 @@ export function shownPublishingView(activeView: string): string {
 export function PublishingView({ projectId, activeView }: PublishingViewProps) {
   const view = shownPublishingView(activeView);
   let screen;
-  if (view === "metadata") screen = <MetadataEditor key={projectId} projectId={projectId} />;
+  if (view === "cover-designer") screen = <CoverDesigner key={projectId} />;
+  else if (view === "metadata") screen = <MetadataEditor key={projectId} projectId={projectId} />;
   else if (view === "format-manager") screen = <FormatManager />;
   else if (view === "read-aloud") screen = <ReadAloudView />;
   else if (view === "audiobook-studio") screen = <AudiobookStudio />;
+  else if (view === "isbn") screen = <IsbnManager projectId={projectId} />;
+  else if (view === "pricing") screen = <PricingCalculator />;
   else screen = <PendingTool id={view} />;
   return (
     <section data-testid="publishing-view" data-publishing-tool={view} className="h-full">
