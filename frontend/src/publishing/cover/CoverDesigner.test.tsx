@@ -10,11 +10,12 @@ import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeB
 import { startFakeService, type FakeService } from "../../../tests/helpers/fakeService";
 import { aProject, aUser } from "../../../tests/helpers/records";
 import { generationFailureText } from "./coverDesign";
+import type * as CoverService from "./coverService";
 import { CoverDesigner } from "./CoverDesigner";
 
 // The canvas that turns a picked file into PNG exists only in a browser; the browser tests cover it.
 vi.mock("./coverService", async (original) => ({
-  ...(await original<typeof import("./coverService")>()),
+  ...(await original<typeof CoverService>()),
   uploadedCover: () => Promise.resolve(UPLOADED),
 }));
 
