@@ -10,6 +10,7 @@ import { useProjectStore } from "@/stores/projectStore";
 
 import { exportFinished, exportStarted, initialCardStates, type CardStates } from "./cardStates";
 import { exportAndAnnounce, exportTargets, type ExportTarget } from "./exports";
+import { ToolPage } from "./toolLayout";
 
 const TIPS = [
   { text: "formatManager.tipExportsFolder" },
@@ -106,31 +107,30 @@ export function FormatManager() {
   const { t } = useTranslation();
   const [states, setStates] = useState<CardStates>(initialCardStates);
   return (
-    <div className="h-full overflow-y-auto" data-testid="format-manager">
-      <div className="mx-auto max-w-4xl space-y-4 p-6">
-        <header>
-          <h2 className="text-2xl font-bold">{t("formatManager.title")}</h2>
-          <p className="text-sm text-muted-foreground">{t("formatManager.subtitle")}</p>
-        </header>
-        <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
-          {exportTargets.map((target) => (
-            <TargetCard
-              key={target.id}
-              target={target}
-              states={states}
-              onExport={() => void exportTarget(target, setStates)}
-            />
-          ))}
-        </div>
-        <section className="rounded-lg border bg-muted/30 p-4">
-          <h3 className="mb-2 font-semibold">{t("formatManager.tipsTitle")}</h3>
-          <ul className="list-disc space-y-1 pl-5 text-sm text-muted-foreground">
-            {TIPS.map(({ text }) => (
-              <li key={text}>{t(text)}</li>
-            ))}
-          </ul>
-        </section>
+    <ToolPage
+      testId="format-manager"
+      width="max-w-4xl"
+      title={t("formatManager.title")}
+      subtitle={t("formatManager.subtitle")}
+    >
+      <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
+        {exportTargets.map((target) => (
+          <TargetCard
+            key={target.id}
+            target={target}
+            states={states}
+            onExport={() => void exportTarget(target, setStates)}
+          />
+        ))}
       </div>
-    </div>
+      <section className="rounded-lg border bg-muted/30 p-4">
+        <h3 className="mb-2 font-semibold">{t("formatManager.tipsTitle")}</h3>
+        <ul className="list-disc space-y-1 pl-5 text-sm text-muted-foreground">
+          {TIPS.map(({ text }) => (
+            <li key={text}>{t(text)}</li>
+          ))}
+        </ul>
+      </section>
+    </ToolPage>
   );
 }

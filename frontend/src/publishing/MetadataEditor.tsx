@@ -2,7 +2,7 @@
 // The book metadata form: loaded for the open project, saved only when asked.
 
 import { Save } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { BookMetadata } from "@/api/records";
@@ -20,26 +20,7 @@ import {
 } from "./bookMetadata";
 import { ChipList } from "./ChipList";
 import { readBookMetadata, writeBookMetadata } from "./metadataStore";
-
-const FIELD = "w-full rounded-md border bg-background px-3 py-2 text-sm";
-
-function Card({ title, children }: { title: string; children: ReactNode }) {
-  return (
-    <section className="rounded-lg border bg-card p-4">
-      <h3 className="mb-3 text-base font-semibold">{title}</h3>
-      <div className="space-y-3">{children}</div>
-    </section>
-  );
-}
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="block space-y-1">
-      <span className="text-sm font-medium">{label}</span>
-      {children}
-    </label>
-  );
-}
+import { Card, Field, FIELD, ToolPage } from "./toolLayout";
 
 function Select(props: {
   value: string;
@@ -123,124 +104,120 @@ export function MetadataEditor({ projectId }: { projectId: string }) {
   };
 
   return (
-    <div className="h-full overflow-y-auto" data-testid="metadata-editor">
-      <div className="mx-auto max-w-3xl space-y-4 p-6">
-        <header className="flex items-start justify-between gap-4">
-          <div>
-            <h2 className="text-2xl font-bold">{t("metadataEditor.title")}</h2>
-            <p className="text-sm text-muted-foreground">{t("metadataEditor.subtitle")}</p>
-          </div>
-          <button
-            type="button"
-            data-demo-id="metadata-save"
-            disabled={saving}
-            className="flex shrink-0 items-center gap-2 rounded-md bg-primary px-4 py-2 text-sm text-primary-foreground disabled:opacity-50"
-            onClick={() => void onSave()}
-          >
-            <Save className="h-4 w-4" aria-hidden />
-            {saving ? t("metadataEditor.saving") : t("metadataEditor.save")}
-          </button>
-        </header>
+    <ToolPage
+      testId="metadata-editor"
+      width="max-w-3xl"
+      title={t("metadataEditor.title")}
+      subtitle={t("metadataEditor.subtitle")}
+      action={
+        <button
+          type="button"
+          data-demo-id="metadata-save"
+          disabled={saving}
+          className="flex shrink-0 items-center gap-2 rounded-md bg-primary px-4 py-2 text-sm text-primary-foreground disabled:opacity-50"
+          onClick={() => void onSave()}
+        >
+          <Save className="h-4 w-4" aria-hidden />
+          {saving ? t("metadataEditor.saving") : t("metadataEditor.save")}
+        </button>
+      }
+    >
+      <Card title={t("metadataEditor.basicInfo")}>
+        <Field label={t("metadataEditor.bookTitle")}>{text("title", { demoId: "metadata-title" })}</Field>
+        <Field label={t("metadataEditor.bookSubtitle")}>{text("subtitle")}</Field>
+        <div className="grid grid-cols-2 gap-3">
+          <Field label={t("metadataEditor.author")}>{text("author", { demoId: "metadata-author" })}</Field>
+          <Field label={t("metadataEditor.publisher")}>{text("publisher")}</Field>
+        </div>
+      </Card>
 
-        <Card title={t("metadataEditor.basicInfo")}>
-          <Field label={t("metadataEditor.bookTitle")}>{text("title", { demoId: "metadata-title" })}</Field>
-          <Field label={t("metadataEditor.bookSubtitle")}>{text("subtitle")}</Field>
-          <div className="grid grid-cols-2 gap-3">
-            <Field label={t("metadataEditor.author")}>{text("author", { demoId: "metadata-author" })}</Field>
-            <Field label={t("metadataEditor.publisher")}>{text("publisher")}</Field>
-          </div>
-        </Card>
+      <Card title={t("metadataEditor.bookDescription")}>
+        <textarea
+          className={`${FIELD} min-h-40`}
+          value={metadata.description}
+          placeholder={t("metadataEditor.descriptionPlaceholder")}
+          aria-label={t("metadataEditor.bookDescription")}
+          data-demo-id="metadata-description"
+          onChange={(event) => update("description", event.target.value)}
+        />
+        <p className="text-xs text-muted-foreground" data-testid="description-count">
+          {metadata.description.length}/{DESCRIPTION_GUIDE}
+        </p>
+      </Card>
 
-        <Card title={t("metadataEditor.bookDescription")}>
-          <textarea
-            className={`${FIELD} min-h-40`}
-            value={metadata.description}
-            placeholder={t("metadataEditor.descriptionPlaceholder")}
-            aria-label={t("metadataEditor.bookDescription")}
-            data-demo-id="metadata-description"
-            onChange={(event) => update("description", event.target.value)}
-          />
-          <p className="text-xs text-muted-foreground" data-testid="description-count">
-            {metadata.description.length}/{DESCRIPTION_GUIDE}
-          </p>
-        </Card>
+      <Card title={t("metadataEditor.publishingDetails")}>
+        <div className="grid grid-cols-2 gap-3">
+          <Field label={t("metadataEditor.isbn13")}>
+            {text("isbn13", { placeholder: "978-0-00-000000-0", maxLength: 17 })}
+          </Field>
+          <Field label={t("metadataEditor.isbn10")}>
+            {text("isbn10", { placeholder: "0-00-000000-0", maxLength: 13 })}
+          </Field>
+          <Field label={t("metadataEditor.publicationDate")}>
+            <input
+              type="date"
+              className={FIELD}
+              value={metadata.publication_date}
+              onChange={(event) => update("publication_date", event.target.value)}
+            />
+          </Field>
+          <Field label={t("metadataEditor.language")}>
+            <Select
+              value={metadata.language}
+              choices={languageChoices}
+              onChange={(value) => update("language", value)}
+            />
+          </Field>
+        </div>
+      </Card>
 
-        <Card title={t("metadataEditor.publishingDetails")}>
-          <div className="grid grid-cols-2 gap-3">
-            <Field label={t("metadataEditor.isbn13")}>
-              {text("isbn13", { placeholder: "978-0-00-000000-0", maxLength: 17 })}
-            </Field>
-            <Field label={t("metadataEditor.isbn10")}>
-              {text("isbn10", { placeholder: "0-00-000000-0", maxLength: 13 })}
-            </Field>
-            <Field label={t("metadataEditor.publicationDate")}>
-              <input
-                type="date"
-                className={FIELD}
-                value={metadata.publication_date}
-                onChange={(event) => update("publication_date", event.target.value)}
-              />
-            </Field>
-            <Field label={t("metadataEditor.language")}>
-              <Select
-                value={metadata.language}
-                choices={languageChoices}
-                onChange={(value) => update("language", value)}
-              />
-            </Field>
-          </div>
-        </Card>
+      <Card title={t("metadataEditor.genreCategories")}>
+        <div className="grid grid-cols-2 gap-3">
+          <Field label={t("metadataEditor.primaryGenre")}>
+            <Select
+              value={metadata.genre}
+              choices={genreChoices}
+              demoId="metadata-genre"
+              onChange={(value) => update("genre", value)}
+            />
+          </Field>
+          <Field label={t("metadataEditor.ageRating")}>
+            <Select
+              value={metadata.age_rating}
+              choices={ageRatingChoices}
+              onChange={(value) => update("age_rating", value)}
+            />
+          </Field>
+        </div>
+        <ChipList
+          label={t("metadataEditor.bisacCategories")}
+          hint={t("metadataEditor.categoriesHint")}
+          placeholder={t("metadataEditor.categoryPlaceholder")}
+          chips={metadata.categories}
+          limit={CATEGORY_LIMIT}
+          onChange={(chips) => update("categories", chips)}
+        />
+      </Card>
 
-        <Card title={t("metadataEditor.genreCategories")}>
-          <div className="grid grid-cols-2 gap-3">
-            <Field label={t("metadataEditor.primaryGenre")}>
-              <Select
-                value={metadata.genre}
-                choices={genreChoices}
-                demoId="metadata-genre"
-                onChange={(value) => update("genre", value)}
-              />
-            </Field>
-            <Field label={t("metadataEditor.ageRating")}>
-              <Select
-                value={metadata.age_rating}
-                choices={ageRatingChoices}
-                onChange={(value) => update("age_rating", value)}
-              />
-            </Field>
-          </div>
-          <ChipList
-            label={t("metadataEditor.bisacCategories")}
-            hint={t("metadataEditor.categoriesHint")}
-            placeholder={t("metadataEditor.categoryPlaceholder")}
-            chips={metadata.categories}
-            limit={CATEGORY_LIMIT}
-            onChange={(chips) => update("categories", chips)}
-          />
-        </Card>
+      <Card title={t("metadataEditor.seriesInfo")}>
+        <div className="grid grid-cols-2 gap-3">
+          <Field label={t("metadataEditor.seriesName")}>
+            {text("series", { placeholder: t("metadataEditor.seriesPlaceholder") })}
+          </Field>
+          <Field label={t("metadataEditor.bookNumber")}>{text("series_number", { placeholder: "1" })}</Field>
+        </div>
+      </Card>
 
-        <Card title={t("metadataEditor.seriesInfo")}>
-          <div className="grid grid-cols-2 gap-3">
-            <Field label={t("metadataEditor.seriesName")}>
-              {text("series", { placeholder: t("metadataEditor.seriesPlaceholder") })}
-            </Field>
-            <Field label={t("metadataEditor.bookNumber")}>
-              {text("series_number", { placeholder: "1" })}
-            </Field>
-          </div>
-        </Card>
-
-        <Card title={t("metadataEditor.keywords")}>
-          <ChipList
-            hint={t("metadataEditor.keywordsHint")}
-            placeholder={t("metadataEditor.keywordPlaceholder")}
-            empty={t("metadataEditor.noKeywords")}
-            chips={metadata.keywords}
-            limit={KEYWORD_LIMIT}
-            onChange={(chips) => update("keywords", chips)}
-          />
-        </Card>
-      </div>
-    </div>
+      <Card title={t("metadataEditor.keywords")}>
+        <ChipList
+          hint={t("metadataEditor.keywordsHint")}
+          placeholder={t("metadataEditor.keywordPlaceholder")}
+          empty={t("metadataEditor.noKeywords")}
+          chips={metadata.keywords}
+          limit={KEYWORD_LIMIT}
+          onChange={(chips) => update("keywords", chips)}
+        />
+      </Card>
+    </ToolPage>
   );
 }

@@ -3,7 +3,7 @@
 // with the book's texts over it and stored in the project for each format.
 
 import { Loader2, Save, Sparkles, Upload } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useSessionStore } from "@/auth/session";
@@ -19,21 +19,12 @@ import {
 } from "./coverDesign";
 import { CoverPreview } from "./CoverPreview";
 import { fetchCoverModels, generateCover, saveCover, uploadedCover } from "./coverService";
+import { Field, FIELD, ToolPage } from "../toolLayout";
 
-const FIELD = "w-full rounded-md border bg-background px-3 py-2 text-sm";
 const FORMAT_CHOICES = [
   { value: "paperback", title: "coverDesigner.paperback", text: "coverDesigner.paperbackHint" },
   { value: "hardcover", title: "coverDesigner.hardcover", text: "coverDesigner.hardcoverHint" },
 ] as const;
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="block space-y-1">
-      <span className="text-sm font-medium">{label}</span>
-      {children}
-    </label>
-  );
-}
 
 /** The administrator's image models, asked for once when the designer opens; none for anybody else. */
 function useCoverModels(isAdmin: boolean) {
@@ -129,116 +120,115 @@ export function CoverDesigner() {
   };
 
   return (
-    <div className="h-full overflow-y-auto" data-testid="cover-designer">
-      <div className="mx-auto max-w-6xl space-y-4 p-6">
-        <header>
-          <h2 className="text-2xl font-bold">{t("coverDesigner.title")}</h2>
-          <p className="text-sm text-muted-foreground">{t("coverDesigner.subtitle")}</p>
-        </header>
-        <div className="grid gap-6 lg:grid-cols-[minmax(0,1fr)_minmax(0,2fr)]">
-          <div className="space-y-4">
-            <FormatButtons format={format} onChange={setFormat} />
-            <Field label={t("coverDesigner.bookTitle")}>
-              <input
-                type="text"
-                className={FIELD}
-                value={title}
-                placeholder={t("coverDesigner.bookTitlePlaceholder")}
-                data-demo-id="cover-book-title"
-                onChange={(event) => setTitle(event.target.value)}
-              />
-            </Field>
-            <Field label={t("coverDesigner.authorName")}>
-              <input
-                type="text"
-                className={FIELD}
-                value={author}
-                data-demo-id="cover-author"
-                onChange={(event) => setAuthor(event.target.value)}
-              />
-            </Field>
-            <Field label={t("coverDesigner.subtitleLabel")}>
-              <input
-                type="text"
-                className={FIELD}
-                value={subtitle}
-                placeholder={t("coverDesigner.subtitlePlaceholder")}
-                onChange={(event) => setSubtitle(event.target.value)}
-              />
-            </Field>
+    <ToolPage
+      testId="cover-designer"
+      width="max-w-6xl"
+      title={t("coverDesigner.title")}
+      subtitle={t("coverDesigner.subtitle")}
+    >
+      <div className="grid gap-6 lg:grid-cols-[minmax(0,1fr)_minmax(0,2fr)]">
+        <div className="space-y-4">
+          <FormatButtons format={format} onChange={setFormat} />
+          <Field label={t("coverDesigner.bookTitle")}>
+            <input
+              type="text"
+              className={FIELD}
+              value={title}
+              placeholder={t("coverDesigner.bookTitlePlaceholder")}
+              data-demo-id="cover-book-title"
+              onChange={(event) => setTitle(event.target.value)}
+            />
+          </Field>
+          <Field label={t("coverDesigner.authorName")}>
+            <input
+              type="text"
+              className={FIELD}
+              value={author}
+              data-demo-id="cover-author"
+              onChange={(event) => setAuthor(event.target.value)}
+            />
+          </Field>
+          <Field label={t("coverDesigner.subtitleLabel")}>
+            <input
+              type="text"
+              className={FIELD}
+              value={subtitle}
+              placeholder={t("coverDesigner.subtitlePlaceholder")}
+              onChange={(event) => setSubtitle(event.target.value)}
+            />
+          </Field>
 
-            <div className="space-y-2">
-              <span className="block text-sm font-medium">{t("coverDesigner.generateWithAi")}</span>
-              <textarea
-                className={`${FIELD} min-h-28`}
-                value={prompt}
-                placeholder={t("coverDesigner.promptPlaceholder")}
-                aria-label={t("coverDesigner.generateWithAi")}
-                data-demo-id="cover-prompt"
-                onChange={(event) => setPrompt(event.target.value)}
-              />
-              {isAdmin && models.models.length > 0 && (
-                <Field label="Image Model">
-                  <select
-                    className={FIELD}
-                    value={models.selected}
-                    onChange={(event) => models.setSelected(event.target.value)}
-                  >
-                    {models.models.map((model) => (
-                      <option key={model.id} value={model.id}>
-                        {modelLabel(model)}
-                      </option>
-                    ))}
-                  </select>
-                </Field>
-              )}
-              <button
-                type="button"
-                data-demo-id="cover-generate"
-                disabled={generating || prompt.trim() === ""}
-                className="flex w-full items-center justify-center gap-2 rounded-md bg-primary px-4 py-2 text-sm text-primary-foreground disabled:opacity-50"
-                onClick={() => void generate()}
-              >
-                {generating ? (
-                  <Loader2 className="h-4 w-4 animate-spin" aria-hidden />
-                ) : (
-                  <Sparkles className="h-4 w-4" aria-hidden />
-                )}
-                {generating ? t("coverDesigner.generating") : t("coverDesigner.generate")}
-              </button>
-            </div>
-
-            <div className="space-y-2">
-              <span className="block text-sm font-medium">{t("coverDesigner.uploadOwn")}</span>
-              <label className="flex cursor-pointer flex-col items-center gap-2 rounded-md border-2 border-dashed p-6 text-sm text-muted-foreground hover:bg-accent">
-                <Upload className="h-6 w-6" aria-hidden />
-                {t("coverDesigner.chooseImage")}
-                <input
-                  type="file"
-                  accept="image/*"
-                  className="hidden"
-                  data-testid="cover-upload"
-                  onChange={(event) => {
-                    void upload(event.target.files?.[0]);
-                    event.target.value = "";
-                  }}
-                />
-              </label>
-            </div>
-
+          <div className="space-y-2">
+            <span className="block text-sm font-medium">{t("coverDesigner.generateWithAi")}</span>
+            <textarea
+              className={`${FIELD} min-h-28`}
+              value={prompt}
+              placeholder={t("coverDesigner.promptPlaceholder")}
+              aria-label={t("coverDesigner.generateWithAi")}
+              data-demo-id="cover-prompt"
+              onChange={(event) => setPrompt(event.target.value)}
+            />
+            {isAdmin && models.models.length > 0 && (
+              <Field label="Image Model">
+                <select
+                  className={FIELD}
+                  value={models.selected}
+                  onChange={(event) => models.setSelected(event.target.value)}
+                >
+                  {models.models.map((model) => (
+                    <option key={model.id} value={model.id}>
+                      {modelLabel(model)}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+            )}
             <button
               type="button"
-              disabled={!image}
-              className="flex w-full items-center justify-center gap-2 rounded-md border px-4 py-2 text-sm hover:bg-accent disabled:opacity-50"
-              onClick={() => void save()}
+              data-demo-id="cover-generate"
+              disabled={generating || prompt.trim() === ""}
+              className="flex w-full items-center justify-center gap-2 rounded-md bg-primary px-4 py-2 text-sm text-primary-foreground disabled:opacity-50"
+              onClick={() => void generate()}
             >
-              <Save className="h-4 w-4" aria-hidden />
-              {t("coverDesigner.save")}
+              {generating ? (
+                <Loader2 className="h-4 w-4 animate-spin" aria-hidden />
+              ) : (
+                <Sparkles className="h-4 w-4" aria-hidden />
+              )}
+              {generating ? t("coverDesigner.generating") : t("coverDesigner.generate")}
             </button>
           </div>
-          <CoverPreview format={format} image={image} title={title} subtitle={subtitle} author={author} />
+
+          <div className="space-y-2">
+            <span className="block text-sm font-medium">{t("coverDesigner.uploadOwn")}</span>
+            <label className="flex cursor-pointer flex-col items-center gap-2 rounded-md border-2 border-dashed p-6 text-sm text-muted-foreground hover:bg-accent">
+              <Upload className="h-6 w-6" aria-hidden />
+              {t("coverDesigner.chooseImage")}
+              <input
+                type="file"
+                accept="image/*"
+                className="hidden"
+                data-testid="cover-upload"
+                onChange={(event) => {
+                  void upload(event.target.files?.[0]);
+                  event.target.value = "";
+                }}
+              />
+            </label>
+          </div>
+
+          <button
+            type="button"
+            disabled={!image}
+            className="flex w-full items-center justify-center gap-2 rounded-md border px-4 py-2 text-sm hover:bg-accent disabled:opacity-50"
+            onClick={() => void save()}
+          >
+            <Save className="h-4 w-4" aria-hidden />
+            {t("coverDesigner.save")}
+          </button>
         </div>
+        <CoverPreview format={format} image={image} title={title} subtitle={subtitle} author={author} />
       </div>
-    </div>
+    </ToolPage>
   );
 }

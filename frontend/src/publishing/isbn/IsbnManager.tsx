@@ -2,7 +2,7 @@
 // The ISBN manager: the project's register in file order, with adding, assigning and deleting entries.
 
 import { ExternalLink, Plus, Trash2 } from "lucide-react";
-import { useCallback, useEffect, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { ISBN } from "@/api/records";
@@ -21,23 +21,14 @@ import {
   localDate,
   statusBadge,
 } from "./isbnRegister";
+import { Field, FIELD, ToolPage } from "../toolLayout";
 
-const FIELD = "w-full rounded-md border bg-background px-3 py-2 text-sm";
 const ABOUT = [
   { text: "isbnManager.aboutRequired" },
   { text: "isbnManager.aboutPerFormat" },
   { text: "isbnManager.aboutKdp" },
   { text: "isbnManager.aboutPublisher" },
 ];
-
-function Field({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <label className="block space-y-1">
-      <span className="text-sm font-medium">{label}</span>
-      {children}
-    </label>
-  );
-}
 
 /** The register of the open project, reloaded on demand. */
 function useIsbnList(projectId: string) {
@@ -189,45 +180,43 @@ export function IsbnManager({ projectId }: { projectId: string }) {
   };
 
   return (
-    <div className="h-full overflow-y-auto" data-testid="isbn-manager">
-      <div className="mx-auto max-w-3xl space-y-4 p-6">
-        <header>
-          <h2 className="text-2xl font-bold">{t("isbnManager.title")}</h2>
-          <p className="text-sm text-muted-foreground">{t("isbnManager.subtitle")}</p>
-        </header>
+    <ToolPage
+      testId="isbn-manager"
+      width="max-w-3xl"
+      title={t("isbnManager.title")}
+      subtitle={t("isbnManager.subtitle")}
+    >
+      <AddIsbnCard onAdded={reload} />
 
-        <AddIsbnCard onAdded={reload} />
-
-        <section className="space-y-3 rounded-lg border bg-card p-4">
-          <h3 className="text-base font-semibold">{t("isbnManager.yourIsbns")}</h3>
-          {isbns.length === 0 ? (
-            <p className="text-sm text-muted-foreground">{t("isbnManager.empty")}</p>
-          ) : (
-            <ul className="space-y-2" data-testid="isbn-list">
-              {isbns.map((entry, index) => (
-                <IsbnRow key={`${index}:${entry.id ?? ""}`} entry={entry} onChanged={reload} />
-              ))}
-            </ul>
-          )}
-        </section>
-
-        <section className="space-y-3 rounded-lg border bg-card p-4">
-          <h3 className="text-base font-semibold">{t("isbnManager.aboutTitle")}</h3>
-          <ul className="list-disc space-y-1 pl-5 text-sm text-muted-foreground">
-            {ABOUT.map((line) => (
-              <li key={line.text}>{t(line.text)}</li>
+      <section className="space-y-3 rounded-lg border bg-card p-4">
+        <h3 className="text-base font-semibold">{t("isbnManager.yourIsbns")}</h3>
+        {isbns.length === 0 ? (
+          <p className="text-sm text-muted-foreground">{t("isbnManager.empty")}</p>
+        ) : (
+          <ul className="space-y-2" data-testid="isbn-list">
+            {isbns.map((entry, index) => (
+              <IsbnRow key={`${index}:${entry.id ?? ""}`} entry={entry} onChanged={reload} />
             ))}
           </ul>
-          <button
-            type="button"
-            className="flex items-center gap-2 rounded-md border px-4 py-2 text-sm hover:bg-accent"
-            onClick={openShop}
-          >
-            <ExternalLink className="h-4 w-4" aria-hidden />
-            {t("isbnManager.purchase")}
-          </button>
-        </section>
-      </div>
-    </div>
+        )}
+      </section>
+
+      <section className="space-y-3 rounded-lg border bg-card p-4">
+        <h3 className="text-base font-semibold">{t("isbnManager.aboutTitle")}</h3>
+        <ul className="list-disc space-y-1 pl-5 text-sm text-muted-foreground">
+          {ABOUT.map((line) => (
+            <li key={line.text}>{t(line.text)}</li>
+          ))}
+        </ul>
+        <button
+          type="button"
+          className="flex items-center gap-2 rounded-md border px-4 py-2 text-sm hover:bg-accent"
+          onClick={openShop}
+        >
+          <ExternalLink className="h-4 w-4" aria-hidden />
+          {t("isbnManager.purchase")}
+        </button>
+      </section>
+    </ToolPage>
   );
 }
