@@ -176,6 +176,7 @@ function DebugInfoCopy() {
         <button
           type="button"
           className="rounded-md border px-3 py-1 text-sm hover:bg-accent"
+          data-copy-debug-info
           onClick={() => void copy()}
         >
           {copied ? t("settingsModal.general.copied") : t("settingsModal.general.copy")}

@@ -162,7 +162,7 @@ describe("SettingsModal", () => {
 
   it("copies the debug report, or shows it in a prompt box when the clipboard refuses", async () => {
     useSessionStore.setState({ user: aUser({ email: "ann@example.com" }), token: "t" });
-    const writeText = vi.fn(async () => undefined);
+    const writeText = vi.fn<(text: string) => Promise<void>>(async () => undefined);
     vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
     const before = service.requests.length;
     render(modal());
