@@ -116,6 +116,8 @@ describe("the settings window for a writer", () => {
     await closeSettings(page);
 
     await page.reload();
+    await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
+    await page.locator("[data-testid=continue-writing] button").click();
     await page.waitForSelector("[data-screen=workspace]");
     await workspace.chapterRow(page, "Tide").locator("[data-chapter-title]").click();
     assert.match(await page.locator("[data-testid=editor-toolbar]").innerText(), /AI\s*\(Min\)/);
@@ -153,7 +155,7 @@ describe("the settings window for an administrator", () => {
   test("eight tabs; a model hidden on the models tab leaves the chat panel's list", async () => {
     const picker = page.locator("[data-model-picker]");
     await picker.locator("button").first().click();
-    await picker.getByRole("button", { name: "DeepSeek Flash" }).waitFor();
+    await picker.locator("ul").getByRole("button", { name: "DeepSeek Flash" }).waitFor();
     await picker.locator("button").first().click();
 
     await page.locator('[data-screen=workspace] > header button[title="Settings"]').click();
@@ -177,8 +179,8 @@ describe("the settings window for an administrator", () => {
     await closeSettings(page);
 
     await picker.locator("button").first().click();
-    await picker.getByRole("button", { name: "Vorlith House" }).waitFor();
-    assert.equal(await picker.getByRole("button", { name: "DeepSeek Flash" }).count(), 0);
+    await picker.locator("ul").getByRole("button", { name: "Vorlith House" }).waitFor();
+    assert.equal(await picker.locator("ul").getByRole("button", { name: "DeepSeek Flash" }).count(), 0);
     await picker.locator("button").first().click();
   });
 
