@@ -10,12 +10,13 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* report_heading = "=== Vorlith debug info ===\n";
+constexpr std::string_view report_heading = "=== Vorlith debug info ===\n";
 
 TEST(SettingsCopy, CopyDebugInfoPutsTheReportOnTheXClipboard) {
     WebDriverSession driver(VORLITH_BINARY);
@@ -36,8 +37,9 @@ TEST(SettingsCopy, CopyDebugInfoPutsTheReportOnTheXClipboard) {
     ASSERT_TRUE(copied.starts_with(report_heading)) << copied;
     const std::size_t facts_end = copied.find("\n}\n");
     ASSERT_NE(facts_end, std::string::npos) << copied;
-    const json facts = json::parse(copied.substr(std::char_traits<char>::length(report_heading),
-                                                 facts_end + 2 - std::char_traits<char>::length(report_heading)));
+    // The facts run from the heading to the closing brace of their indented JSON object.
+    const std::size_t facts_start = report_heading.size();
+    const json facts = json::parse(copied.substr(facts_start, facts_end + 2 - facts_start));
     EXPECT_EQ(facts["appVersion"], "0.1.2");
     EXPECT_EQ(facts["prod"], true);
     EXPECT_EQ(facts["isAuthenticated"], false);
