@@ -117,7 +117,7 @@ describe("the settings window for a writer", () => {
 
     await page.reload();
     await page.waitForSelector("[data-screen=projects][data-session=signed-in]");
-    await page.locator("[data-testid=continue-writing] button").click();
+    await page.locator("[data-testid=continue-writing]").getByRole("button", { name: /Resume Writing/ }).click();
     await page.waitForSelector("[data-screen=workspace]");
     await workspace.chapterRow(page, "Tide").locator("[data-chapter-title]").click();
     assert.match(await page.locator("[data-testid=editor-toolbar]").innerText(), /AI\s*\(Min\)/);
