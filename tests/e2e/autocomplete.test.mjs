@@ -36,9 +36,9 @@ async function chapterInMode(projectName, modeLabel) {
   await page.waitForSelector('[data-editor-document] .editor-input h1:has-text("Quay")');
 
   await page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]').click();
-  const settings = page.getByRole("dialog", { name: "AI Autocomplete" });
+  const settings = page.getByRole("dialog", { name: "Settings" });
   await settings.getByText(modeLabel, { exact: true }).click();
-  await settings.getByRole("button", { name: "Close" }).click();
+  await settings.locator("[data-settings-close]").click();
   await settings.waitFor({ state: "detached" });
 
   await workspace.typeAtEnd(page, OPENING);

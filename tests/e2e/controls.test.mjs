@@ -17,7 +17,6 @@ import * as workspace from "./workspace.mjs";
 import { waitUntil } from "./workspace.mjs";
 
 const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
-const NOT_YET = " · Not available yet";
 const DOCUMENTATION_URL = "https://vorlith.app/docs";
 /** Menu actions run after the event's round trip; a pending one must still have changed nothing after this. */
 const SETTLE_MS = 300;
@@ -58,20 +57,6 @@ async function assertChapterInView() {
   assert.ok(await page.isVisible(`[data-editor-document="${chapterId}"] .editor-input`), "the chapter is in view");
   assert.ok(await page.isVisible("[data-testid=sidebar]"), "the sidebar is in view");
   assert.equal(await page.locator("[role=dialog]").count(), 0, "no dialog opened");
-}
-
-async function assertProjectScreenInView() {
-  await settle();
-  assert.ok(await page.isVisible("[data-testid=project-view]"), "the project screen is in view");
-}
-
-/** A pending button: disabled and drawn so, its tooltip says so, and a click changes nothing. */
-async function assertPendingButton(button) {
-  assert.ok(await button.isDisabled(), "the button is disabled");
-  const opacity = await button.evaluate((element) => Number(getComputedStyle(element).opacity));
-  assert.ok(opacity < 1, "the button is drawn disabled");
-  assert.ok((await button.getAttribute("title")).endsWith(NOT_YET), "the tooltip says it is not available yet");
-  await button.click({ force: true });
 }
 
 async function pressOutsideWritingArea(keys) {
@@ -116,9 +101,16 @@ async function closeVersionsPanel() {
   await page.locator("[data-testid=version-control]").waitFor({ state: "detached" });
 }
 
-/** A control whose screen is still to come: disabled with a tooltip, or it acts and changes nothing. */
-function pendingButton(name, button) {
-  return { name, pending: true, act: () => assertPendingButton(button()) };
+const settingsWindow = () => page.getByRole("dialog", { name: "Settings" });
+
+/** Waits for the settings window, showing the tab labelled `tab`. */
+async function settingsOpensOn(tab) {
+  await settingsWindow().getByRole("tab", { name: tab, selected: true }).waitFor();
+}
+
+async function closeSettingsWindow() {
+  await settingsWindow().locator("[data-settings-close]").click();
+  await settingsWindow().waitFor({ state: "detached" });
 }
 
 /** The top bar holds exactly the controls walked here; one that appears must join the walk. */
@@ -128,8 +120,7 @@ async function assertTopBarUnchanged() {
 
 /**
  * Every control, in walking order. One that opens its screen or panel has `opened` (it waits for it) and
- * `back` (the way back to the open chapter); a pending one keeps the chapter in view, or on the project
- * screen that screen.
+ * `back` (the way back to the open chapter); a pending one keeps the chapter in view.
  */
 const WALK = [
   {
@@ -138,10 +129,10 @@ const WALK = [
     opened: () => page.waitForSelector("[data-testid=project-view]"),
   },
   {
-    name: 'the project screen\'s "Settings" (the settings window)',
-    pending: true,
-    screen: "projects",
-    act: () => assertPendingButton(page.locator("[data-screen=projects] button[title^=Settings]")),
+    name: 'the project screen\'s "Settings" opens the settings window',
+    act: () => page.locator("[data-screen=projects] button[title^=Settings]").click(),
+    opened: () => settingsOpensOn("General"),
+    back: closeSettingsWindow,
   },
   {
     name: 'menu "New Project" opens the create form on the project screen',
@@ -212,7 +203,12 @@ const WALK = [
     opened: () => versionsPanelOpens("revisions"),
     back: closeVersionsPanel,
   },
-  pendingButton('top bar "Settings" (the settings window)', () => topBarButton("Settings")),
+  {
+    name: 'top bar "Settings" opens the settings window',
+    act: () => topBarButton("Settings").click(),
+    opened: () => settingsOpensOn("General"),
+    back: closeSettingsWindow,
+  },
   {
     name: "the top bar's word goal widget opens the writing goals",
     act: () => topBarButton("Writing Goals").click(),
@@ -232,14 +228,10 @@ const WALK = [
     },
   },
   {
-    name: 'the editor toolbar\'s "AI" button opens the autocompletion settings',
+    name: 'the editor toolbar\'s "AI" button opens the settings window on its autocompletion tab',
     act: () => page.locator('[data-testid=editor-toolbar] button[title^="AI Autocomplete"]').click(),
-    opened: () => page.getByRole("dialog", { name: "AI Autocomplete" }).waitFor(),
-    back: async () => {
-      const settings = page.getByRole("dialog", { name: "AI Autocomplete" });
-      await settings.getByRole("button", { name: "Close" }).click();
-      await settings.waitFor({ state: "detached" });
-    },
+    opened: () => settingsOpensOn("Autocomplete"),
+    back: closeSettingsWindow,
   },
   {
     name: "the search tab opens the search panel",
@@ -520,10 +512,9 @@ after(async () => {
 describe("the shell's controls", () => {
   for (const control of WALK) {
     test(control.pending ? `${control.name} is pending` : control.name, async () => {
-      const stays = control.screen === "projects" ? assertProjectScreenInView : assertChapterInView;
-      if (control.pending) await stays();
+      if (control.pending) await assertChapterInView();
       await control.act();
-      if (control.pending) await stays();
+      if (control.pending) await assertChapterInView();
       else await control.opened();
       await control.back?.();
     });

@@ -17,7 +17,6 @@ import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
-import { AutocompleteSettingsDialog } from "@/editor/autocomplete/AutocompleteSettingsDialog";
 import { EditorView } from "@/editor/EditorView";
 import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
 import { RightSidebar } from "@/chat/RightSidebar";
@@ -26,6 +25,7 @@ import { PublishingView } from "@/publishing/PublishingView";
 import { QueryHubView } from "@/querying/QueryHubView";
 import { DevEditDialog } from "@/devEdit/DevEditDialog";
 import { BackupScheduler } from "@/backups/BackupScheduler";
+import { SettingsModal } from "@/settings/SettingsModal";
 import { VersionControlPanel } from "@/versions/VersionControlPanel";
 
 import { installCloseProtocol } from "./closeProtocol";
@@ -34,7 +34,6 @@ import { refreshAfterSave, useOpenDocument } from "./openDocument";
 import { applyProjectLanguage } from "./projectLanguage";
 import { ProjectView } from "./projects/ProjectView";
 import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
-import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
 import { chooseScreen } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
 import { Sidebar } from "./sidebar/Sidebar";
@@ -262,6 +261,7 @@ export function AppShell() {
     return (
       <div className="h-full" {...shellState}>
         <WelcomeScreen onGetStarted={workspace.openSignIn} onContinueAsGuest={workspace.continueAsGuest} />
+        <SettingsModal isOpen={workspace.settingsOpen} onClose={workspace.closeSettings} />
         {accountDialogs}
       </div>
     );
@@ -275,14 +275,15 @@ export function AppShell() {
           <ProjectView />
           <button
             type="button"
-            title={controlTitle(t("common.settings"), false)}
+            title={t("common.settings")}
             aria-label={t("common.settings")}
-            disabled
-            className={`absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10 ${DISABLED_CONTROL}`}
+            className="absolute right-4 top-4 z-20 rounded-md p-2 text-white hover:bg-white/10"
+            onClick={() => workspace.openSettings()}
           >
             <Settings className="h-5 w-5" aria-hidden />
           </button>
         </div>
+        <SettingsModal isOpen={workspace.settingsOpen} onClose={workspace.closeSettings} />
         {accountDialogs}
         <RecentProjectsDialog />
       </div>
@@ -310,6 +311,7 @@ export function AppShell() {
         onCopyEdit={workspace.startCopyEdit}
         onLineEdit={workspace.startLineEdit}
         onVersions={() => workspace.openVersions(false)}
+        onSettings={() => workspace.openSettings()}
         onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
       />
       <div className="flex min-h-0 flex-1">
@@ -363,9 +365,10 @@ export function AppShell() {
       {accountDialogs}
       <RecentProjectsDialog />
       <DevEditDialog open={workspace.devEditOpen} onClose={workspace.closeDevEdit} />
-      <AutocompleteSettingsDialog
-        open={workspace.settingsOpen && workspace.settingsTab === "autocomplete"}
+      <SettingsModal
+        isOpen={workspace.settingsOpen}
         onClose={workspace.closeSettings}
+        initialTab={workspace.settingsTab}
       />
       <TourPrompt />
       <TourOverlay />

@@ -47,6 +47,11 @@ export function readDisabledModels(): string[] {
   }
 }
 
+/** Stores the ids the settings hide. */
+export function writeDisabledModels(ids: readonly string[]): void {
+  window.localStorage.setItem(DISABLED_MODELS_KEY, JSON.stringify(ids));
+}
+
 /** Service entries shaped as models; others are dropped. */
 export function modelsOf(entries: unknown[]): ModelInfo[] {
   return entries.flatMap((entry) => {

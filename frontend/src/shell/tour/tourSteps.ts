@@ -68,6 +68,16 @@ export function markTourDismissedForSession(): void {
   }
 }
 
+/** Forgets that the tour was settled, so that it may be offered and run again. */
+export function clearTourFlags(): void {
+  try {
+    window.localStorage.removeItem(TOUR_COMPLETED_KEY);
+    window.sessionStorage.removeItem(TOUR_DISMISSED_KEY);
+  } catch {
+    // Without storage there are no flags to clear.
+  }
+}
+
 /** True when the tour was finished, skipped or refused, or put off for this run. */
 export function tourSettled(): boolean {
   try {
