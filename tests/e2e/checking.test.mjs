@@ -58,7 +58,7 @@ describe("checking while writing", () => {
       const { withLocalLints } = await import("/assets/local-lints.js");
       const text = "\u{1F600} It was the 1990's.";
       const switches = { grammarCheckEnabled: true, advancedGrammarEnabled: true, locale: "en-US" };
-      const merged = await withLocalLints(Promise.resolve([]), text, switches, {});
+      const merged = await withLocalLints(() => Promise.resolve([]), text, switches, {});
       return merged.map((finding) => ({ ...finding, covered: text.slice(finding.start, finding.end) }));
     });
     assert.deepEqual(
