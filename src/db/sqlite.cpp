@@ -217,16 +217,6 @@ Result<Connection> Connection::open_with(const std::filesystem::path& path, int 
     return connection;
 }
 
-Result<Connection> open_project_file(std::string_view project_path) {
-    const std::string path = project_database_path(project_path);
-    Result<Connection> connection = Connection::open(path);
-    if (!connection) {
-        return fail(fmt::format("{}: {}", connection.error().message, path));
-    }
-    connection->set_busy_timeout(busy_timeout_ms);
-    return connection;
-}
-
 void Connection::set_busy_timeout(int milliseconds) {
     sqlite3_busy_timeout(m_handle, milliseconds);
 }

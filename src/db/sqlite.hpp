@@ -232,13 +232,6 @@ private:
     sqlite3* m_handle;
 };
 
-/// The project database of `project_path` opened for one command on a connection of its own, beside the
-/// shared one of `Database`: the file is opened read-write (a missing file is created empty, a missing
-/// folder fails with "unable to open database file: {path}"), foreign keys are on and statements wait
-/// `busy_timeout_ms` for a lock; no folder is made and no schema upgrade runs. The shared connection sees
-/// what this one commits at its next statement (every connection reads the file's current state).
-Result<Connection> open_project_file(std::string_view project_path);
-
 /// When a transaction takes its write lock: at its first write, or at once.
 enum class TransactionKind { Deferred, Immediate };
 
