@@ -5,7 +5,6 @@
 // audiobook is written byte for byte where the save dialog pointed.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -15,7 +14,6 @@ import { audioRoutes, routeAudioTo } from "./fakes/audio.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const LANDFALL = "# Landfall\n\n**Gulls** cried over [[c:k1]]the quay[[/c]].\n\n📝 Check the tide tables\n\nIf a < b and c > d, the ship came in.\n\n";
 
 let service;
@@ -89,7 +87,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("read aloud and the audiobook studio", () => {

@@ -10,8 +10,7 @@ import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
-
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
+import { APPLICATION_IDENTIFIER, forgetStoredCredentials } from "./workspace.mjs";
 
 let devhost;
 let browser;
@@ -28,7 +27,7 @@ after(async () => {
   await devhost?.stop();
   await service?.close();
   // The keyring outlives this file: the next file's interface would otherwise restore this session.
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  forgetStoredCredentials();
 });
 
 async function openInterface() {

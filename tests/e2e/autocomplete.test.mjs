@@ -4,7 +4,6 @@
 // streamed into the ghost text, and Tab with nothing offered changing nothing.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -12,7 +11,6 @@ import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const OPENING = "The ferry left at dawn. Nobody waved.";
 
 let service;
@@ -68,7 +66,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("AI autocompletion", () => {

@@ -4,7 +4,6 @@
 // replaces it, and a reply reaches the chapter file.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -12,8 +11,6 @@ import { after, before, describe, test } from "node:test";
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, modelPolicy, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
-
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 
 let service;
 let devhost;
@@ -65,7 +62,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the chat panel", () => {

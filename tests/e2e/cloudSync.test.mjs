@@ -71,6 +71,7 @@ after(async () => {
   await browser?.close();
   await service?.close();
   await devhost?.stop();
+  workspace.forgetStoredCredentials();
 });
 
 describe("cloud sync from the project screen", () => {

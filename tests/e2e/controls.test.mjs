@@ -6,7 +6,6 @@
 // as screens land, their controls move from the pending list to the other.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -16,7 +15,6 @@ import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 import { waitUntil } from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const DOCUMENTATION_URL = "https://vorlith.app/docs";
 /** Menu actions run after the event's round trip; a pending one must still have changed nothing after this. */
 const SETTLE_MS = 300;
@@ -506,7 +504,7 @@ after(async () => {
   await devhost?.stop();
   await service?.close();
   // The keyring outlives this file: the next file's interface would otherwise restore this session.
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the shell's controls", () => {

@@ -5,7 +5,6 @@
 // the agency's shop opened through the opener, and the calculator's figures as the writer types.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -15,7 +14,6 @@ import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import { coverModels, coverRoutes, PAINTED_COVER } from "./fakes/cover.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
 let service;
@@ -95,7 +93,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the cover designer", () => {

@@ -4,14 +4,11 @@
 // a stopped run still lands in the history, and a refused one shows its failure.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
-
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 
 let service;
 let devhost;
@@ -59,7 +56,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the developmental edit", () => {

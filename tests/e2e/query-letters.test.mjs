@@ -23,7 +23,6 @@ import { launchChromium, root, startDevhost } from "./devhost.mjs";
 import { startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const SMTP_PASSWORD = "s3cret-pass";
 const LETTER = "Dear Agent,\n\nA lighthouse keeper finds a map in the lamp.";
 /** The letter left after the builder's test, which the composer sends. */
@@ -183,7 +182,7 @@ after(async () => {
   await service?.close();
   peer?.child.kill("SIGTERM");
   if (folder) rmSync(folder, { recursive: true, force: true });
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the query letter builder", () => {

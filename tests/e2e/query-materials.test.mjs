@@ -4,14 +4,12 @@
 // pitches are starred and copied, and comps move between the primary and secondary lists.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import { startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const SYNOPSIS =
   "Mara keeps the lamp. She learns the map is false. She burns it and stays.";
 const LOGLINE =
@@ -76,7 +74,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the synopsis generator", () => {

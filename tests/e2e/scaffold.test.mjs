@@ -6,7 +6,6 @@
 // session history.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -16,7 +15,6 @@ import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import { useScaffoldRoutes } from "./fakes/scaffold.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const NAMES = ["Mara", "Ivo", "Tess"];
 
 let service;
@@ -118,7 +116,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("magic scaffold", () => {

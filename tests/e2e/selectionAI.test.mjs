@@ -4,7 +4,6 @@
 // kept; without a session nothing is sent.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -12,7 +11,6 @@ import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, modelPolicy, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 const TIGHTEN =
   "Tighten the selection by cutting redundancy and sharpening prose while preserving meaning and voice. Return only the revised passage.";
 
@@ -65,7 +63,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("selection AI", () => {

@@ -5,7 +5,6 @@
 // diagnostics against a newer published manifest.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
@@ -13,8 +12,6 @@ import { launchChromium, startDevhost } from "./devhost.mjs";
 import { useSettingsRoutes, routeManifestTo } from "./fakes/settings.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
-
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 
 let devhost;
 let browser;
@@ -52,7 +49,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await devhost?.stop();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the settings window for a writer", () => {

@@ -3,15 +3,12 @@
 // service: a tone, then silence, sends the transcript by itself; collapsing the panel stops the microphone.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import { startMicrophone } from "./microphone.mjs";
 import * as workspace from "./workspace.mjs";
-
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 
 let service;
 let microphone;
@@ -48,7 +45,7 @@ after(async () => {
   await devhost?.stop();
   microphone?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("voice input", () => {

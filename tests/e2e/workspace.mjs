@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Steps the browser tests and the typing benchmark share: native calls, waiting on a condition, the
 // documents folder of the temporary home, a guest's new project, the planning tab's tools, selecting text
-// in the writing area and a chapter's labelled revisions.
+// in the writing area, a chapter's labelled revisions and forgetting the stored session.
 
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -51,6 +52,18 @@ export async function answerDocumentsFolder(target, devhost) {
       });
     }
   });
+}
+
+/** The application's identifier: the schema of what it keeps in the credential store. */
+export const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
+
+/**
+ * Removes what the application kept in the test keyring. A test that signs in calls it when it ends: the
+ * keyring outlives it, and the next test's page would otherwise restore that session against a service
+ * that is gone.
+ */
+export function forgetStoredCredentials() {
+  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
 }
 
 /** Loads (or reloads) the interface and continues as a guest to the project screen. */

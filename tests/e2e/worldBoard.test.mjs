@@ -5,7 +5,6 @@
 // keeping the world items the board does not show, and a portrait whose save the native side refuses.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
@@ -13,7 +12,6 @@ import { account, routeMediaTo, routeServiceTo, startFakeService } from "./fakeS
 import * as workspace from "./workspace.mjs";
 import { native, waitUntil } from "./workspace.mjs";
 
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 /** How long after opening the board its changes start being saved, with room to spare. */
 const SAVING_STARTS_MS = 800;
 
@@ -78,7 +76,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("the world-building board", () => {
