@@ -58,4 +58,19 @@ describe("downloadToFile in the desktop window", () => {
     );
     expect(bridge.calls.filter((call) => call.cmd === "plugin:fs|open")).toEqual([]);
   });
+
+  it("writes bytes the interface made without fetching them, filtered by their extension", async () => {
+    picked = "/home/writer/Documents/Tidewater_Spanish.md";
+    const book = "# Landfall\n\nTierra firme. ¡Olé!";
+    await expect(downloadToFile(new TextEncoder().encode(book), "Tidewater_Spanish.md")).resolves.toBe(
+      "saved",
+    );
+    expect(fetch).not.toHaveBeenCalled();
+    const save = bridge.calls.find((call) => call.cmd === "plugin:dialog|save");
+    expect(save?.args.options).toMatchObject({ filters: [{ name: "MD", extensions: ["md"] }] });
+    const written = bridge.calls
+      .filter((call) => call.cmd === "plugin:fs|write")
+      .flatMap((call) => call.args.data as number[]);
+    expect(Buffer.from(written).toString("utf8")).toBe(book);
+  });
 });

@@ -12,8 +12,9 @@ export const WRITE_PIECE_BYTES = 512 * 1024;
 /** How a download ended: written where the writer chose, cancelled in the dialog, or left to the browser. */
 export type DownloadOutcome = "saved" | "cancelled" | "browser";
 
-async function fetchBytes(url: string): Promise<Uint8Array> {
-  const answer = await fetch(url);
+async function fetchBytes(source: string | Uint8Array<ArrayBuffer>): Promise<Uint8Array> {
+  if (typeof source !== "string") return source;
+  const answer = await fetch(source);
   if (!answer.ok) throw new Error(`Download failed: ${answer.status} ${answer.statusText}`.trim());
   return new Uint8Array(await (await answer.blob()).arrayBuffer());
 }
@@ -39,7 +40,8 @@ async function suggestedPath(fileName: string): Promise<string> {
   }
 }
 
-function browserDownload(url: string, fileName: string): void {
+function browserDownload(source: string | Uint8Array<ArrayBuffer>, fileName: string): void {
+  const url = typeof source === "string" ? source : URL.createObjectURL(new Blob([source]));
   const link = document.createElement("a");
   link.href = url;
   link.download = fileName;
@@ -47,19 +49,24 @@ function browserDownload(url: string, fileName: string): void {
   document.body.appendChild(link);
   link.click();
   link.remove();
+  if (typeof source !== "string") window.setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 /**
- * Saves the file at `url` as `fileName`: in the desktop window where the save dialog says (the file is
- * fetched before the dialog opens, so a failed download asks nothing); in a browser as its download.
+ * Saves the file at `source` (an address, or the bytes themselves) as `fileName`: in the desktop
+ * window where the save dialog says (the file is fetched before the dialog opens, so a failed download
+ * asks nothing); in a browser as its download.
  * Fails with the reason when the file cannot be fetched or written.
  */
-export async function downloadToFile(url: string, fileName: string): Promise<DownloadOutcome> {
+export async function downloadToFile(
+  source: string | Uint8Array<ArrayBuffer>,
+  fileName: string,
+): Promise<DownloadOutcome> {
   if (!hasBridge()) {
-    browserDownload(url, fileName);
+    browserDownload(source, fileName);
     return "browser";
   }
-  const bytes = await fetchBytes(url);
+  const bytes = await fetchBytes(source);
   const extension = fileName.includes(".") ? fileName.slice(fileName.lastIndexOf(".") + 1) : "";
   const target = await dialog.save({
     defaultPath: await suggestedPath(fileName),

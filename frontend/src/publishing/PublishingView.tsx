@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The publishing tab's main panel: the tool chosen in the sidebar, the cover designer for any other id.
 
-import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
 import { publishingTools } from "@/shell/sidebar/sidebarTables";
 
 import { AudiobookStudio } from "./audio/AudiobookStudio";
@@ -11,16 +10,12 @@ import { FormatManager } from "./FormatManager";
 import { IsbnManager } from "./isbn/IsbnManager";
 import { MetadataEditor } from "./MetadataEditor";
 import { PricingCalculator } from "./pricing/PricingCalculator";
+import { BookTrailerView } from "./trailer/BookTrailerView";
+import { TranslationView } from "./translation/TranslationView";
 
 interface PublishingViewProps {
   projectId: string;
   activeView: string;
-}
-
-/** A tool whose screen is still to come. */
-function PendingTool({ id }: { id: string }) {
-  const tool = publishingTools.find((entry) => entry.id === id) ?? publishingTools[0];
-  return tool ? <PendingToolScreen tool={tool} /> : null;
 }
 
 /** The view id shown for `activeView`: itself when it names a tool, else the cover designer. */
@@ -38,7 +33,8 @@ export function PublishingView({ projectId, activeView }: PublishingViewProps) {
   else if (view === "audiobook-studio") screen = <AudiobookStudio />;
   else if (view === "isbn") screen = <IsbnManager projectId={projectId} />;
   else if (view === "pricing") screen = <PricingCalculator />;
-  else screen = <PendingTool id={view} />;
+  else if (view === "translation") screen = <TranslationView />;
+  else screen = <BookTrailerView />;
   return (
     <section data-testid="publishing-view" data-publishing-tool={view} className="h-full">
       {screen}

@@ -8,6 +8,8 @@ import { mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
+import { routeHostTo } from "./mediaHost.mjs";
+
 /** The media host the narrations live on; the page's media and connect sources allow it. */
 export const AUDIO_ORIGIN = "https://audio.vorlith-media.com";
 
@@ -114,10 +116,6 @@ export function audioRoutes() {
 }
 
 /** Serves a browser context's requests to the audio media host from the fake. */
-export async function routeAudioTo(context, service) {
-  await context.route(`${AUDIO_ORIGIN}/**`, async (route) => {
-    const target = new URL(route.request().url());
-    const response = await route.fetch({ url: service.url + target.pathname });
-    await route.fulfill({ response });
-  });
+export function routeAudioTo(context, service) {
+  return routeHostTo(context, service, AUDIO_ORIGIN);
 }

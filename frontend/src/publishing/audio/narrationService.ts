@@ -49,7 +49,8 @@ export interface Speech {
   duration?: number;
 }
 
-function authorization(): { headers: { Authorization: string } } {
+/** The request options with the signed-in user's bearer token. */
+export function authorization(): { headers: { Authorization: string } } {
   const token = sessionToken();
   if (!token) throw new Error("Please sign in to use AI features.");
   return { headers: { Authorization: `Bearer ${token}` } };
