@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Read Aloud: hear one chapter or scene at a time in a chosen voice and keep the narration.
 
-import { CheckCircle2, Circle, Loader2, Pause, Play, Square } from "lucide-react";
+import { Loader2, Pause, Play, Square } from "lucide-react";
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useShowsCost } from "@/editor/EditDialogFrame";
 import type { Project } from "@/api/records";
+import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { useAudioProgressStore, type AudioMeta } from "./audioProgressStore";
@@ -27,66 +28,13 @@ interface CurrentAudio {
 }
 
 function ProgressBar({ done, total }: { done: number; total: number }) {
-  const percent = total === 0 ? 0 : Math.round((done / total) * 100);
   return (
     <div className="flex items-center gap-2 text-sm" data-testid="audio-progress">
       <span>
         {done}/{total}
       </span>
-      <div className="h-2 w-32 overflow-hidden rounded-full bg-muted">
-        <div
-          className={`h-full ${percent === 100 ? "bg-green-600" : "bg-blue-600"}`}
-          style={{ width: `${percent}%` }}
-        />
-      </div>
+      <CompletionBar done={done} total={total} />
     </div>
-  );
-}
-
-function ItemList({
-  items,
-  chosenId,
-  onChoose,
-}: {
-  items: readonly ChapterListItem[];
-  chosenId: string | null;
-  onChoose: (item: ChapterListItem) => void;
-}) {
-  const { t } = useTranslation();
-  const audioCache = useAudioProgressStore((state) => state.audioCache);
-  if (items.length === 0)
-    return <p className="p-3 text-sm text-muted-foreground">{t("readAloud.noChapters")}</p>;
-  return (
-    <ul>
-      {items.map((item) => (
-        <li key={item.id}>
-          <button
-            type="button"
-            data-item-id={item.id}
-            data-narrated={item.id in audioCache}
-            className={`flex w-full items-start gap-2 px-3 py-2 text-left text-sm hover:bg-accent ${
-              item.type === "scene" ? "pl-8" : ""
-            } ${chosenId === item.id ? "bg-accent" : ""}`}
-            onClick={() => onChoose(item)}
-          >
-            {item.id in audioCache ? (
-              <CheckCircle2 className="mt-0.5 h-4 w-4 shrink-0 text-green-600" aria-hidden />
-            ) : (
-              <Circle className="mt-0.5 h-4 w-4 shrink-0 text-muted-foreground" aria-hidden />
-            )}
-            <span className="min-w-0">
-              <span className="block truncate">
-                {item.type === "scene" ? "└ " : ""}
-                {item.title}
-              </span>
-              <span className="block text-xs text-muted-foreground">
-                {item.wordCount} {t("readAloud.words")}
-              </span>
-            </span>
-          </button>
-        </li>
-      ))}
-    </ul>
   );
 }
 
@@ -261,7 +209,15 @@ function ReadAloudScreen({ project }: { project: Project }) {
       <div className="flex min-h-0 flex-1">
         <aside className="w-64 shrink-0 overflow-y-auto border-r">
           <h3 className="px-3 py-2 text-sm font-semibold">{t("readAloud.chapters")}</h3>
-          <ItemList items={items} chosenId={chosen?.id ?? null} onChoose={(item) => void choose(item)} />
+          <ChapterItemList
+            items={items}
+            chosenId={chosen?.id ?? null}
+            isDone={(id) => id in store.audioCache}
+            onChoose={(item) => void choose(item)}
+            doneAttribute="data-narrated"
+            emptyText={t("readAloud.noChapters")}
+            wordsLabel={t("readAloud.words")}
+          />
         </aside>
         {chosen ? (
           <div className="flex min-w-0 flex-1 flex-col">

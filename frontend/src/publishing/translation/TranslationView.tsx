@@ -2,7 +2,7 @@
 // Translation: translate the manuscript chapter by chapter (or scene by scene), keep each accepted
 // translation per language and compile the translated chapters into one Markdown book.
 
-import { Check, CheckCircle2, Circle, Copy, Loader2 } from "lucide-react";
+import { Check, Copy, Loader2 } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
@@ -13,6 +13,7 @@ import { primaryButton, secondaryButton, useShowsCost } from "@/editor/EditDialo
 import { narrationFailureText } from "@/publishing/audio/narrationService";
 import { countWords, loadNarrationTexts } from "@/publishing/audio/narrationTexts";
 import { chapterProgress, loadReadAloudItems, type ChapterListItem } from "@/publishing/audio/readAloudItems";
+import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
 import { useProjectStore } from "@/stores/projectStore";
 import { useTranslationStore } from "@/stores/translationStore";
 
@@ -57,61 +58,11 @@ function useFlash(): [boolean, () => void] {
 
 function Progress({ done, total }: { done: number; total: number }) {
   const { t } = useTranslation();
-  const percent = total === 0 ? 0 : Math.round((done / total) * 100);
   return (
     <div className="flex items-center gap-2 text-sm" data-testid="translation-progress">
       <span>{t("translation.progress", { done, total })}</span>
-      <div className="h-2 w-32 overflow-hidden rounded-full bg-muted">
-        <div
-          className={`h-full ${percent === 100 ? "bg-green-600" : "bg-blue-600"}`}
-          style={{ width: `${percent}%` }}
-        />
-      </div>
+      <CompletionBar done={done} total={total} />
     </div>
-  );
-}
-
-function ItemList(props: {
-  items: readonly ChapterListItem[];
-  chosenId: string | null;
-  isTranslated: (id: string) => boolean;
-  onChoose: (item: ChapterListItem) => void;
-}) {
-  const { t } = useTranslation();
-  if (props.items.length === 0)
-    return <p className="p-3 text-sm text-muted-foreground">{t("translation.noChapters")}</p>;
-  return (
-    <ul>
-      {props.items.map((item, index) => (
-        <li key={item.id}>
-          <button
-            type="button"
-            data-item-id={item.id}
-            data-demo-id={`translation-chapter-${index}`}
-            data-translated={props.isTranslated(item.id)}
-            className={`flex w-full items-start gap-2 px-3 py-2 text-left text-sm hover:bg-accent ${
-              item.type === "scene" ? "pl-8" : ""
-            } ${props.chosenId === item.id ? "bg-accent" : ""}`}
-            onClick={() => props.onChoose(item)}
-          >
-            {props.isTranslated(item.id) ? (
-              <CheckCircle2 className="mt-0.5 h-4 w-4 shrink-0 text-green-600" aria-hidden />
-            ) : (
-              <Circle className="mt-0.5 h-4 w-4 shrink-0 text-muted-foreground" aria-hidden />
-            )}
-            <span className="min-w-0">
-              <span className="block truncate">
-                {item.type === "scene" ? "└ " : ""}
-                {item.title}
-              </span>
-              <span className="block text-xs text-muted-foreground">
-                {item.wordCount} {t("translation.words")}
-              </span>
-            </span>
-          </button>
-        </li>
-      ))}
-    </ul>
   );
 }
 
@@ -301,11 +252,15 @@ function TranslationScreen({ project }: { project: Project }) {
       <div className="flex min-h-0 flex-1">
         <aside className="w-64 shrink-0 overflow-y-auto border-r">
           <h3 className="px-3 py-2 text-sm font-semibold">{t("translation.chapters")}</h3>
-          <ItemList
+          <ChapterItemList
             items={items}
             chosenId={chosen?.id ?? null}
-            isTranslated={isTranslated}
+            isDone={isTranslated}
             onChoose={(item) => void choose(item)}
+            doneAttribute="data-translated"
+            demoIdPrefix="translation-chapter-"
+            emptyText={t("translation.noChapters")}
+            wordsLabel={t("translation.words")}
           />
         </aside>
         {chosen ? (
