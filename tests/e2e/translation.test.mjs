@@ -5,7 +5,6 @@
 // both answer shapes are listed newest first.
 
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -14,8 +13,6 @@ import { launchChromium, startDevhost } from "./devhost.mjs";
 import { routeVideoTo, translationRoutes, VIDEO_ORIGIN } from "./fakes/translation.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
-
-const APPLICATION_IDENTIFIER = "app.vorlith.morvex-ai";
 
 let service;
 let fake;
@@ -85,7 +82,7 @@ after(async () => {
   await browser?.close();
   await devhost?.stop();
   await service?.close();
-  execFileSync("secret-tool", ["clear", "xdg:schema", APPLICATION_IDENTIFIER]);
+  workspace.forgetStoredCredentials();
 });
 
 describe("translation", () => {
