@@ -106,8 +106,9 @@ TEST(TrailerClip, AGeneratedMp4ClipPlaysToItsEnd) {
     driver.execute(R"js(
         window.__clip = [];
         const video = document.querySelector('[data-testid=trailer-clip]');
+        // A stall on a loaded machine fires "playing" again when it resumes: a repeat is not recorded.
         for (const name of ['playing', 'ended', 'error'])
-            video.addEventListener(name, () => window.__clip.push(name));
+            video.addEventListener(name, () => window.__clip.at(-1) !== name && window.__clip.push(name));
         video.muted = true;
         video.play().catch((error) => window.__clip.push('refused ' + error.name));
     )js");
