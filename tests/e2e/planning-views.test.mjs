@@ -53,6 +53,18 @@ async function mouseDrag(from, to) {
   await page.mouse.up();
 }
 
+/**
+ * Clicks the card's title until its editor shows. Right after a drag ends, the drag library swallows the next
+ * click on the document for a moment, so a single click can be lost.
+ */
+async function openCard(title) {
+  const editor = page.getByTestId("scene-card-editor");
+  await waitUntil(async () => {
+    if (!(await editor.isVisible())) await card(title).locator("[data-card-title]").click();
+    return editor.isVisible();
+  });
+}
+
 /** Reloads the interface and returns to the project's planning view `view`. */
 async function reloadInto(view) {
   await workspace.openAsGuest(page, devhost);
@@ -120,7 +132,7 @@ describe("the corkboard", () => {
 
   test("a mood-only save keeps the card's time of day, status and colour after a reload", async () => {
     const editor = page.getByTestId("scene-card-editor");
-    await card("Storm").locator("[data-card-title]").click();
+    await openCard("Storm");
     await editor.getByPlaceholder("e.g., Dawn, Midnight").fill("Midnight");
     await editor.locator("select").selectOption("revised");
     await editor.getByRole("button", { name: "Teal" }).click();
@@ -145,7 +157,7 @@ describe("the corkboard", () => {
         .evaluate((face) => face.style.backgroundColor),
       "rgba(20, 184, 166, 0.082)",
     );
-    await card("Storm").locator("[data-card-title]").click();
+    await openCard("Storm");
     assert.equal(await editor.getByPlaceholder("e.g., Dawn, Midnight").inputValue(), "Midnight");
     assert.equal(await editor.getByPlaceholder("e.g., Tense, Hopeful, Melancholy").inputValue(), "Dread");
     assert.equal(await editor.getByRole("button", { name: "Teal" }).getAttribute("aria-pressed"), "true");

@@ -88,9 +88,7 @@ export function VersionCompareView({ project, pair, onBack }: VersionCompareView
       <div className="flex min-h-0 flex-1 gap-3">
         <div className="w-64 shrink-0 overflow-y-auto border-r pr-2">
           <p className="mb-2 text-xs text-muted-foreground">
-            {t(changedCount === 1 ? "versionControl.chapterChanged" : "versionControl.chaptersChanged", {
-              count: changedCount,
-            })}
+            {t("versionControl.chaptersChanged", { count: changedCount })}
           </p>
           <ul>
             {entries.map((entry) => (

@@ -132,6 +132,9 @@ describe("the English pack", () => {
   it("holds a text for every key the interface uses", () => {
     const keys = usedKeys();
     expect(keys.length).toBeGreaterThan(40);
-    expect(keys.filter((key) => typeof lookUp(key) !== "string")).toEqual([]);
+    // A counted key lives as its plural forms ("key_one", "key_other").
+    const found = (key: string) =>
+      typeof lookUp(key) === "string" || typeof lookUp(`${key}_other`) === "string";
+    expect(keys.filter((key) => !found(key))).toEqual([]);
   });
 });
