@@ -47,11 +47,11 @@ const english = leaves(en);
 const translatable = [...english.keys()].filter((path) => !isLeftInEnglish(path));
 const countedKeys = translatable.filter((path) => path.endsWith("_other")).map((path) => path.slice(0, -6));
 
+/** The shared keys (English plural forms included) and the language's own plural forms of counted keys. */
 function expectedKeys(code: string): string[] {
   const categories = new Intl.PluralRules(code).resolvedOptions().pluralCategories;
-  const plain = translatable.filter((path) => !PLURAL_FORM.test(path));
-  const counted = countedKeys.flatMap((base) => categories.map((category) => `${base}_${category}`));
-  return [...plain, ...counted].sort();
+  const ownForms = countedKeys.flatMap((base) => categories.map((category) => `${base}_${category}`));
+  return [...new Set([...translatable, ...ownForms])].sort();
 }
 
 function englishText(path: string): string {
