@@ -191,10 +191,6 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
     return open_with(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-Result<Connection> Connection::open_read_only(const std::filesystem::path& path) {
-    return open_with(path, SQLITE_OPEN_READONLY);
-}
-
 Result<Connection> Connection::open_with(const std::filesystem::path& path, int flags) {
     // An absolute name starts with "/", so SQLite never reads it as a "file:" URI with its own options.
     std::error_code error;

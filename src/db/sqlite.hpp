@@ -138,9 +138,6 @@ public:
     /// a "file:" URI: a relative path is made absolute first.
     static Result<Connection> open(const std::filesystem::path& path);
 
-    /// Opens the existing file at `path` for reading only, as `open` does otherwise; nothing is created.
-    static Result<Connection> open_read_only(const std::filesystem::path& path);
-
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/backup/archive_walk.hpp"
 
+#include "db/lent_connection.hpp"
 #include "db/sqlite.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
@@ -117,31 +118,30 @@ private:
     fs::path m_path;
 };
 
-/// A consistent copy of the database at `path`, commits still in its write-ahead log included, made
-/// through SQLite in a temporary file outside the project.
-Result<std::string> database_copy(const fs::path& path) {
+/// A consistent copy of the project database of `project_folder`, commits still in its write-ahead log
+/// included, made through SQLite in a temporary file outside the project. The connection is lent by the
+/// registry and stays open afterwards, so no closing connection checkpoints and deletes the log files while
+/// the walk is listing the same folder.
+Result<std::string> database_copy(const fs::path& project_folder) {
     Result<TemporaryFile> copy = TemporaryFile::create();
     if (!copy) {
         return copy.error();
     }
-    // Read-only: a closing read-write connection may checkpoint and delete the log files while the walk
-    // is listing the same folder.
-    Result<db::Connection> source = db::Connection::open_read_only(path);
+    Result<db::LentConnection> source = db::lend_project_file(project_folder.string());
     if (!source) {
         return source.error();
     }
-    source->set_busy_timeout(db::busy_timeout_ms);
-    if (Result<void> copied = source->backup_to(copy->path()); !copied) {
+    if (Result<void> copied = (*source)->backup_to(copy->path()); !copied) {
         return copied.error();
     }
     return read_entry_file(copy->path());
 }
 
-/// The bytes archived for the file `relative` (to the project folder): the project database as SQLite
+/// The bytes archived for the file `relative` to the project folder `base`: the project database as SQLite
 /// copies it, or as the file is when SQLite cannot; any other file as it is.
-Result<std::string> entry_bytes(const fs::path& path, std::string_view relative) {
+Result<std::string> entry_bytes(const fs::path& base, const fs::path& path, std::string_view relative) {
     if (relative == db::project_database_name) {
-        if (Result<std::string> copied = database_copy(path)) {
+        if (Result<std::string> copied = database_copy(base)) {
             return copied;
         }
     }
@@ -179,7 +179,7 @@ Result<void> add_entry(ZipWriter& archive, const fs::path& base, const fs::direc
     if (fs::is_symlink(status) || skipped_file(name)) {
         return {};
     }
-    Result<std::string> bytes = entry_bytes(entry.path(), relative);
+    Result<std::string> bytes = entry_bytes(base, entry.path(), relative);
     if (!bytes) {
         return bytes.error();
     }
