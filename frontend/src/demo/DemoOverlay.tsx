@@ -67,11 +67,11 @@ function TestCounts() {
       <span className="text-green-400">{count("pass")}</span>
       <span className="text-red-400">
         {count("fail")}
-        {t("demoOverlay.failedSuffix")}
+        {t("demoSettings.overlay.failedSuffix")}
       </span>
       <span className="text-amber-400">
         {count("error")}
-        {t("demoOverlay.errorSuffix")}
+        {t("demoSettings.overlay.errorSuffix")}
       </span>
       {lastMs !== undefined && (
         <span className={lastMs > SLOW_STEP_MS ? "text-amber-400" : "text-white/70"}>{lastMs}ms</span>
@@ -88,7 +88,9 @@ function EndState({ anyFailed }: { anyFailed: boolean }) {
   return (
     <span className="flex items-center gap-2 text-sm" data-testid="demo-end">
       <span className={`h-2 w-2 rounded-full ${anyFailed ? "bg-red-500" : "bg-green-500"}`} />
-      {testing ? t("demoOverlay.passedCount", { passed, total: results.length }) : t("demoOverlay.complete")}
+      {testing
+        ? t("demoSettings.overlay.passedCount", { passed, total: results.length })
+        : t("demoSettings.overlay.complete")}
     </span>
   );
 }
@@ -108,11 +110,13 @@ function ControlBar() {
     >
       {demo.isRecording && (
         <span className="animate-pulse rounded bg-red-600 px-1.5 text-xs font-bold">
-          {t("demoOverlay.recording")}
+          {t("demoSettings.overlay.recording")}
         </span>
       )}
       {demo.marketingTempo.enabled && (
-        <span className="rounded bg-violet-600 px-1.5 text-xs font-bold">{t("demoOverlay.tempo")}</span>
+        <span className="rounded bg-violet-600 px-1.5 text-xs font-bold">
+          {t("demoSettings.overlay.tempo")}
+        </span>
       )}
       {demo.testingEnabled && <TestCounts />}
       <div className="flex items-center gap-2">
@@ -123,7 +127,7 @@ function ControlBar() {
           />
         </div>
         <span className="text-xs tabular-nums" data-testid="demo-progress">
-          {t("demoOverlay.progress", { index: demo.currentStepIndex, total: demo.totalSteps })}
+          {t("demoSettings.overlay.progress", { index: demo.currentStepIndex, total: demo.totalSteps })}
         </span>
       </div>
       {!done && demo.currentStepLabel && (
@@ -135,7 +139,7 @@ function ControlBar() {
         <button
           type="button"
           className={barButton}
-          aria-label={demo.isPaused ? t("demoOverlay.resume") : t("demoOverlay.pause")}
+          aria-label={demo.isPaused ? t("demoSettings.overlay.resume") : t("demoSettings.overlay.pause")}
           onClick={demo.isPaused ? demo.resumeDemo : demo.pauseDemo}
         >
           {demo.isPaused ? <Play className="h-4 w-4" /> : <Pause className="h-4 w-4" />}
@@ -144,12 +148,17 @@ function ControlBar() {
       <button
         type="button"
         className={`${barButton} text-xs font-semibold`}
-        aria-label={t("demoOverlay.changeSpeed")}
+        aria-label={t("demoSettings.overlay.changeSpeed")}
         onClick={() => demo.setPlaybackSpeed(nextSpeed(demo.playbackSpeed))}
       >
-        {t("demoOverlay.speed", { speed: demo.playbackSpeed })}
+        {t("demoSettings.overlay.speed", { speed: demo.playbackSpeed })}
       </button>
-      <button type="button" className={barButton} aria-label={t("demoOverlay.stop")} onClick={demo.stopDemo}>
+      <button
+        type="button"
+        className={barButton}
+        aria-label={t("demoSettings.overlay.stop")}
+        onClick={demo.stopDemo}
+      >
         <Square className="h-4 w-4" />
       </button>
       {done && (
@@ -158,8 +167,8 @@ function ControlBar() {
           <button
             type="button"
             className={barButton}
-            aria-label={t("demoOverlay.replay")}
-            title={t("demoOverlay.replay")}
+            aria-label={t("demoSettings.overlay.replay")}
+            title={t("demoSettings.overlay.replay")}
             onClick={replayDemo}
           >
             <RotateCcw className="h-4 w-4" />

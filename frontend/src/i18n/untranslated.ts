@@ -16,7 +16,7 @@ export const untranslatedNamespaces = [
   "chapterOutline",
   "backupSettings",
   "autocompletePlugin",
-  "demoOverlay",
+  "demoSettings",
 ] as const;
 
 /** Keys left in English inside otherwise translated namespaces, as paths below the namespace. */
