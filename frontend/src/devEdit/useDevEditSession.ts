@@ -8,6 +8,7 @@ import { CommandApi } from "@/api/commandApi";
 import { errorText } from "@/api/errors";
 import type { DevEditRecord, FollowUpMessage, Project } from "@/api/records";
 import { dialog } from "@/bridge";
+import { scriptedChatResponse } from "@/demo/scriptedAnswers";
 import i18n from "@/i18n";
 
 import { freshRecord, type DevEditScope, type ReviewedChapter } from "./devEditModel";
@@ -27,6 +28,9 @@ export interface SessionInputs {
 }
 
 const TICK_MS = 1000;
+/** A running demo's scripted review and follow-up answer, with what each reports. */
+const DEMO_REVIEW = { delayMs: 2500, tokens: 3200, cost: 0.048 };
+const DEMO_FOLLOW_UP = { delayMs: 2000, tokens: 1800, cost: 0.027 };
 
 /** The project's history, newest first; null after a failure, which is logged. */
 async function fetchHistory(projectPath: string): Promise<DevEditRecord[] | null> {
@@ -94,15 +98,11 @@ function useDiscussion(inputs: SessionInputs, review: ShownReview | null, onCost
     setSending(true);
     const { id, content } = review.record;
     try {
-      const answer = await CommandApi.devEditFollowUp(
-        project.id,
-        project.path,
-        id,
-        content,
-        before,
-        question,
-        model,
-      );
+      const answer = await (scriptedChatResponse(
+        (story) => story.devEditFollowUp.response,
+        DEMO_FOLLOW_UP.delayMs,
+        { ...DEMO_FOLLOW_UP, model },
+      ) ?? CommandApi.devEditFollowUp(project.id, project.path, id, content, before, question, model));
       if (generation.current !== mine) return;
       const reply: FollowUpMessage = {
         role: "assistant",
@@ -148,13 +148,18 @@ export function useDevEditSession(inputs: SessionInputs) {
     setElapsed(0);
     const chosen = scope;
     try {
-      const answer = await CommandApi.developmentalEdit(project.id, project.path, chosen, chapter?.id, model);
+      const scripted = scriptedChatResponse((story) => story.developmentalEditResponse, DEMO_REVIEW.delayMs, {
+        ...DEMO_REVIEW,
+        model,
+      });
+      const answer = await (scripted ??
+        CommandApi.developmentalEdit(project.id, project.path, chosen, chapter?.id, model));
       if (activeRun.current !== run) return;
       setReview({ record: freshRecord(answer, chosen, chapter, model, new Date()), fresh: true });
       discussion.reset();
       setLastCost(answer.cost_usd);
       setRunning(false);
-      void reload();
+      if (!scripted) void reload();
     } catch (error) {
       if (activeRun.current !== run) return;
       setRunning(false);

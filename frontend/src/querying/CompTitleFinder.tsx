@@ -217,8 +217,10 @@ export function CompTitleFinder({ projectId }: { projectId: string }) {
     }
     setSearching(true);
     try {
-      const found = await generateWithAi(t("compTitleFinder.findFailed"), (model) =>
-        CommandApi.aiFindCompTitles(projectId, openProjectPath(), model, genre, commaList(themes)),
+      const found = await generateWithAi(
+        t("compTitleFinder.findFailed"),
+        (model) => CommandApi.aiFindCompTitles(projectId, openProjectPath(), model, genre, commaList(themes)),
+        (story) => story.compTitles.map((comp) => ({ ...comp, year: 0 })),
       );
       if (found !== null) setSuggestions(found);
     } finally {

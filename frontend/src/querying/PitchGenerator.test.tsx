@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Pitch } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import "@/i18n";
+import { useDemoStore } from "@/stores/demoStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
@@ -99,5 +100,23 @@ describe("the pitch generator", () => {
       { pitchId: "p1", projectPath: project.path, content: null, isFavorite: true, notes: null },
       { pitchId: "p1", projectPath: project.path, content: null, isFavorite: false, notes: null },
     ]);
+  });
+
+  it("while a demo runs, takes the demo novel's pitch after two seconds without asking the service", async () => {
+    render(<PitchGenerator projectId={project.id} />);
+    await settle();
+    vi.useFakeTimers();
+    useDemoStore.getState().startDemo("pitch-generator", []);
+    try {
+      fireEvent.click(screen.getByRole("button", { name: "AI Generate" }));
+      await act(() => vi.advanceTimersByTimeAsync(1999));
+      expect(content().value).toBe("");
+      await act(() => vi.advanceTimersByTimeAsync(1));
+      expect(content().value).toBe(useDemoStore.getState().storyContent.pitch);
+    } finally {
+      useDemoStore.getState().stopDemo();
+      vi.useRealTimers();
+    }
+    expect(bridge.calls.some((call) => call.cmd === "ai_generate_pitch")).toBe(false);
   });
 });

@@ -35,8 +35,10 @@ function usePitches(projectId: string) {
   const generate = async () => {
     setGenerating(true);
     try {
-      const pitch = await generateWithAi(t("pitchGenerator.generateFailed"), (model) =>
-        CommandApi.aiGeneratePitch(projectId, openProjectPath(), model, type.value),
+      const pitch = await generateWithAi(
+        t("pitchGenerator.generateFailed"),
+        (model) => CommandApi.aiGeneratePitch(projectId, openProjectPath(), model, type.value),
+        (story) => story.pitch,
       );
       if (pitch !== null) setText(pitch);
     } finally {

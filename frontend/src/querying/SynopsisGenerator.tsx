@@ -39,6 +39,7 @@ function synopsisEditor(projectId: string): DraftEditorSpec<"get_synopses", Syno
     empty: emptySynopsisFields,
     fieldsOf: fieldsOfSynopsis,
     generate: (fields, model) => generateSynopsis(projectId, fields, model),
+    scripted: (story) => story.synopsis,
     save: (synopsisId, fields) => saveSynopsis(projectId, synopsisId, fields),
     remove: (synopsis) =>
       call("delete_synopsis", { synopsisId: synopsis.id, projectPath: openProjectPath() }),

@@ -6,6 +6,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { call, type CommandReplies } from "@/api/commandReplies";
 import { dialog, type CommandArgs } from "@/bridge";
+import { scriptedItem } from "@/demo/scriptedAnswers";
+import type { StoryContent } from "@/demo/types";
 import { useChatStore } from "@/stores/chatStore";
 import { useProjectStore } from "@/stores/projectStore";
 
@@ -63,14 +65,21 @@ export function useProjectRecords<N extends ListCommand>(command: N, projectId: 
   return { records: answer, reload };
 }
 
+/** How long a running demo's scripted answer takes. */
+export const DEMO_ANSWER_MS = 2000;
+
 /**
- * The AI generation rule: `request` runs with the model chosen in the chat panel (none chosen: the command
+ * The AI generation rule: while a demo runs and its novel holds the item `scripted` takes, that item after
+ * `DEMO_ANSWER_MS`; otherwise `request` runs with the model chosen in the chat panel (none chosen: the command
  * layer's default). A failure shows `failureText`, ": " and the error's text form, and answers null.
  */
 export async function generateWithAi<T>(
   failureText: string,
   request: (model: string | undefined) => Promise<T>,
+  scripted?: (story: StoryContent) => T,
 ): Promise<T | null> {
+  const fromDemo = scripted ? scriptedItem(scripted, DEMO_ANSWER_MS) : null;
+  if (fromDemo) return fromDemo;
   const model = useChatStore.getState().selectedModel;
   try {
     return await request(model === "" ? undefined : model);

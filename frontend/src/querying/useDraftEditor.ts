@@ -8,6 +8,7 @@ import { useState } from "react";
 
 import type { CommandReplies } from "@/api/commandReplies";
 import { errorText } from "@/api/errors";
+import type { StoryContent } from "@/demo/types";
 import i18n from "@/i18n";
 
 import {
@@ -47,6 +48,8 @@ export interface DraftEditorSpec<N extends ListCommand, F extends DraftFields> {
   /** The message key that refuses a generation of these fields, or null. */
   refuseGeneration?: (fields: F) => string | null;
   generate: (fields: F, model: string | undefined) => Promise<string>;
+  /** The text a running demo's novel gives in place of a generation. */
+  scripted: (story: StoryContent) => string;
   /** Stores the form over `recordId`, or as a new record when it is null. */
   save: (recordId: string | null, fields: F) => Promise<void>;
   remove: (record: ListedRecord<N>) => Promise<unknown>;
@@ -83,8 +86,10 @@ export function useDraftEditor<N extends ListCommand, F extends DraftFields>(
     }
     setGenerating(true);
     try {
-      const text = await generateWithAi(i18n.t(spec.texts.generateFailed), (model) =>
-        spec.generate(fields, model),
+      const text = await generateWithAi(
+        i18n.t(spec.texts.generateFailed),
+        (model) => spec.generate(fields, model),
+        spec.scripted,
       );
       if (text !== null) {
         setFields((current) => ({ ...current, content: text }));

@@ -25,6 +25,7 @@ import { PublishingView } from "@/publishing/PublishingView";
 import { QueryHubView } from "@/querying/QueryHubView";
 import { DevEditDialog } from "@/devEdit/DevEditDialog";
 import { BackupScheduler } from "@/backups/BackupScheduler";
+import { DemoOverlay } from "@/demo/DemoOverlay";
 import { SettingsModal } from "@/settings/SettingsModal";
 import { VersionControlPanel } from "@/versions/VersionControlPanel";
 
@@ -379,6 +380,7 @@ export function AppShell() {
         startWithSnapshot={workspace.versionsSnapshot}
       />
       <BackupScheduler />
+      {session.user?.isAdmin === true && <DemoOverlay />}
     </div>
   );
 }

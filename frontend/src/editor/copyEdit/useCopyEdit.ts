@@ -9,6 +9,7 @@ import { useRef, useState, type RefObject } from "react";
 import { CommandApi } from "@/api/commandApi";
 import { errorText } from "@/api/errors";
 import { dialog } from "@/bridge";
+import { scriptedChatResponse } from "@/demo/scriptedAnswers";
 import i18n from "@/i18n";
 import { useChatStore } from "@/stores/chatStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -16,6 +17,9 @@ import { useProjectStore } from "@/stores/projectStore";
 import type { EditorDocument } from "../editorDocument";
 import { cleanCopyEditAnswer, looksTruncated } from "./copyEditAnswer";
 import { loadAndSave, storedTextOf } from "./editorText";
+
+/** A running demo's scripted copy edit and what it reports. */
+const DEMO_COPY_EDIT = { delayMs: 2500, tokens: 2500, cost: 0.038 };
 
 export interface CopyEditResult {
   /** The document the copy edit was made for. */
@@ -61,13 +65,11 @@ export function useCopyEdit(
     setRunning(true);
     setError(null);
     try {
-      const answer = await CommandApi.copyEdit(
-        project.id,
-        project.path,
-        document.chapterId,
-        chapter,
-        useChatStore.getState().selectedModel,
-      );
+      const model = useChatStore.getState().selectedModel;
+      const answer = await (scriptedChatResponse((story) => story.copyEditResponse, DEMO_COPY_EDIT.delayMs, {
+        ...DEMO_COPY_EDIT,
+        model,
+      }) ?? CommandApi.copyEdit(project.id, project.path, document.chapterId, chapter, model));
       if (run.current !== mine) return;
       const { edited, notes } = cleanCopyEditAnswer(answer.message, chapter);
       const truncated = looksTruncated(chapter, edited);

@@ -8,6 +8,7 @@ import { useRef, useState, type RefObject } from "react";
 import { CommandApi } from "@/api/commandApi";
 import { errorText } from "@/api/errors";
 import { dialog } from "@/bridge";
+import { scriptedChatResponse } from "@/demo/scriptedAnswers";
 import i18n from "@/i18n";
 import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";
@@ -24,6 +25,8 @@ export const LINE_EDIT_REVISION = "Before Line Edit";
 export const STORY_BIBLE_LIMIT = 4000;
 /** The pause before generating again after the blueprint switch changed. */
 export const REGENERATE_DELAY_MS = 100;
+/** A running demo's scripted line edit and what it reports. */
+const DEMO_LINE_EDIT = { delayMs: 2000, tokens: 1800, cost: 0.027 };
 
 /** What the shown results were made with. */
 export interface LineEditResults {
@@ -59,18 +62,15 @@ export function useLineEdit(editorRef: RefObject<LexicalEditor | null>, document
     setGenerating(true);
     const { selectedModel, storyBible } = useChatStore.getState();
     try {
-      const answer = await CommandApi.lineEdit(
-        project.id,
-        project.path,
-        source.text,
-        withBlueprint,
-        selectedModel,
-        {
+      const answer = await (scriptedChatResponse((story) => story.lineEditResponse, DEMO_LINE_EDIT.delayMs, {
+        ...DEMO_LINE_EDIT,
+        model: selectedModel,
+      }) ??
+        CommandApi.lineEdit(project.id, project.path, source.text, withBlueprint, selectedModel, {
           contextParagraph: source.contextParagraph,
           storyBible: storyBible ? storyBible.slice(0, STORY_BIBLE_LIMIT) : null,
           jsonFormat: true,
-        },
-      );
+        }));
       if (run.current !== mine) return;
       const items = parseLineEditAnswer(answer.message);
       setResults({ items, withBlueprint, model: answer.model, cost: answer.cost_usd });

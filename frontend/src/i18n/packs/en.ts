@@ -2534,6 +2534,23 @@ export const en = {
     listFooter: "Click or Tab to insert · ↑↓ to choose · Esc to dismiss",
     tab: "Tab",
   },
+  demoSettings: {
+    overlay: {
+      recording: "REC",
+      tempo: "TEMPO",
+      failedSuffix: "F",
+      errorSuffix: "E",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} passed",
+      complete: "Complete",
+      pause: "Pause demo",
+      resume: "Resume demo",
+      speed: "{{speed}}x",
+      changeSpeed: "Playback speed",
+      stop: "Stop demo",
+      replay: "Replay demo",
+    },
+  },
 };
 
 /** The shape every pack follows (other packs may leave keys out; English fills them). */

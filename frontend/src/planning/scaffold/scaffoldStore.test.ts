@@ -2,7 +2,9 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
+import type { StoryContent } from "@/demo/types";
 import "@/i18n";
+import { useDemoStore } from "@/stores/demoStore";
 
 import { startFakeService, type FakeService, type ServiceRequest } from "../../../tests/helpers/fakeService";
 import { createScaffoldStore } from "./scaffoldStore";
@@ -128,6 +130,74 @@ describe("scaffold generation", () => {
     const store = conversation();
     await store.getState().generate();
     expect(store.getState().step).toBe("chat");
+    expect(service.requests).toHaveLength(0);
+  });
+});
+
+describe("scaffold while a demo runs", () => {
+  const scene = (title: string, conflict: string) => ({
+    title,
+    summary: `${title} happens`,
+    mood: "",
+    povCharacter: "",
+    location: "",
+    conflict,
+  });
+  const story = {
+    ...useDemoStore.getState().storyContent,
+    logline: "A keeper's secret",
+    targetWordCount: 0,
+    chapters: [
+      { title: "Fog", summary: "Arrival", scenes: [scene("Ferry", "She will not go")] },
+      { title: "Log", summary: "Pages", scenes: [] },
+      { title: "Storm", summary: "Truth", scenes: [] },
+    ],
+  } satisfies StoryContent;
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    useDemoStore.getState().setStoryContent(story);
+    useDemoStore.getState().startDemo("magic-scaffold", []);
+  });
+
+  afterEach(() => {
+    useDemoStore.getState().stopDemo();
+    vi.useRealTimers();
+  });
+
+  it("answers a message with the next queued reply word by word, without a request", async () => {
+    useDemoStore.getState().setPlaybackSpeed(2);
+    useDemoStore.getState().loadScaffoldResponses([{ userMessage: "", aiResponse: "Tell me more, please." }]);
+    const store = conversation();
+    const sent = store.getState().send("A girl and a lighthouse");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(store.getState().liveReply).toBe("Tell ");
+    await vi.advanceTimersByTimeAsync(15);
+    expect(store.getState().liveReply).toBe("Tell me ");
+    await vi.runAllTimersAsync();
+    await sent;
+    expect(store.getState().messages.at(-1)).toEqual({ role: "assistant", content: "Tell me more, please." });
+    expect(useDemoStore.getState().scaffoldResponseQueue).toEqual([]);
+    expect(service.requests).toHaveLength(0);
+  });
+
+  it("builds the outline from the demo novel's chapters", async () => {
+    const store = conversation();
+    await store.getState().generate();
+    const { step, proposal } = store.getState();
+    expect(step).toBe("review");
+    expect(proposal).toMatchObject({ overallSummary: "A keeper's secret", totalWordCount: 80000 });
+    expect(
+      proposal?.chapters.map((chapter) => [chapter.order, chapter.title, chapter.suggestedWordCount]),
+    ).toEqual([
+      [1, "Fog", 26667],
+      [2, "Log", 26667],
+      [3, "Storm", 26667],
+    ]);
+    expect(proposal?.chapters[0]?.goals).toEqual([]);
+    expect(proposal?.chapters[0]?.scenes).toEqual([
+      { title: "Ferry", summary: "Ferry happens", suggestedWordCount: 2000, purpose: "She will not go" },
+    ]);
     expect(service.requests).toHaveLength(0);
   });
 });

@@ -8,6 +8,7 @@ import { createStore, type StoreApi } from "zustand";
 import { errorText } from "@/api/errors";
 import { sessionToken } from "@/auth/session";
 import { dialog } from "@/bridge";
+import { runningStory } from "@/demo/scriptedAnswers";
 import i18n from "@/i18n";
 import { useChatStore } from "@/stores/chatStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -26,6 +27,7 @@ import {
   type ScaffoldSettings,
 } from "./scaffoldModel";
 import { CHAT_MAX_TOKENS, streamChatTurn } from "./scaffoldService";
+import { playScriptedReply, proposalFromStory } from "./scriptedScaffold";
 import { deleteSession, loadSessions, saveSession, sessionTitle } from "./sessions";
 
 export type ScaffoldStep = "intro" | "history" | "chat" | "generating" | "review";
@@ -76,6 +78,9 @@ const t = (key: string, values?: Record<string, unknown>) => i18n.t(`magicScaffo
 
 const existingChapterTitles = () => useProjectStore.getState().chapters.map((chapter) => chapter.title);
 
+/** The chapters the greeting mentions; a running demo starts as if the project had none. */
+const greetedChapterCount = () => (runningStory() ? 0 : existingChapterTitles().length);
+
 const assistant = (content: string): ScaffoldMessage => ({ role: "assistant", content });
 
 const emptySession = () => ({
@@ -86,6 +91,41 @@ const emptySession = () => ({
   lastCost: 0,
   editing: false,
 });
+
+/** The reply of a chat turn streamed from the service, shown as it grows. */
+async function serviceTurn(
+  set: (change: Partial<ScaffoldState>) => void,
+  text: string,
+  messages: ScaffoldMessage[],
+  settings: ScaffoldSettings,
+): Promise<string> {
+  const token = sessionToken();
+  if (!token) throw new Error(t("signInRequired"));
+  let reply = "";
+  set({ liveReply: "" });
+  const cost = await streamChatTurn(
+    {
+      token,
+      model: useChatStore.getState().selectedModel,
+      message: text,
+      history: messages,
+      systemMessage: conversationSystemMessage(settings, existingChapterTitles()),
+      maxTokens: CHAT_MAX_TOKENS,
+    },
+    (piece) => {
+      reply += piece;
+      set({ liveReply: reply });
+    },
+  );
+  if (cost !== undefined) set({ lastCost: cost });
+  return reply;
+}
+
+/** A running demo's next scripted reply, shown word by word. */
+function scriptedTurn(set: (change: Partial<ScaffoldState>) => void): Promise<string> {
+  set({ liveReply: "" });
+  return playScriptedReply((liveReply) => set({ liveReply }));
+}
 
 export function createScaffoldStore(projectId: string, projectPath: string): ScaffoldStore {
   const store = createStore<ScaffoldState>((set, get) => {
@@ -112,7 +152,7 @@ export function createScaffoldStore(projectId: string, projectPath: string): Sca
         set((state) => ({
           sessionId: state.sessionId ?? `scaffold_${Date.now()}`,
           step: "chat",
-          messages: [assistant(greeting(state.settings, existingChapterTitles().length))],
+          messages: [assistant(greeting(state.settings, greetedChapterCount()))],
         })),
 
       resume: (session) =>
@@ -139,25 +179,9 @@ export function createScaffoldStore(projectId: string, projectPath: string): Sca
         set({ messages: [...messages, { role: "user", content: text }], busy: true });
         let startGeneration = false;
         try {
-          const token = sessionToken();
-          if (!token) throw new Error(t("signInRequired"));
-          let reply = "";
-          set({ liveReply: "" });
-          const cost = await streamChatTurn(
-            {
-              token,
-              model: useChatStore.getState().selectedModel,
-              message: text,
-              history: messages,
-              systemMessage: conversationSystemMessage(settings, existingChapterTitles()),
-              maxTokens: CHAT_MAX_TOKENS,
-            },
-            (piece) => {
-              reply += piece;
-              set({ liveReply: reply });
-            },
-          );
-          if (cost !== undefined) set({ lastCost: cost });
+          const reply = runningStory()
+            ? await scriptedTurn(set)
+            : await serviceTurn(set, text, messages, settings);
           set({ liveReply: null });
           const split = splitReply(reply);
           if (split.keep !== null) say(split.keep);
@@ -173,6 +197,11 @@ export function createScaffoldStore(projectId: string, projectPath: string): Sca
 
       generate: async () => {
         set({ step: "generating", costSoFar: 0 });
+        const story = runningStory();
+        if (story) {
+          set({ proposal: proposalFromStory(story), step: "review", reviewTab: "chapters" });
+          return;
+        }
         const token = sessionToken();
         if (!token) {
           set({ step: "chat" });

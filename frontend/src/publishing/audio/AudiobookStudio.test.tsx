@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { ManuscriptText } from "@/api/records";
 import "@/i18n";
+import { useDemoStore } from "@/stores/demoStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
@@ -13,7 +14,7 @@ import { AudiobookStudio } from "./AudiobookStudio";
 import * as narrationService from "./narrationService";
 
 type NarrationServiceModule = typeof narrationService;
-const { textToSpeech } = narrationService;
+const { fetchVoices, textToSpeech } = narrationService;
 
 vi.mock("./narrationService", async (original) => ({
   ...(await original<NarrationServiceModule>()),
@@ -100,5 +101,34 @@ describe("AudiobookStudio", () => {
       "Combine all 2 narrated chapters into a single downloadable audiobook file",
     );
     expect(bridge.calls.some((call) => call.cmd === "read_chapter_content")).toBe(false);
+  });
+
+  it("while a demo runs, shows the demo novel's chapters and narrates them without the service or a write", async () => {
+    vi.useFakeTimers();
+    const story = useDemoStore.getState().storyContent;
+    useDemoStore.getState().startDemo("audiobook-studio", []);
+    vi.mocked(fetchVoices).mockClear();
+    try {
+      const { container } = render(<AudiobookStudio />);
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      const row = (i: number) => container.querySelector(`[data-demo-id=audiobook-chapter-${i}]`);
+      expect(row(0)?.getAttribute("data-chapter-id")).toBe("demo-ch-0");
+      expect(row(0)?.textContent).toContain(story.chapters[0]?.title);
+      expect(row(1)?.textContent).toContain("1500 words");
+      const generate = container.querySelector<HTMLElement>("[data-demo-id=audiobook-generate-0]");
+      if (!generate) throw new Error("no generate button");
+      fireEvent.click(generate);
+      await act(() => vi.advanceTimersByTimeAsync(2499));
+      expect(row(0)?.getAttribute("data-narrated")).toBe("false");
+      await act(() => vi.advanceTimersByTimeAsync(1));
+      expect(row(0)?.getAttribute("data-narrated")).toBe("true");
+      expect(row(0)?.textContent).toContain("Eve");
+    } finally {
+      useDemoStore.getState().stopDemo();
+      vi.useRealTimers();
+    }
+    expect(bridge.calls).toEqual([]);
+    expect(textToSpeech).not.toHaveBeenCalled();
+    expect(fetchVoices).not.toHaveBeenCalled();
   });
 });

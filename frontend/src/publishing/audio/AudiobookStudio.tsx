@@ -8,6 +8,8 @@ import { useTranslation } from "react-i18next";
 
 import { downloadToFile } from "@/api/fileDownload";
 import type { Project } from "@/api/records";
+import { afterDelay, runningStory } from "@/demo/scriptedAnswers";
+import type { StoryContent } from "@/demo/types";
 import { useShowsCost } from "@/editor/EditDialogFrame";
 import { useProjectStore } from "@/stores/projectStore";
 
@@ -17,6 +19,7 @@ import { playToEnd, stopAudio } from "./playback";
 import {
   canCompile,
   compiledFileName,
+  demoStudioRows,
   loadStudioRows,
   narratedRows,
   rowsToGenerate,
@@ -30,6 +33,27 @@ const button =
   "inline-flex items-center gap-1 rounded-md border px-3 py-1.5 text-sm hover:bg-accent disabled:cursor-not-allowed disabled:opacity-50";
 const primary =
   "inline-flex items-center gap-1 rounded-md bg-blue-600 px-3 py-1.5 text-sm font-medium text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50";
+
+/** A running demo's narration: a placeholder address after a pause, never saved. */
+const DEMO_NARRATION = {
+  delayMs: 2500,
+  audioUrl: "demo://audio-placeholder",
+  cost: 0.032,
+  charsPerSecond: 15,
+};
+
+function demoNarration(row: StudioRow, voice: Voice): Promise<AudioMeta> {
+  return afterDelay(DEMO_NARRATION.delayMs, {
+    chapterId: row.chapterId,
+    voiceId: voice.id,
+    voiceName: voice.name || "Eve",
+    audioUrl: DEMO_NARRATION.audioUrl,
+    generatedAt: new Date().toISOString(),
+    cost: DEMO_NARRATION.cost,
+    duration: Math.round(row.text.length / DEMO_NARRATION.charsPerSecond),
+    charCount: row.text.length,
+  });
+}
 
 /** What plays (a row's id or a compiled file's address) and the controls over it. */
 interface PlayerControls {
@@ -338,7 +362,9 @@ function RowView({
 function StudioScreen({ project }: { project: Project }) {
   const { t } = useTranslation();
   const showsCost = useShowsCost();
-  const voices = useVoices();
+  // A demo running when the studio opens supplies its rows and narrations.
+  const [demoStory] = useState<StoryContent | null>(runningStory);
+  const voices = useVoices(demoStory !== null);
   const [audioRef, player] = usePlayer();
   const [rows, setRows] = useState<StudioRow[]>([]);
   const [loading, setLoading] = useState(true);
@@ -358,8 +384,11 @@ function StudioScreen({ project }: { project: Project }) {
     [t],
   );
   const loadRows = useCallback(
-    () => loadStudioRows(project.id, project.path, useAudioProgressStore.getState()),
-    [project.id, project.path],
+    () =>
+      demoStory
+        ? Promise.resolve(demoStudioRows(demoStory))
+        : loadStudioRows(project.id, project.path, useAudioProgressStore.getState()),
+    [project.id, project.path, demoStory],
   );
 
   useEffect(() => {
@@ -378,6 +407,10 @@ function StudioScreen({ project }: { project: Project }) {
   const generateRow = async (row: StudioRow, voice: Voice | undefined) => {
     if (row.text.trim() === "" || !voice) return;
     updateRow(row.chapterId, { isGenerating: true });
+    if (demoStory) {
+      updateRow(row.chapterId, { savedAudio: await demoNarration(row, voice), isGenerating: false });
+      return;
+    }
     try {
       const speech = await textToSpeech(row.text, voice, "audiobook_production");
       const meta: AudioMeta = {

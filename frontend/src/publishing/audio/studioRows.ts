@@ -2,6 +2,7 @@
 // The audiobook studio's rows, one per chapter, and the rules over them.
 
 import { CommandApi } from "@/api/commandApi";
+import type { StoryContent } from "@/demo/types";
 import i18n from "@/i18n";
 
 import type { AudioMeta, AudioProgressState } from "./audioProgressStore";
@@ -37,6 +38,27 @@ export function compiledFileName(index: number, total: number): string {
 
 export function totalCost(rows: readonly StudioRow[]): number {
   return rows.reduce((sum, row) => sum + (row.savedAudio?.cost ?? 0), 0);
+}
+
+const DEMO_ROWS = 5;
+
+/** A running demo's rows: the novel's first chapters, the first with its sample text; nothing is read. */
+export function demoStudioRows(story: StoryContent): StudioRow[] {
+  return story.chapters.slice(0, DEMO_ROWS).map((chapter, index) => {
+    const text =
+      index === 0
+        ? story.sampleChapterText
+        : `Chapter ${index + 1} content for "${chapter.title}". ${chapter.summary}`;
+    return {
+      chapterId: `demo-ch-${index}`,
+      chapterTitle: chapter.title,
+      orderIndex: index,
+      text,
+      wordCount: index === 0 ? countWords(text) : 1200 + index * 300,
+      savedAudio: null,
+      isGenerating: false,
+    };
+  });
 }
 
 /** One row per chapter (scenes left out) with its plain text and saved narration. */

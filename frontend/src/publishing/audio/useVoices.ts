@@ -3,7 +3,7 @@
 
 import { useCallback, useEffect, useState } from "react";
 
-import { fetchVoices, type Voice } from "./narrationService";
+import { DEFAULT_VOICE_ID, DefaultVoices, fetchVoices, type Voice } from "./narrationService";
 import { voicesAfterFetch } from "./voices";
 
 export interface VoiceChoice {
@@ -15,11 +15,11 @@ export interface VoiceChoice {
   refresh: (chooseId?: string) => Promise<void>;
 }
 
-export function useVoices(): VoiceChoice {
-  const [state, setState] = useState<{ voices: readonly Voice[]; chosenId: string }>({
-    voices: [],
-    chosenId: "",
-  });
+/** The voice list; `fixed` (a running demo) offers the default voices and never asks the service. */
+export function useVoices(fixed = false): VoiceChoice {
+  const [state, setState] = useState<{ voices: readonly Voice[]; chosenId: string }>(
+    fixed ? { voices: DefaultVoices, chosenId: DEFAULT_VOICE_ID } : { voices: [], chosenId: "" },
+  );
 
   const apply = useCallback((fetched: Voice[] | null, chooseId?: string) => {
     setState((current) => {
@@ -29,11 +29,14 @@ export function useVoices(): VoiceChoice {
   }, []);
 
   const refresh = useCallback(
-    async (chooseId?: string) => apply(await fetchVoices().catch(() => null), chooseId),
-    [apply],
+    async (chooseId?: string) => {
+      if (!fixed) apply(await fetchVoices().catch(() => null), chooseId);
+    },
+    [apply, fixed],
   );
 
   useEffect(() => {
+    if (fixed) return;
     let current = true;
     void fetchVoices()
       .catch(() => null)
@@ -43,7 +46,7 @@ export function useVoices(): VoiceChoice {
     return () => {
       current = false;
     };
-  }, [apply]);
+  }, [apply, fixed]);
 
   return {
     ...state,

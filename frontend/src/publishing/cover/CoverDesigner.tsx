@@ -8,6 +8,7 @@ import { useTranslation } from "react-i18next";
 
 import { useSessionStore } from "@/auth/session";
 import { dialog } from "@/bridge";
+import { scriptedItem } from "@/demo/scriptedAnswers";
 import { useProjectStore } from "@/stores/projectStore";
 
 import {
@@ -25,6 +26,9 @@ const FORMAT_CHOICES = [
   { value: "paperback", title: "coverDesigner.paperback", text: "coverDesigner.paperbackHint" },
   { value: "hardcover", title: "coverDesigner.hardcover", text: "coverDesigner.hardcoverHint" },
 ] as const;
+
+/** How long a running demo's scripted cover takes. */
+const DEMO_COVER_MS = 2000;
 
 /** The administrator's image models, asked for once when the designer opens; none for anybody else. */
 function useCoverModels(isAdmin: boolean) {
@@ -97,7 +101,8 @@ export function CoverDesigner() {
     if (!project) return;
     setGenerating(true);
     try {
-      const painted = await generateCover(project, prompt, format, isAdmin ? models.selected : null);
+      const painted = await (scriptedItem((story) => story.coverImageUrl, DEMO_COVER_MS) ??
+        generateCover(project, prompt, format, isAdmin ? models.selected : null));
       if (painted) setGeneratedImage(painted);
     } finally {
       setGenerating(false);

@@ -9,6 +9,8 @@ import { useTranslation } from "react-i18next";
 import { CommandApi } from "@/api/commandApi";
 import { downloadToFile } from "@/api/fileDownload";
 import type { Project } from "@/api/records";
+import { afterDelay, runningStory } from "@/demo/scriptedAnswers";
+import type { StoryContent } from "@/demo/types";
 import { primaryButton, secondaryButton, useShowsCost } from "@/editor/EditDialogFrame";
 import { narrationFailureText } from "@/publishing/audio/narrationService";
 import { countWords, loadNarrationTexts } from "@/publishing/audio/narrationTexts";
@@ -28,6 +30,22 @@ import {
 import { translateText } from "./translationService";
 
 const NOTICE_MS = 2000;
+/** A running demo's scripted translation. */
+const DEMO_TRANSLATION = { delayMs: 2000, cost: 0.012 };
+
+/** A running demo's list: the novel's chapters, each as long as its sample text. */
+function demoItems(story: StoryContent): ChapterListItem[] {
+  const wordCount = countWords(story.sampleChapterText);
+  return story.chapters.map((chapter, index) => ({
+    id: `demo-ch-${index}`,
+    title: chapter.title,
+    type: "chapter",
+    chapterId: `demo-ch-${index}`,
+    orderIndex: index,
+    wordCount,
+    filePath: "",
+  }));
+}
 
 /** Writes `text` to the clipboard, through a hidden field when the clipboard refuses. */
 async function copyText(text: string): Promise<void> {
@@ -85,7 +103,9 @@ function TranslationScreen({ project }: { project: Project }) {
   const { t } = useTranslation();
   const showsCost = useShowsCost();
   const store = useTranslationStore();
-  const [items, setItems] = useState<ChapterListItem[]>([]);
+  // A demo running when the screen opens supplies the chapters and the translation; nothing is read or written.
+  const [demoStory] = useState<StoryContent | null>(runningStory);
+  const [items, setItems] = useState<ChapterListItem[]>(() => (demoStory ? demoItems(demoStory) : []));
   const [lang, setLang] = useState(DEFAULT_TARGET_LANGUAGE);
   const [chosen, setChosen] = useState<ChapterListItem | null>(null);
   const [source, setSource] = useState("");
@@ -101,6 +121,7 @@ function TranslationScreen({ project }: { project: Project }) {
   const [notice, setNotice] = useState("");
 
   useEffect(() => {
+    if (demoStory) return;
     let current = true;
     void (async () => {
       try {
@@ -115,7 +136,7 @@ function TranslationScreen({ project }: { project: Project }) {
     return () => {
       current = false;
     };
-  }, [project.id, project.path, t]);
+  }, [project.id, project.path, t, demoStory]);
 
   const showSaved = async (item: ChapterListItem, code: string) => {
     const saved = await store.getTranslation(project.id, project.path, item.id, code);
@@ -129,6 +150,10 @@ function TranslationScreen({ project }: { project: Project }) {
     setCost(undefined);
     setError("");
     setNotice("");
+    if (demoStory) {
+      setSource(demoStory.sampleChapterText);
+      return;
+    }
     setLoadingSource(true);
     try {
       const texts = await loadNarrationTexts(project.id, project.path);
@@ -144,14 +169,19 @@ function TranslationScreen({ project }: { project: Project }) {
 
   const chooseLanguage = (code: string) => {
     setLang(code);
-    if (chosen) void showSaved(chosen, code);
+    if (chosen && !demoStory) void showSaved(chosen, code);
   };
 
   const translate = async () => {
     setTranslating(true);
     setError("");
     try {
-      const answer = await translateText(source, englishName(lang));
+      const answer = demoStory?.translationSample
+        ? await afterDelay(DEMO_TRANSLATION.delayMs, {
+            translatedText: demoStory.translationSample,
+            cost: DEMO_TRANSLATION.cost,
+          })
+        : await translateText(source, englishName(lang));
       setTranslation(answer.translatedText);
       setCost(answer.cost);
     } catch (failure) {
@@ -163,6 +193,10 @@ function TranslationScreen({ project }: { project: Project }) {
 
   const save = async () => {
     if (!chosen) return;
+    if (demoStory) {
+      flashSaved();
+      return;
+    }
     setSaving(true);
     setError("");
     try {
