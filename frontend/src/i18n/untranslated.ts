@@ -16,7 +16,6 @@ export const untranslatedNamespaces = [
   "chapterOutline",
   "backupSettings",
   "autocompletePlugin",
-  "demoSettings",
 ] as const;
 
 /** Keys left in English inside otherwise translated namespaces, as paths below the namespace. */
