@@ -1273,7 +1273,7 @@ export const es = {
     newChapter: "Nuevo capítulo",
     deleteAllChapters: "Eliminar todos los capítulos",
     deleteAllConfirm: "¿Eliminar los {{count}} capítulos? Esta acción no se puede deshacer.",
-    chapterCount: "{{count}} capítulos",
+    chapterCount: "{{count}} capítulo(s)",
     chapterTitlePlaceholder: "Título del capítulo...",
     create: "Crear",
     cancel: "Cancelar",
