@@ -2078,7 +2078,7 @@ export const es = {
     tipsHeading: "Consejos:",
     tipTextured: "Los temas marcados «con textura» añaden un leve grano de papel a la página.",
     tipDark: "Los temas oscuros cansan menos la vista al escribir de noche.",
-    tipAmber: "El tema Brillo ámbar reduce la luz azul en las sesiones nocturnas.",
+    tipAmber: "El tema Amber Glow reduce la luz azul en las sesiones nocturnas.",
     tipPersist: "Tu elección se recordará la próxima vez que abras Vorlith.",
   },
   settingsModal: {

@@ -2089,7 +2089,7 @@ export const fr = {
     tipsHeading: "Astuces :",
     tipTextured: "Les thèmes marqués « texturé » ajoutent un léger grain de papier à la page.",
     tipDark: "Les thèmes sombres reposent les yeux quand on écrit la nuit.",
-    tipAmber: "Le thème Lueur ambrée réduit la lumière bleue pour les séances tardives.",
+    tipAmber: "Le thème Amber Glow réduit la lumière bleue pour les séances tardives.",
     tipPersist: "Votre choix est conservé pour la prochaine ouverture de Vorlith.",
   },
   settingsModal: {
