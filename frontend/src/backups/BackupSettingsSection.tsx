@@ -122,11 +122,7 @@ export function BackupSettingsSection() {
       </div>
       <div className="flex items-center justify-between gap-4">
         <div className="min-w-0 text-sm">
-          <div>
-            {settings.keep === 1
-              ? t("backupSettings.keepsOne")
-              : t("backupSettings.keepsMany", { count: settings.keep })}
-          </div>
+          <div>{t("backupSettings.keep", { count: settings.keep })}</div>
           <div className="text-muted-foreground" data-last-backup>
             {last
               ? t("backupSettings.lastBackup", { date: new Date(last.time).toLocaleString() })

@@ -73,6 +73,35 @@ describe("look-up", () => {
   });
 });
 
+describe("the translated packs", () => {
+  it("show English for a key of a namespace left untranslated", async () => {
+    await i18n.changeLanguage("fr");
+    expect(i18n.t("topBar.settings")).toBe("Paramètres");
+    expect(i18n.t("findReplace.replaceAll")).toBe("Replace all");
+  });
+
+  it.each([
+    ["fr", 0, "0 chapitre modifié"],
+    ["fr", 1, "1 chapitre modifié"],
+    ["fr", 2, "2 chapitres modifiés"],
+    ["fr", 1_000_000, "1000000 de chapitres modifiés"],
+    ["es", 1, "1 capítulo modificado"],
+    ["es", 2, "2 capítulos modificados"],
+    ["es", 1_000_000, "1000000 de capítulos modificados"],
+  ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
+    await i18n.changeLanguage(code);
+    expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
+  });
+
+  it("start in the language stored as the local choice", async () => {
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, "es");
+    vi.resetModules();
+    const { default: started } = await import("./index");
+    expect(started.language).toBe("es");
+    expect(started.t("topBar.settings")).toBe("Ajustes");
+  });
+});
+
 describe("choosing the interface language", () => {
   it("without a project changes only the local choice", async () => {
     const bridge = installFakeBridge();

@@ -6,6 +6,8 @@ import { initReactI18next } from "react-i18next";
 
 import { isLanguageCode, languageCodes } from "./languages";
 import { en } from "./packs/en";
+import { es } from "./packs/es";
+import { fr } from "./packs/fr";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -29,7 +31,11 @@ export function saveLocalLanguage(code: string): void {
 }
 
 void i18n.use(initReactI18next).init({
-  resources: { en: { translation: en } },
+  resources: {
+    en: { translation: en },
+    fr: { translation: fr },
+    es: { translation: es },
+  },
   lng: initialLanguage(),
   fallbackLng: "en",
   supportedLngs: [...languageCodes],

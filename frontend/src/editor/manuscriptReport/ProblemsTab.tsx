@@ -89,10 +89,9 @@ function Status({ view, documents }: { view: ProblemsView; documents: Manuscript
   if (view.progress) return <p className="text-sm">{t("manuscriptReport.checking", view.progress)}</p>;
   if (view.running) return null;
   const count = view.problems.reduce((sum, problems) => sum + problems.findings.length, 0);
-  const key = count === 1 ? "manuscriptReport.summaryOne" : "manuscriptReport.summaryMany";
   return (
     <p className="text-sm" data-testid="report-summary">
-      {t(key, { count, files: documents.length })}
+      {t("manuscriptReport.problemCount", { count, files: documents.length })}
     </p>
   );
 }

@@ -28,7 +28,10 @@ export function greeting(settings: ScaffoldSettings, existingChapters: number): 
       ? t("knownTarget", { target: settings.targetWordCount.toLocaleString("en-US") })
       : null,
   ].filter((item): item is string => item !== null);
-  if (known.length > 0) paragraphs.push(t("knownSettings", { items: known.join(" and ") }));
+  if (known.length > 0) {
+    const items = new Intl.ListFormat(i18n.language, { type: "conjunction" }).format(known);
+    paragraphs.push(t("knownSettings", { items }));
+  }
   const questions = [
     t("questionStory"),
     settings.genre ? null : t("questionGenre"),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
 
-import "@/i18n";
+import i18n from "@/i18n";
 
 import { chapterNotes } from "./chapterNotes";
 import { greeting, splitReply } from "./conversation";
@@ -169,6 +169,17 @@ describe("the conversation", () => {
     expect(greeting(DEFAULT_SETTINGS, 0)).toMatch(
       /together\.\n\nLet's start:\n\n1\. What's your story about\? Just a brief overview is fine\.\n2\. What genre are you writing in\?\n3\. Do you have a target word count in mind for the full manuscript\?$/,
     );
+  });
+
+  it("joins the known settings in the interface language", async () => {
+    await i18n.changeLanguage("fr");
+    try {
+      expect(greeting({ ...DEFAULT_SETTINGS, genre: "Fantasy", targetWordCount: 90000 }, 0)).toContain(
+        "votre genre (Fantasy) et nombre de mots visé",
+      );
+    } finally {
+      await i18n.changeLanguage("en");
+    }
   });
 
   it("greets a project with chapters with the three questions about them", () => {
