@@ -2251,4 +2251,21 @@ export const es = {
       howYours: "Sugiere continuaciones que suenan a TU escritura",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "REC",
+      tempo: "TEMPO",
+      failedSuffix: "F",
+      errorSuffix: "E",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} superados",
+      complete: "Completado",
+      pause: "Pausar la demo",
+      resume: "Reanudar la demo",
+      speed: "{{speed}}x",
+      changeSpeed: "Velocidad de reproducción",
+      stop: "Detener la demo",
+      replay: "Repetir la demo",
+    },
+  },
 };

@@ -2264,4 +2264,21 @@ export const fr = {
       howYours: "Propose des suites qui ressemblent à VOTRE écriture",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "REC",
+      tempo: "TEMPO",
+      failedSuffix: "É",
+      errorSuffix: "E",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} réussies",
+      complete: "Terminé",
+      pause: "Mettre la démo en pause",
+      resume: "Reprendre la démo",
+      speed: "{{speed}}x",
+      changeSpeed: "Vitesse de lecture",
+      stop: "Arrêter la démo",
+      replay: "Rejouer la démo",
+    },
+  },
 };
