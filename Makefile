@@ -7,6 +7,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
+# Browser test groups run at once, each with its own devhost, browser and keyring.
+E2E_SHARDS ?= 3
 
 .PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e run \
 	bench fuzz fuzz-build fuzz-smoke clean
@@ -43,8 +45,7 @@ test-frontend: commands-check
 		VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run
 
 test-e2e: build
-	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost \
-		../../scripts/with-keyring node --test --test-concurrency=1
+	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost ../../scripts/run-e2e $(E2E_SHARDS)
 
 test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 

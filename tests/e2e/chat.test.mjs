@@ -71,10 +71,14 @@ describe("the chat panel", () => {
     assert.ok(await page.isVisible("text=Vorlith Standard"));
     service.chat.pieces = ["The tide ", "came in ", "**slowly**."];
     service.chat.pauseMs = 400;
+    let releaseTheRest;
+    service.chat.holdAfterFirst = new Promise((resolve) => (releaseTheRest = resolve));
     await ask("How does chapter one open?");
 
     await streaming().getByText("The tide").waitFor();
     assert.ok(!(await streaming().innerText()).includes("came in"), "the answer grows piece by piece");
+    releaseTheRest();
+    service.chat.holdAfterFirst = null;
     await streaming().getByText("came in").waitFor();
     assert.ok(await input().isDisabled(), "the input waits for the turn");
     await answers().first().locator("strong", { hasText: "slowly" }).waitFor();

@@ -76,11 +76,15 @@ function parseJson(raw) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Streams `chat.pieces` as Server-Sent Events, `chat.pauseMs` apart, then the closing event with the cost. */
+/**
+ * Streams `chat.pieces` as Server-Sent Events, `chat.pauseMs` apart, then the closing event with the cost;
+ * after the first piece it also waits for `chat.holdAfterFirst` when that is a promise.
+ */
 async function streamChat(response, chat) {
   response.writeHead(200, { "Content-Type": "text/event-stream", "Cache-Control": "no-cache" });
-  for (const piece of chat.pieces) {
+  for (const [index, piece] of chat.pieces.entries()) {
     await sleep(chat.pauseMs);
+    if (index === 1) await chat.holdAfterFirst;
     response.write(`data: ${JSON.stringify({ content: piece })}\n\n`);
   }
   response.end(`data: ${JSON.stringify({ done: true, tokensUsed: 42, cost: chat.cost })}\n\n`);
@@ -159,7 +163,7 @@ async function answerTranscription(request, bytes, response, transcription) {
 export async function startFakeService(user = account.user) {
   const requests = [];
   const tokens = new Set();
-  const chat = { pieces: ["Hello."], pauseMs: 50, cost: 0.01 };
+  const chat = { pieces: ["Hello."], pauseMs: 50, cost: 0.01, holdAfterFirst: null };
   const followUp = { message: "Sure.", tokensUsed: 12, cost: 0.001, delayMs: 0, status: 200, error: "" };
   const devEdit = { message: "# Letter", tokensUsed: 100, cost: 0.01, delayMs: 0, status: 200, error: "" };
   const lineEdit = { message: '{"edits": []}', tokensUsed: 80, cost: 0.002, delayMs: 0, status: 200, error: "" };
