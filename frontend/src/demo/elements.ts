@@ -138,13 +138,12 @@ export async function scrollDemoElement(
     return;
   }
   const lasts = scrollDurationMs(useDemoStore.getState(), duration);
-  const panes = scrollTargets(target);
-  const from = panes.map((pane) => pane.scrollTop);
+  const panes = scrollTargets(target).map((pane) => ({ pane, from: pane.scrollTop }));
   await new Promise<void>((resolve) => {
     const started = performance.now();
     const frame = (now: number) => {
       const progress = lasts <= 0 ? 1 : Math.min(1, (now - started) / lasts);
-      panes.forEach((pane, index) => (pane.scrollTop = from[index] + scrollBy * easeOut(progress)));
+      for (const { pane, from } of panes) pane.scrollTop = from + scrollBy * easeOut(progress);
       if (progress < 1) requestAnimationFrame(frame);
       else resolve();
     };

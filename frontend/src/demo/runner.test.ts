@@ -200,7 +200,7 @@ describe("scrolling", () => {
   function layOut(html: string): void {
     document.body.innerHTML = html;
     for (const element of document.querySelectorAll<HTMLElement>("[data-size]")) {
-      const [content, shown] = element.dataset.size!.split("/").map(Number);
+      const [content, shown] = (element.dataset.size ?? "").split("/").map(Number);
       Object.defineProperty(element, "scrollHeight", { value: content });
       Object.defineProperty(element, "clientHeight", { value: shown });
     }
