@@ -40,7 +40,16 @@ function fire(element: HTMLElement, name: "input" | "change"): void {
   element.dispatchEvent(new Event(name, { bubbles: true }));
 }
 
-/** Types `text` after the field's value one character at a time; a missing field is logged and skipped. */
+function enterValue(field: HTMLElement, value: string): void {
+  setNativeValue(field, value);
+  fire(field, "input");
+  fire(field, "change");
+}
+
+/**
+ * Empties the field, then types `text` into it one character at a time, so a prefilled field ends up showing
+ * just the typed text; a missing field is logged and skipped.
+ */
 export async function typeInto(run: RunHandle, id: string, text: string, speed?: number): Promise<void> {
   const field = findDemoElement(id);
   if (!field) {
@@ -48,13 +57,12 @@ export async function typeInto(run: RunHandle, id: string, text: string, speed?:
     return;
   }
   field.focus();
-  let value = (field as HTMLInputElement).value ?? "";
+  let value = "";
+  enterValue(field, value);
   for (const character of text) {
     await checkpoint(run);
     value += character;
-    setNativeValue(field, value);
-    fire(field, "input");
-    fire(field, "change");
+    enterValue(field, value);
     await sleepInRun(run, typingDelayMs(useDemoStore.getState(), speed));
   }
 }
@@ -82,7 +90,42 @@ export function chooseOption(id: string, value: string): void {
 
 const easeOut = (progress: number) => 1 - (1 - progress) ** 3;
 
-/** Scrolls the element by `scrollBy` over the scaled duration, one step per animation frame. */
+/**
+ * Whether the element's content overflows it and may be scrolled vertically. A pixel of overflow is rounding,
+ * as in a box that scrolls only sideways.
+ */
+function scrolls(element: Element): boolean {
+  if (element.scrollHeight - element.clientHeight <= 1) return false;
+  return (
+    element instanceof HTMLTextAreaElement ||
+    /^(auto|scroll|overlay)$/.test(getComputedStyle(element).overflowY)
+  );
+}
+
+/** The outermost scrolling elements inside `element`, so panes set side by side all count. */
+function scrollingDescendants(element: Element): Element[] {
+  return [...element.children].flatMap((child) => (scrolls(child) ? [child] : scrollingDescendants(child)));
+}
+
+function scrollingAncestor(element: Element): Element | null {
+  let parent = element.parentElement;
+  while (parent && !scrolls(parent)) parent = parent.parentElement;
+  return parent;
+}
+
+/**
+ * What scrolling `element` moves: the element when it scrolls, else the scrolling panes inside it, else the
+ * pane it sits in. Anchors name an area of a screen, which may hold its scrolling panes or sit in one.
+ */
+function scrollTargets(element: Element): Element[] {
+  if (scrolls(element)) return [element];
+  const inside = scrollingDescendants(element);
+  if (inside.length > 0) return inside;
+  const around = scrollingAncestor(element);
+  return around ? [around] : [];
+}
+
+/** Scrolls what the element shows by `scrollBy` over the scaled duration, one step per animation frame. */
 export async function scrollDemoElement(
   run: RunHandle,
   id: string,
@@ -95,12 +138,12 @@ export async function scrollDemoElement(
     return;
   }
   const lasts = scrollDurationMs(useDemoStore.getState(), duration);
-  const from = target.scrollTop;
+  const panes = scrollTargets(target).map((pane) => ({ pane, from: pane.scrollTop }));
   await new Promise<void>((resolve) => {
     const started = performance.now();
     const frame = (now: number) => {
       const progress = lasts <= 0 ? 1 : Math.min(1, (now - started) / lasts);
-      target.scrollTop = from + scrollBy * easeOut(progress);
+      for (const { pane, from } of panes) pane.scrollTop = from + scrollBy * easeOut(progress);
       if (progress < 1) requestAnimationFrame(frame);
       else resolve();
     };

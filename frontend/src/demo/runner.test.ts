@@ -145,8 +145,9 @@ describe("annotations", () => {
 });
 
 describe("typing", () => {
-  it("types through the field's setter with bubbling events, and a pause holds before the next character", async () => {
+  it("empties a prefilled field, types through its setter with bubbling events, and a pause holds before the next character", async () => {
     const field = place("input", "title");
+    field.value = "300";
     const events: string[] = [];
     document.body.addEventListener("input", () => events.push(`input ${field.value}`));
     document.body.addEventListener("change", () => events.push("change"));
@@ -160,7 +161,16 @@ describe("typing", () => {
     await vi.runAllTimersAsync();
     await run;
     expect(field.value).toBe("abc");
-    expect(events).toEqual(["input a", "change", "input ab", "change", "input abc", "change"]);
+    expect(events).toEqual([
+      "input ",
+      "change",
+      "input a",
+      "change",
+      "input ab",
+      "change",
+      "input abc",
+      "change",
+    ]);
     expect(document.activeElement).toBe(field);
   });
 
@@ -182,6 +192,49 @@ describe("typing", () => {
       "[Demo] Scroll target not found: missing",
     ]);
     expect(useDemoStore.getState().lastReport?.passed).toBe(4);
+  });
+});
+
+describe("scrolling", () => {
+  /** Gives each `data-size="content/shown"` element those heights, which the page has no layout for. */
+  function layOut(html: string): void {
+    document.body.innerHTML = html;
+    for (const element of document.querySelectorAll<HTMLElement>("[data-size]")) {
+      const [content, shown] = (element.dataset.size ?? "").split("/").map(Number);
+      Object.defineProperty(element, "scrollHeight", { value: content });
+      Object.defineProperty(element, "clientHeight", { value: shown });
+    }
+  }
+
+  it.each([
+    {
+      what: "the element, when it scrolls",
+      html: `<div data-demo-id="area" data-moves data-size="900/300" style="overflow-y: auto">
+        <div data-size="500/100" style="overflow-y: auto"></div></div>`,
+    },
+    {
+      what: "both columns set side by side inside it",
+      html: `<div style="overflow-y: auto" data-size="900/300"><div data-demo-id="area" data-size="400/400">
+        <label><textarea data-moves data-size="900/300"></textarea></label>
+        <div><div data-moves data-size="900/300" style="overflow-y: auto"></div></div>
+        <div data-size="900/300" style="overflow-y: hidden"></div></div></div>`,
+    },
+    {
+      what: "the pane it sits in, past a box that overflows only by rounding",
+      html: `<div data-moves data-size="900/300" style="overflow-y: auto"><div data-size="900/900">
+        <article data-demo-id="area"><div data-size="101/100" style="overflow-x: auto; overflow-y: auto"></div></article></div></div>`,
+    },
+  ])("moves $what", async ({ html }) => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "performance", "requestAnimationFrame"] });
+    layOut(html);
+    const run = start([{ type: "scrollElement", selector: "area", scrollBy: 200, duration: 500 }]);
+    await vi.runAllTimersAsync();
+    await run;
+    const offsets = [...document.querySelectorAll<HTMLElement>("*")]
+      .filter((element) => element.scrollTop !== 0 || element.hasAttribute("data-moves"))
+      .map((element) => [element.tagName, element.hasAttribute("data-moves"), element.scrollTop]);
+    expect(offsets.length).toBeGreaterThan(0);
+    for (const [tag, moves, offset] of offsets) expect([tag, moves, offset]).toEqual([tag, true, 200]);
   });
 });
 
