@@ -144,3 +144,16 @@ describe("choosing the interface language", () => {
     );
   });
 });
+
+describe("counted texts take the language's plural form", () => {
+  it.each([
+    ["ru", 1, "1 глава изменена"],
+    ["ru", 3, "3 главы изменены"],
+    ["ru", 11, "11 глав изменено"],
+    ["ru", 21, "21 глава изменена"],
+    ["tr", 1, "1 bölüm değişti"],
+    ["tr", 2, "2 bölüm değişti"],
+  ])("%s, %i chapters changed", (code, count, expected) => {
+    expect(i18n.getFixedT(code)("versionControl.chaptersChanged", { count })).toBe(expected);
+  });
+});
