@@ -119,7 +119,9 @@ TEST_P(InterfaceLanguage, TheWorkspaceShowsRealLettersNotMissingGlyphBoxes) {
         EXPECT_TRUE(boxes.empty()) << "drawn as missing-glyph boxes: " << ::testing::PrintToString(boxes)
                                    << " (see fc-list :lang=" << language.code << ")";
     }
-    save_picture(capture_window(window_title), "interface-language-" + language.code + ".ppm");
+    // The view as drawn once the last letter is back.
+    save_picture(picture_of(driver, driver.find_element("body"), window_title),
+                 "interface-language-" + language.code + ".ppm");
 #else
     GTEST_SKIP() << "configured without VORLITH_TEST_BUILD";
 #endif

@@ -3,7 +3,8 @@
 // author blueprint «Профиль автора», scaffold «каркас», query letter «письмо-запрос», revision «редакция»,
 // version «версия», corkboard «доска сцен», scene card «карточка сцены», word count «число слов»,
 // developmental edit «структурная редактура», copy edit «корректура», line edit «построчная редактура»,
-// comp title «книга-аналог», agent «агент», pitch «питч». Quotes «…»; counts outside plural keys as «Слов: N».
+// comp title «книга-аналог», agent «агент», pitch «питч». Quotes «…»; counts outside plural keys as «Слов: N»,
+// "words" after a number as «сл.».
 
 export const ru = {
   common: {
@@ -13,7 +14,7 @@ export const ru = {
     settings: "Настройки",
     notAvailableYet: "Пока недоступно",
     close: "Закрыть",
-    words: "слов",
+    words: "сл.",
     tools: "инструменты",
   },
   topBar: {
@@ -216,7 +217,7 @@ export const ru = {
     chapters: "Главы",
     untitled: "Без названия",
     sceneTitle: "Сцена {{number}}",
-    words: "слов",
+    words: "сл.",
     noChapters: "Глав нет. Сначала создайте главы в редакторе.",
     selectChapter: "Выберите главу, чтобы прослушать её",
     cost: "Стоимость: ${{cost}}",
@@ -360,7 +361,7 @@ export const ru = {
     chapters: "Главы",
     untitled: "Без названия",
     sceneTitle: "Сцена {{number}}",
-    words: "слов",
+    words: "сл.",
     noChapters: "Глав нет. Сначала создайте главы в редакторе.",
     selectChapter: "Выберите главу, чтобы начать перевод",
     cost: "Стоимость: ${{cost}}",
@@ -421,7 +422,7 @@ export const ru = {
     editTitle: "Нажмите, чтобы изменить название",
     save: "Сохранить",
     cancel: "Отмена",
-    words: "слов",
+    words: "сл.",
     scene: "Сцена",
     draft: "черновик",
     modeEditing: "Правка",
@@ -558,7 +559,7 @@ export const ru = {
     chapter: "Глава:",
     scene: "Сцена:",
     session: "Сессия:",
-    words: "слов",
+    words: "сл.",
   },
   wordGoal: {
     title: "Цели",
@@ -1590,7 +1591,7 @@ export const ru = {
     builder: "Конструктор",
     builderHint: "Править в структурированном конструкторе",
     view: "Просмотр",
-    words: "слов",
+    words: "сл.",
     writeMoreWords: "Напишите ещё {{remaining}} сл., чтобы открыть",
     writeMoreToUnlock: "Напишите больше, чтобы открыть ({{current}} / {{threshold}} слов)",
     generateBibleFailed: "Не удалось создать Библию истории",
