@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The workspace of the test build in Russian and in Turkish shows its labels in real letters, not in the
-// boxes drawn for letters no installed font holds. A picture of the window is written to
+// boxes drawn for letters no installed font holds. A picture of the workspace is written to
 // "interface-language-{code}.ppm" in the working folder, to be looked at.
 //
 // How a box is told from a letter: each letter beyond ASCII in a shown label is swapped, in place, for
