@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Russian pack. Glossary: chapter «глава», scene «сцена», manuscript «рукопись», story bible «Библия истории»,
 // author blueprint «Профиль автора», scaffold «каркас», query letter «письмо-запрос», revision «редакция»,
-// version «версия», corkboard «доска сцен», scene card «карточка сцены», word count «число слов»,
+// version «версия», corkboard «доска сцен», scene card «карточка сцены», word count «число слов», demo «демо»,
 // developmental edit «структурная редактура», copy edit «корректура», line edit «построчная редактура»,
 // comp title «книга-аналог», agent «агент», pitch «питч». Quotes «…»; counts outside plural keys as «Слов: N»,
 // "words" after a number as «сл.».
@@ -2174,7 +2174,7 @@ export const ru = {
       ctrlNote: "В Windows и Linux используйте Ctrl вместо ⌘.",
     },
     demo: {
-      pending: "Демонстрация пока недоступна.",
+      pending: "Демо пока недоступно.",
     },
     updates: {
       title: "Диагностика автообновления",
@@ -2236,6 +2236,23 @@ export const ru = {
       howBlueprint: "Применяет Профиль автора, чтобы совпадать с вашим стилем",
       howVoice: "При желании учитывает обучение голосу",
       howYours: "Предлагает продолжения, которые звучат как ВАШ текст",
+    },
+  },
+  demoSettings: {
+    overlay: {
+      recording: "ЗАП",
+      tempo: "ТЕМП",
+      failedSuffix: "П",
+      errorSuffix: "О",
+      progress: "{{index}}/{{total}}",
+      passedCount: "Пройдено: {{passed}}/{{total}}",
+      complete: "Готово",
+      pause: "Приостановить демо",
+      resume: "Продолжить демо",
+      speed: "{{speed}}x",
+      changeSpeed: "Скорость воспроизведения",
+      stop: "Остановить демо",
+      replay: "Повторить демо",
     },
   },
 };

@@ -3,8 +3,8 @@
 // author blueprint "Yazar Profili", scaffold "iskelet", query letter "başvuru mektubu", revision "revizyon",
 // version "sürüm", corkboard "mantar pano", scene card "sahne kartı", word count "kelime sayısı",
 // developmental edit "yapısal düzenleme", copy edit "dil düzeltme", line edit "satır düzenleme",
-// comp title "emsal kitap", agent "ajan", pitch "tanıtım", AI "YZ". Nouns after a number stay singular, so counted
-// texts read "{{count}} bölüm"; no suffix is attached to a placeholder.
+// comp title "emsal kitap", agent "ajan", pitch "tanıtım", demo "demo", AI "YZ". Nouns after a number stay
+// singular, so counted texts read "{{count}} bölüm"; no suffix is attached to a placeholder.
 
 export const tr = {
   common: {
@@ -2083,7 +2083,7 @@ export const tr = {
       models: "Modeller",
       autocomplete: "Otomatik Tamamlama",
       shortcuts: "Kısayollar",
-      demo: "Tanıtım Kipi",
+      demo: "Demo Kipi",
       updates: "Güncellemeler",
     },
     signedInAs: "Oturum açan",
@@ -2177,7 +2177,7 @@ export const tr = {
       ctrlNote: "Windows ve Linux'ta ⌘ yerine Ctrl kullanın.",
     },
     demo: {
-      pending: "Tanıtım oynatıcısı henüz kullanılamıyor.",
+      pending: "Demo oynatıcısı henüz kullanılamıyor.",
     },
     updates: {
       title: "Otomatik güncelleme tanılaması",
@@ -2241,6 +2241,23 @@ export const tr = {
       howBlueprint: "Düzyazı üslubunuza uymak için Yazar Profili'ni uygular",
       howVoice: "İsteğe bağlı olarak özel ses eğitimini de katar",
       howYours: "SİZİN yazınız gibi hissettiren devam önerileri sunar",
+    },
+  },
+  demoSettings: {
+    overlay: {
+      recording: "KAYIT",
+      tempo: "TEMPO",
+      failedSuffix: "B",
+      errorSuffix: "H",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} başarılı",
+      complete: "Tamamlandı",
+      pause: "Demoyu duraklat",
+      resume: "Demoyu sürdür",
+      speed: "{{speed}}x",
+      changeSpeed: "Oynatma hızı",
+      stop: "Demoyu durdur",
+      replay: "Demoyu yeniden oynat",
     },
   },
 };
