@@ -88,6 +88,12 @@ describe("the translated packs", () => {
     ["es", 1, "1 capítulo modificado"],
     ["es", 2, "2 capítulos modificados"],
     ["es", 1_000_000, "1000000 de capítulos modificados"],
+    ["ru", 1, "1 глава изменена"],
+    ["ru", 3, "3 главы изменены"],
+    ["ru", 11, "11 глав изменено"],
+    ["ru", 21, "21 глава изменена"],
+    ["tr", 1, "1 bölüm değişti"],
+    ["tr", 2, "2 bölüm değişti"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);

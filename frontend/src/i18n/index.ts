@@ -8,6 +8,8 @@ import { isLanguageCode, languageCodes } from "./languages";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
+import { ru } from "./packs/ru";
+import { tr } from "./packs/tr";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -35,6 +37,8 @@ void i18n.use(initReactI18next).init({
     en: { translation: en },
     fr: { translation: fr },
     es: { translation: es },
+    ru: { translation: ru },
+    tr: { translation: tr },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
