@@ -9,6 +9,7 @@ import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
 import { ja } from "./packs/ja";
+import { zh } from "./packs/zh";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -37,6 +38,7 @@ void i18n.use(initReactI18next).init({
     fr: { translation: fr },
     es: { translation: es },
     ja: { translation: ja },
+    zh: { translation: zh },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
