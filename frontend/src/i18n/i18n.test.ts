@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { useProjectStore } from "@/stores/projectStore";
 import { chooseAppLanguage } from "@/shell/LanguageSwitcher";
+import { applyProjectLanguage } from "@/shell/projectLanguage";
 
 import { installFakeBridge } from "../../tests/helpers/fakeBridge";
 import { aProject } from "../../tests/helpers/records";
@@ -142,5 +143,40 @@ describe("choosing the interface language", () => {
       "Failed to save language preference:",
       new Error("database is locked"),
     );
+  });
+});
+
+describe("counted texts", () => {
+  it.each([
+    ["ja", 1, "other", "1 章が変更されました"],
+    ["ja", 5, "other", "5 章が変更されました"],
+    ["zh", 1, "other", "1 个章节有改动"],
+    ["zh", 5, "other", "5 个章节有改动"],
+  ])("%s for %i uses its %s form", async (code, count, form, text) => {
+    await i18n.changeLanguage(code);
+    expect(i18n.t("versionControl.chaptersChanged", { count, returnDetails: true })).toMatchObject({
+      res: text,
+      usedLng: code,
+      exactUsedKey: `versionControl.chaptersChanged_${form}`,
+    });
+  });
+});
+
+describe("a project's language outside the list", () => {
+  it.each([
+    ["ja", "ツアーを開始", "xx"],
+    ["zh", "开始导览", "eo"],
+  ])("from %s shows English for the run and the next start is English", async (from, before, stored) => {
+    await i18n.changeLanguage(from);
+    expect(i18n.t("tour.startTour")).toBe(before);
+    const bridge = installFakeBridge((cmd, args) =>
+      cmd === "get_preference" && args.key === "app_language" ? stored : null,
+    );
+    await applyProjectLanguage(aProject({ path: "/n" }), i18n);
+    bridge.uninstall();
+    expect(i18n.t("tour.startTour")).toBe("Start Tour");
+    expect(i18n.t("versionControl.chaptersChanged", { count: 5 })).toBe("5 chapters changed");
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe(stored);
+    expect(initialLanguage()).toBe("en");
   });
 });
