@@ -2234,4 +2234,21 @@ export const ja = {
       howYours: "あなた自身が書いたような続きを提案します",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "録画",
+      tempo: "テンポ",
+      failedSuffix: " 失敗",
+      errorSuffix: " エラー",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{total}} 件中 {{passed}} 件合格",
+      complete: "完了",
+      pause: "デモを一時停止",
+      resume: "デモを再開",
+      speed: "{{speed}}x",
+      changeSpeed: "再生速度",
+      stop: "デモを停止",
+      replay: "デモをもう一度再生",
+    },
+  },
 };

@@ -2201,4 +2201,21 @@ export const zh = {
       howYours: "给出读起来像“你”写的续写",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "录制",
+      tempo: "节奏",
+      failedSuffix: " 失败",
+      errorSuffix: " 错误",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} 通过",
+      complete: "完成",
+      pause: "暂停演示",
+      resume: "继续演示",
+      speed: "{{speed}}x",
+      changeSpeed: "播放速度",
+      stop: "停止演示",
+      replay: "重新播放演示",
+    },
+  },
 };
