@@ -3,7 +3,8 @@
 // author blueprint 作家ブループリント, scaffold 骨組み, query letter クエリーレター, revision リビジョン,
 // version バージョン, corkboard コルクボード, scene card シーンカード, word count 語数 (words 語),
 // character キャラクター, project プロジェクト, developmental edit 構成編集, line edit 文章編集,
-// copy edit 校正, agent エージェント, draft 下書き. Quotes 「」, full-width punctuation.
+// copy edit 校正, agent エージェント, draft 下書き, paperback ペーパーバック (the cover format's short button
+// 並製本, hardcover jacket 上製カバー). Quotes 「」, full-width punctuation.
 
 export const ja = {
   common: {
@@ -135,8 +136,8 @@ export const ja = {
     title: "表紙デザイン",
     subtitle: "AI でプロ品質の表紙を生成するか、自作のデザインをアップロードします",
     coverFormat: "表紙の形式",
-    paperback: "ペーパーバック",
-    hardcover: "ハードカバーのカバー",
+    paperback: "並製本",
+    hardcover: "上製カバー",
     paperbackHint: "標準的な 6×9 インチのペーパーバック表紙",
     hardcoverHint: "背表紙付きのハードカバー用ジャケット",
     bookTitle: "書名",
