@@ -89,9 +89,23 @@ describe("the translated packs", () => {
     ["es", 1, "1 capítulo modificado"],
     ["es", 2, "2 capítulos modificados"],
     ["es", 1_000_000, "1000000 de capítulos modificados"],
+    ["ja", 1, "1 章が変更されました"],
+    ["ja", 5, "5 章が変更されました"],
+    ["zh", 1, "1 个章节有改动"],
+    ["zh", 5, "5 个章节有改动"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
+  });
+
+  it.each(["ja", "zh"])("count %s 1 and 5 both take the single form, _other", async (code) => {
+    await i18n.changeLanguage(code);
+    const usedKey = (count: number) =>
+      i18n.t("versionControl.chaptersChanged", { count, returnDetails: true }).exactUsedKey;
+    expect([usedKey(1), usedKey(5)]).toEqual([
+      "versionControl.chaptersChanged_other",
+      "versionControl.chaptersChanged_other",
+    ]);
   });
 
   it("start in the language stored as the local choice", async () => {
@@ -143,22 +157,6 @@ describe("choosing the interface language", () => {
       "Failed to save language preference:",
       new Error("database is locked"),
     );
-  });
-});
-
-describe("counted texts", () => {
-  it.each([
-    ["ja", 1, "other", "1 章が変更されました"],
-    ["ja", 5, "other", "5 章が変更されました"],
-    ["zh", 1, "other", "1 个章节有改动"],
-    ["zh", 5, "other", "5 个章节有改动"],
-  ])("%s for %i uses its %s form", async (code, count, form, text) => {
-    await i18n.changeLanguage(code);
-    expect(i18n.t("versionControl.chaptersChanged", { count, returnDetails: true })).toMatchObject({
-      res: text,
-      usedLng: code,
-      exactUsedKey: `versionControl.chaptersChanged_${form}`,
-    });
   });
 });
 
