@@ -1317,7 +1317,7 @@ export const zh = {
   },
   projectView: {
     continueWriting: "继续写作",
-    resumeWriting: "继续写作 →",
+    resumeWriting: "回到写作 →",
     recentProjects: "最近的项目",
     loadingRecent: "正在加载最近的项目…",
     noRecent: "没有最近的项目。打开或创建项目后会显示在这里。",
