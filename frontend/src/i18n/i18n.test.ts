@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 
 import { useProjectStore } from "@/stores/projectStore";
 import { chooseAppLanguage } from "@/shell/LanguageSwitcher";
+import { applyProjectLanguage } from "@/shell/projectLanguage";
 
 import { installFakeBridge } from "../../tests/helpers/fakeBridge";
 import { aProject } from "../../tests/helpers/records";
@@ -94,9 +95,23 @@ describe("the translated packs", () => {
     ["ru", 21, "21 глава изменена"],
     ["tr", 1, "1 bölüm değişti"],
     ["tr", 2, "2 bölüm değişti"],
+    ["ja", 1, "1 章が変更されました"],
+    ["ja", 5, "5 章が変更されました"],
+    ["zh", 1, "1 个章节有改动"],
+    ["zh", 5, "5 个章节有改动"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
+  });
+
+  it.each(["ja", "zh"])("count %s 1 and 5 both take the single form, _other", async (code) => {
+    await i18n.changeLanguage(code);
+    const usedKey = (count: number) =>
+      i18n.t("versionControl.chaptersChanged", { count, returnDetails: true }).exactUsedKey;
+    expect([usedKey(1), usedKey(5)]).toEqual([
+      "versionControl.chaptersChanged_other",
+      "versionControl.chaptersChanged_other",
+    ]);
   });
 
   it("start in the language stored as the local choice", async () => {
@@ -148,5 +163,24 @@ describe("choosing the interface language", () => {
       "Failed to save language preference:",
       new Error("database is locked"),
     );
+  });
+});
+
+describe("a project's language outside the list", () => {
+  it.each([
+    ["ja", "ツアーを開始", "xx"],
+    ["zh", "开始导览", "eo"],
+  ])("from %s shows English for the run and the next start is English", async (from, before, stored) => {
+    await i18n.changeLanguage(from);
+    expect(i18n.t("tour.startTour")).toBe(before);
+    const bridge = installFakeBridge((cmd, args) =>
+      cmd === "get_preference" && args.key === "app_language" ? stored : null,
+    );
+    await applyProjectLanguage(aProject({ path: "/n" }), i18n);
+    bridge.uninstall();
+    expect(i18n.t("tour.startTour")).toBe("Start Tour");
+    expect(i18n.t("versionControl.chaptersChanged", { count: 5 })).toBe("5 chapters changed");
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe(stored);
+    expect(initialLanguage()).toBe("en");
   });
 });

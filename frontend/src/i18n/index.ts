@@ -10,6 +10,8 @@ import { es } from "./packs/es";
 import { fr } from "./packs/fr";
 import { ru } from "./packs/ru";
 import { tr } from "./packs/tr";
+import { ja } from "./packs/ja";
+import { zh } from "./packs/zh";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -39,6 +41,8 @@ void i18n.use(initReactI18next).init({
     es: { translation: es },
     ru: { translation: ru },
     tr: { translation: tr },
+    ja: { translation: ja },
+    zh: { translation: zh },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
