@@ -5,6 +5,7 @@ import i18n from "i18next";
 import { initReactI18next } from "react-i18next";
 
 import { isLanguageCode, languageCodes } from "./languages";
+import { ar } from "./packs/ar";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
@@ -37,6 +38,7 @@ void i18n.use(initReactI18next).init({
     fr: { translation: fr },
     es: { translation: es },
     ko: { translation: ko },
+    ar: { translation: ar },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
