@@ -104,18 +104,20 @@ Picture picture_with_missing_glyphs(WebDriverSession& driver, const std::string&
     return picture;
 }
 
-// An empty box (tofu) is the same for every character without a glyph: with the script's fonts missing,
-// the label's picture would match the one drawn from private-use characters, which no font has. Two such
-// pictures from different private-use characters must match (the comparison sees tofu as tofu) and show
-// ink (the boxes are drawn); the label's own picture must differ from them in a good share of its ink.
+// A character without a glyph (tofu: an empty box, or nothing) is drawn the same whatever the character:
+// with the script's fonts missing, the label's picture would match the one drawn from private-use
+// characters, which no font has. Two such pictures from different private-use characters must match (the
+// comparison sees tofu as tofu); the label's own picture, which must show ink, must differ from them in a
+// good share of its ink. Without the Korean fonts the Korean labels fail here.
 void expect_real_glyphs(WebDriverSession& driver, const std::string& label) {
     const std::string element = driver.find_element_by_xpath("//*[normalize-space(text())='" + label + "']");
     const Picture drawn = picture_of(driver, element, window_title);
     const Picture tofu = picture_with_missing_glyphs(driver, element, 0xF0000);
     const Picture other_tofu = picture_with_missing_glyphs(driver, element, 0xF0100);
-    ASSERT_GT(ink_pixels(tofu), 20U) << label;
-    EXPECT_LE(differing_pixels(tofu, other_tofu), ink_pixels(tofu) / 50) << label;
-    EXPECT_GT(differing_pixels(drawn, tofu), ink_pixels(drawn) / 4) << label;
+    const std::size_t ink = ink_pixels(drawn);
+    ASSERT_GT(ink, 20U) << label;
+    EXPECT_LE(differing_pixels(tofu, other_tofu), ink / 50) << label;
+    EXPECT_GT(differing_pixels(drawn, tofu), ink / 4) << label;
 }
 
 TEST(InterfaceScripts, KoreanAndArabicDrawRealGlyphsInALeftToRightPage) {
