@@ -2234,4 +2234,21 @@ export const ar = {
       howYours: "يقترح تكملات تبدو كأنها من كتابتك أنت",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "تسجيل",
+      tempo: "الإيقاع",
+      failedSuffix: "ف",
+      errorSuffix: "خ",
+      progress: "{{index}}/{{total}}",
+      passedCount: "\u2067نجح {{passed}} من {{total}}\u2069",
+      complete: "اكتمل",
+      pause: "إيقاف العرض التجريبي مؤقتًا",
+      resume: "استئناف العرض التجريبي",
+      speed: "{{speed}}x",
+      changeSpeed: "سرعة التشغيل",
+      stop: "إيقاف العرض التجريبي",
+      replay: "إعادة العرض التجريبي",
+    },
+  },
 };

@@ -2222,4 +2222,21 @@ export const ko = {
       howYours: "바로 작가님의 글 같은 이어 쓰기를 제안",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "녹화",
+      tempo: "속도",
+      failedSuffix: "실패",
+      errorSuffix: "오류",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{total}}개 중 {{passed}}개 통과",
+      complete: "완료",
+      pause: "데모 일시 정지",
+      resume: "데모 계속",
+      speed: "{{speed}}x",
+      changeSpeed: "재생 속도",
+      stop: "데모 중지",
+      replay: "데모 다시 재생",
+    },
+  },
 };
