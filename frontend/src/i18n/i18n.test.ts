@@ -99,6 +99,14 @@ describe("the translated packs", () => {
     ["ja", 5, "5 章が変更されました"],
     ["zh", 1, "1 个章节有改动"],
     ["zh", 5, "5 个章节有改动"],
+    ["ar", 0, "لم يتغيّر أي فصل (0)"],
+    ["ar", 1, "تغيّر فصل واحد (1)"],
+    ["ar", 2, "تغيّر فصلان (2)"],
+    ["ar", 3, "تغيّرت 3 فصول"],
+    ["ar", 11, "تغيّر 11 فصلًا"],
+    ["ar", 100, "تغيّر 100 فصل"],
+    ["ko", 1, "챕터 1개 변경됨"],
+    ["ko", 5, "챕터 5개 변경됨"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
@@ -146,6 +154,15 @@ describe("choosing the interface language", () => {
         JSON.stringify({ projectId: "p1", projectPath: "/n", key: "app_language", value: "de" }),
       ],
     ]);
+  });
+
+  it("Arabic leaves the page's writing direction left to right", async () => {
+    const bridge = installFakeBridge();
+    await chooseAppLanguage("ar", (code) => i18n.changeLanguage(code));
+    bridge.uninstall();
+    expect(i18n.t("common.close")).toBe("إغلاق");
+    expect(document.documentElement.dir).not.toBe("rtl");
+    expect(document.body.dir).not.toBe("rtl");
   });
 
   it("a failed preference write is logged and the switch stands", async () => {

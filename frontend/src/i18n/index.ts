@@ -5,6 +5,7 @@ import i18n from "i18next";
 import { initReactI18next } from "react-i18next";
 
 import { isLanguageCode, languageCodes } from "./languages";
+import { ar } from "./packs/ar";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
@@ -12,6 +13,7 @@ import { ru } from "./packs/ru";
 import { tr } from "./packs/tr";
 import { ja } from "./packs/ja";
 import { zh } from "./packs/zh";
+import { ko } from "./packs/ko";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -43,6 +45,8 @@ void i18n.use(initReactI18next).init({
     tr: { translation: tr },
     ja: { translation: ja },
     zh: { translation: zh },
+    ko: { translation: ko },
+    ar: { translation: ar },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
