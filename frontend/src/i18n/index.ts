@@ -5,6 +5,7 @@ import i18n from "i18next";
 import { initReactI18next } from "react-i18next";
 
 import { isLanguageCode, languageCodes } from "./languages";
+import { de } from "./packs/de";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
@@ -35,6 +36,7 @@ void i18n.use(initReactI18next).init({
     en: { translation: en },
     fr: { translation: fr },
     es: { translation: es },
+    de: { translation: de },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
