@@ -9,6 +9,7 @@ import { de } from "./packs/de";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
+import { pl } from "./packs/pl";
 import { sv } from "./packs/sv";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
@@ -39,6 +40,7 @@ void i18n.use(initReactI18next).init({
     es: { translation: es },
     de: { translation: de },
     sv: { translation: sv },
+    pl: { translation: pl },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
