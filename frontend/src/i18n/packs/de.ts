@@ -695,7 +695,7 @@ export const de = {
     activePath: "Aktiver Pfad",
     noForks: "Noch keine Handlungsgabelungen",
     noForksText: "Lege Entscheidungspunkte für deine Geschichte an",
-    pathCount: "{{count}} möglich(e) Pfad(e)",
+    pathCount: "Mögliche Pfade: {{count}}",
     addPath: "Pfad hinzufügen",
     pathPlaceholder: "Name des Pfads (z. B. „Die Figur nimmt den Ruf an“)...",
     deletePath: "Pfad löschen",

@@ -694,7 +694,7 @@ export const sv = {
     activePath: "Aktiv väg",
     noForks: "Inga handlingsförgreningar än",
     noForksText: "Skapa beslutspunkter för din berättelse",
-    pathCount: "{{count}} möjlig(a) väg(ar)",
+    pathCount: "Möjliga vägar: {{count}}",
     addPath: "Lägg till väg",
     pathPlaceholder: "Vägens namn (t.ex. ”Personen antar utmaningen”)...",
     deletePath: "Ta bort väg",
