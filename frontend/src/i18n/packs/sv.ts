@@ -137,7 +137,7 @@ export const sv = {
     subtitle: "Skapa professionella bokomslag med AI eller ladda upp en egen design",
     coverFormat: "Omslagsformat",
     paperback: "Pocket",
-    hardcover: "Skyddsomslag",
+    hardcover: "Inbunden",
     paperbackHint: "Vanligt pocketomslag 6×9 tum",
     hardcoverHint: "Skyddsomslag för inbunden bok, med rygg",
     bookTitle: "Boktitel",
