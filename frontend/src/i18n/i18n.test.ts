@@ -101,6 +101,10 @@ describe("the translated packs", () => {
     ["es", 1, "1 capítulo modificado"],
     ["es", 2, "2 capítulos modificados"],
     ["es", 1_000_000, "1000000 de capítulos modificados"],
+    ["pl", 1, "1 rozdział zmieniony"],
+    ["pl", 2, "2 rozdziały zmienione"],
+    ["pl", 5, "5 rozdziałów zmienionych"],
+    ["pl", 22, "22 rozdziały zmienione"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
@@ -272,9 +276,9 @@ describe("the texts left in English", () => {
 });
 
 describe("the project's language with the real packs", () => {
-  it("a project whose app_language is de, opened in Swedish, shows German and keeps it as the local choice", async () => {
-    await i18n.changeLanguage("sv");
-    expect(i18n.t("topBar.projects")).toBe("Projekt");
+  it("a project whose app_language is de, opened in French, shows German and keeps it as the local choice", async () => {
+    await i18n.changeLanguage("fr");
+    expect(i18n.t("topBar.projects")).toBe("Projets");
     const bridge = installFakeBridge((cmd, args) =>
       cmd === "get_preference" && args.key === "app_language" ? "de" : null,
     );
@@ -283,16 +287,5 @@ describe("the project's language with the real packs", () => {
     expect(i18n.language).toBe("de");
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("de");
     expect(i18n.t("topBar.projects")).toBe("Projekte");
-  });
-});
-
-describe("counted texts", () => {
-  it.each([
-    ["pl", 1, "1 rozdział zmieniony"],
-    ["pl", 2, "2 rozdziały zmienione"],
-    ["pl", 5, "5 rozdziałów zmienionych"],
-    ["pl", 22, "22 rozdziały zmienione"],
-  ])("in %s, %i chapters changed reads %s", (lng, count, expected) => {
-    expect(i18n.t("versionControl.chaptersChanged", { lng, count })).toBe(expected);
   });
 });

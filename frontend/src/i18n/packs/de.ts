@@ -2260,4 +2260,21 @@ export const de = {
       howYours: "Schlägt Fortsetzungen vor, die sich wie DEIN Text anfühlen",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "REC",
+      tempo: "TEMPO",
+      failedSuffix: "F",
+      errorSuffix: "E",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} bestanden",
+      complete: "Fertig",
+      pause: "Demo anhalten",
+      resume: "Demo fortsetzen",
+      speed: "{{speed}}x",
+      changeSpeed: "Wiedergabetempo",
+      stop: "Demo beenden",
+      replay: "Demo wiederholen",
+    },
+  },
 };

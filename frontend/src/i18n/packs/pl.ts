@@ -2250,4 +2250,21 @@ export const pl = {
       howYours: "Proponuje kontynuacje, które brzmią jak TWÓJ tekst",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "REC",
+      tempo: "TEMPO",
+      failedSuffix: "N",
+      errorSuffix: "B",
+      progress: "{{index}}/{{total}}",
+      passedCount: "Zaliczone: {{passed}}/{{total}}",
+      complete: "Gotowe",
+      pause: "Wstrzymaj demo",
+      resume: "Wznów demo",
+      speed: "{{speed}}x",
+      changeSpeed: "Szybkość odtwarzania",
+      stop: "Zatrzymaj demo",
+      replay: "Odtwórz demo ponownie",
+    },
+  },
 };

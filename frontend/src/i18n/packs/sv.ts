@@ -2242,4 +2242,21 @@ export const sv = {
       howYours: "Föreslår fortsättningar som känns som DIN text",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "REC",
+      tempo: "TEMPO",
+      failedSuffix: "M",
+      errorSuffix: "F",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} godkända",
+      complete: "Klar",
+      pause: "Pausa demon",
+      resume: "Fortsätt demon",
+      speed: "{{speed}}x",
+      changeSpeed: "Uppspelningshastighet",
+      stop: "Stoppa demon",
+      replay: "Spela upp demon igen",
+    },
+  },
 };
