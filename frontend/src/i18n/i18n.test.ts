@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
+import { LexicalComposer } from "@lexical/react/LexicalComposer";
+import { ContentEditable } from "@lexical/react/LexicalContentEditable";
+import { LexicalErrorBoundary } from "@lexical/react/LexicalErrorBoundary";
+import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import type { LexicalEditor } from "lexical";
+import { createElement as h, createRef, type ReactElement } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
+import { BackupSettingsSection } from "@/backups/BackupSettingsSection";
+import { EDITOR_NODES } from "@/editor/editorNodes";
+import { FindReplaceBar } from "@/editor/find/FindReplaceBar";
+import { ProblemsPanel } from "@/editor/problems/ProblemsPanel";
+import { useProblemsStore } from "@/stores/problemsStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { chooseAppLanguage } from "@/shell/LanguageSwitcher";
 import { applyProjectLanguage } from "@/shell/projectLanguage";
+import { TopBar } from "@/shell/TopBar";
 
 import { installFakeBridge } from "../../tests/helpers/fakeBridge";
 import { aProject } from "../../tests/helpers/records";
@@ -57,10 +70,9 @@ describe("look-up", () => {
   });
 
   it("falls back to English for a key the current pack lacks", async () => {
-    i18n.addResourceBundle("sv", "translation", { topBar: { projects: "Projekt" } }, true, true);
     await i18n.changeLanguage("sv");
     expect(i18n.t("topBar.projects")).toBe("Projekt");
-    expect(i18n.t("topBar.versions")).toBe("Versions");
+    expect(i18n.t("topBar.exportManuscript")).toBe("Word – Manuscript format");
   });
 
   it("a code outside the list shows English", async () => {
@@ -107,6 +119,10 @@ describe("the translated packs", () => {
     ["ar", 100, "تغيّر 100 فصل"],
     ["ko", 1, "챕터 1개 변경됨"],
     ["ko", 5, "챕터 5개 변경됨"],
+    ["pl", 1, "1 rozdział zmieniony"],
+    ["pl", 2, "2 rozdziały zmienione"],
+    ["pl", 5, "5 rozdziałów zmienionych"],
+    ["pl", 22, "22 rozdziały zmienione"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
@@ -199,5 +215,133 @@ describe("a project's language outside the list", () => {
     expect(i18n.t("versionControl.chaptersChanged", { count: 5 })).toBe("5 chapters changed");
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe(stored);
     expect(initialLanguage()).toBe("en");
+  });
+});
+
+/** Every text a rendered screen shows: its text nodes and its tooltips, labels and placeholders. */
+function shownTexts(root: HTMLElement): string[] {
+  const texts: string[] = [];
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node.textContent?.trim();
+    if (text) texts.push(text);
+  }
+  for (const element of root.querySelectorAll("[title], [aria-label], [placeholder]")) {
+    for (const name of ["title", "aria-label", "placeholder"]) {
+      const value = element.getAttribute(name);
+      if (value) texts.push(value);
+    }
+  }
+  return texts.sort();
+}
+
+/** The texts of `screenOf` rendered in the language `code`, after `open` has shown its hidden parts. */
+async function textsIn(code: string, screenOf: () => ReactElement, open: () => Promise<void>) {
+  await i18n.changeLanguage(code);
+  const { container } = render(screenOf());
+  await open();
+  const texts = shownTexts(container);
+  cleanup();
+  return texts;
+}
+
+const findBar = () =>
+  h(
+    LexicalComposer,
+    {
+      initialConfig: {
+        namespace: "languages",
+        nodes: EDITOR_NODES,
+        onError: (error: Error) => {
+          throw error;
+        },
+      },
+    },
+    h(RichTextPlugin, {
+      contentEditable: h(ContentEditable, { className: "editor-input" }),
+      ErrorBoundary: LexicalErrorBoundary,
+    }),
+    h(FindReplaceBar, { mode: "replace", onClose: vi.fn(), initialQuery: "tide", onProjectSearch: vi.fn() }),
+  );
+
+const nothingToOpen = () => Promise.resolve();
+
+describe("the texts left in English", () => {
+  const englishOnly = [
+    {
+      name: "the find-and-replace bar",
+      screen: findBar,
+      open: nothingToOpen,
+      english: "Find in chapter…",
+    },
+    {
+      name: "the problems panel",
+      screen: () => h(ProblemsPanel, { editorRef: createRef<LexicalEditor>() }),
+      open: () => {
+        fireEvent.click(screen.getByRole("button", { name: /\(1\)/ }));
+        return Promise.resolve();
+      },
+      english: "Next problem",
+    },
+    {
+      name: "the backup settings",
+      screen: () => h(BackupSettingsSection),
+      open: async () => {
+        await screen.findByText("/backups/Novel");
+      },
+      english: "Automatic backups",
+    },
+  ];
+
+  it.each(englishOnly)(
+    "$name reads in Swedish exactly as in English",
+    async ({ screen: screenOf, open, english }) => {
+      useProjectStore.setState({ currentProject: aProject() });
+      useProblemsStore
+        .getState()
+        .setErrors([{ type: "spelling", word: "teh", start: 0, end: 3, suggestions: ["the"] }]);
+      const bridge = installFakeBridge((cmd, args) =>
+        cmd === "get_default_backup_dir" ? `/backups/${String(args.projectName)}` : null,
+      );
+      const inEnglish = await textsIn("en", screenOf, open);
+      const inSwedish = await textsIn("sv", screenOf, open);
+      bridge.uninstall();
+      expect(inEnglish).toContain(english);
+      expect(inSwedish).toEqual(inEnglish);
+    },
+  );
+
+  it("the top bar reads in Swedish but for the manuscript-format export and its hint", async () => {
+    const topBar = () => h(TopBar, { onProjects: vi.fn(), onDevEdit: vi.fn(), onVersions: vi.fn() });
+    const openExportMenu = () => {
+      const exportButton = document.querySelector('[aria-haspopup="menu"]');
+      fireEvent.mouseEnter(exportButton?.parentElement as HTMLElement);
+      return Promise.resolve();
+    };
+    const inEnglish = await textsIn("en", topBar, openExportMenu);
+    const inSwedish = await textsIn("sv", topBar, openExportMenu);
+    expect(inSwedish).toContain("Exportera som PDF");
+    expect(inSwedish.filter((text) => inEnglish.includes(text))).toEqual(
+      [
+        "Vorlith",
+        i18n.t("topBar.exportManuscript", { lng: "en" }),
+        i18n.t("topBar.exportManuscriptHint", { lng: "en" }),
+      ].sort(),
+    );
+  });
+});
+
+describe("the project's language with the real packs", () => {
+  it("a project whose app_language is de, opened in French, shows German and keeps it as the local choice", async () => {
+    await i18n.changeLanguage("fr");
+    expect(i18n.t("topBar.projects")).toBe("Projets");
+    const bridge = installFakeBridge((cmd, args) =>
+      cmd === "get_preference" && args.key === "app_language" ? "de" : null,
+    );
+    await act(() => applyProjectLanguage(aProject(), i18n));
+    bridge.uninstall();
+    expect(i18n.language).toBe("de");
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("de");
+    expect(i18n.t("topBar.projects")).toBe("Projekte");
   });
 });

@@ -14,6 +14,12 @@ import { tr } from "./packs/tr";
 import { ja } from "./packs/ja";
 import { zh } from "./packs/zh";
 import { ko } from "./packs/ko";
+import { de } from "./packs/de";
+import { en } from "./packs/en";
+import { es } from "./packs/es";
+import { fr } from "./packs/fr";
+import { pl } from "./packs/pl";
+import { sv } from "./packs/sv";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -47,6 +53,9 @@ void i18n.use(initReactI18next).init({
     zh: { translation: zh },
     ko: { translation: ko },
     ar: { translation: ar },
+    de: { translation: de },
+    sv: { translation: sv },
+    pl: { translation: pl },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
