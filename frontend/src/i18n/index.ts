@@ -8,6 +8,7 @@ import { isLanguageCode, languageCodes } from "./languages";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
+import { it } from "./packs/it";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -35,6 +36,7 @@ void i18n.use(initReactI18next).init({
     en: { translation: en },
     fr: { translation: fr },
     es: { translation: es },
+    it: { translation: it },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
