@@ -9,6 +9,7 @@ import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
 import { it } from "./packs/it";
+import { pt } from "./packs/pt";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -37,6 +38,7 @@ void i18n.use(initReactI18next).init({
     fr: { translation: fr },
     es: { translation: es },
     it: { translation: it },
+    pt: { translation: pt },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
