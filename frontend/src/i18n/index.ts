@@ -9,6 +9,7 @@ import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
 import { it } from "./packs/it";
+import { nl } from "./packs/nl";
 import { pt } from "./packs/pt";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
@@ -39,6 +40,7 @@ void i18n.use(initReactI18next).init({
     es: { translation: es },
     it: { translation: it },
     pt: { translation: pt },
+    nl: { translation: nl },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
