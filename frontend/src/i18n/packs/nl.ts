@@ -1374,7 +1374,7 @@ export const nl = {
     importPlaceholder: "[De inhoud van {{name}} moet hier handmatig worden geplakt]",
     importSuccess: 'Project "{{name}}" gemaakt!',
     importedChapters: "{{count}} document(en) geïmporteerd als hoofdstukken",
-    importFailedFiles: "{{count}} bestand(en) kon(den) niet volledig worden uitgelezen:",
+    importFailedFiles: "Niet volledig uitgelezen bestanden ({{count}}):",
     importPasteManually: "Plak de inhoud handmatig in deze hoofdstukken.",
     importAllSucceeded: "Alle documenten zijn geïmporteerd!",
     failedToImport: "Documenten importeren mislukt: {{error}}",
