@@ -2256,4 +2256,21 @@ export const it = {
       howYours: "Suggerisce continuazioni che sembrano scritte da TE",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "REG",
+      tempo: "TEMPO",
+      failedSuffix: "F",
+      errorSuffix: "E",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} superati",
+      complete: "Completata",
+      pause: "Metti in pausa la demo",
+      resume: "Riprendi la demo",
+      speed: "{{speed}}x",
+      changeSpeed: "Velocità di riproduzione",
+      stop: "Ferma la demo",
+      replay: "Riproduci di nuovo la demo",
+    },
+  },
 };

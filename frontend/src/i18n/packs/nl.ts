@@ -2257,4 +2257,21 @@ export const nl = {
       howYours: "Stelt vervolgen voor die aanvoelen als JOUW tekst",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "OPN",
+      tempo: "TEMPO",
+      failedSuffix: "M",
+      errorSuffix: "F",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} geslaagd",
+      complete: "Voltooid",
+      pause: "Demo pauzeren",
+      resume: "Demo hervatten",
+      speed: "{{speed}}x",
+      changeSpeed: "Afspeelsnelheid",
+      stop: "Demo stoppen",
+      replay: "Demo opnieuw afspelen",
+    },
+  },
 };

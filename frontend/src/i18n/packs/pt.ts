@@ -2254,4 +2254,21 @@ export const pt = {
       howYours: "Sugere continuações que parecem escritas por VOCÊ",
     },
   },
+  demoSettings: {
+    overlay: {
+      recording: "GRAV",
+      tempo: "RITMO",
+      failedSuffix: "F",
+      errorSuffix: "E",
+      progress: "{{index}}/{{total}}",
+      passedCount: "{{passed}}/{{total}} aprovados",
+      complete: "Concluída",
+      pause: "Pausar demo",
+      resume: "Retomar demo",
+      speed: "{{speed}}x",
+      changeSpeed: "Velocidade de reprodução",
+      stop: "Parar demo",
+      replay: "Repetir demo",
+    },
+  },
 };
