@@ -1271,7 +1271,7 @@ export const pt = {
     newChapter: "Novo capítulo",
     deleteAllChapters: "Excluir todos os capítulos",
     deleteAllConfirm: "Excluir todos os {{count}} capítulos? Isso não pode ser desfeito.",
-    chapterCount: "{{count}} capítulos",
+    chapterCount: "Capítulos: {{count}}",
     chapterTitlePlaceholder: "Título do capítulo...",
     create: "Criar",
     cancel: "Cancelar",
