@@ -1274,7 +1274,7 @@ export const it = {
     newChapter: "Nuovo capitolo",
     deleteAllChapters: "Elimina tutti i capitoli",
     deleteAllConfirm: "Eliminare tutti i {{count}} capitoli? L'operazione non si può annullare.",
-    chapterCount: "Capitoli: {{count}}",
+    chapterCount: "Totale: {{count}}",
     chapterTitlePlaceholder: "Titolo del capitolo...",
     create: "Crea",
     cancel: "Annulla",

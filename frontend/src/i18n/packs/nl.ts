@@ -1272,7 +1272,7 @@ export const nl = {
     newChapter: "Nieuw hoofdstuk",
     deleteAllChapters: "Alle hoofdstukken verwijderen",
     deleteAllConfirm: "Alle {{count}} hoofdstukken verwijderen? Dit kan niet ongedaan worden gemaakt.",
-    chapterCount: "Hoofdstukken: {{count}}",
+    chapterCount: "Totaal: {{count}}",
     chapterTitlePlaceholder: "Hoofdstuktitel...",
     create: "Maken",
     cancel: "Annuleren",

@@ -1271,7 +1271,7 @@ export const pt = {
     newChapter: "Novo capítulo",
     deleteAllChapters: "Excluir todos os capítulos",
     deleteAllConfirm: "Excluir todos os {{count}} capítulos? Isso não pode ser desfeito.",
-    chapterCount: "Capítulos: {{count}}",
+    chapterCount: "Total: {{count}}",
     chapterTitlePlaceholder: "Título do capítulo...",
     create: "Criar",
     cancel: "Cancelar",
