@@ -14,7 +14,7 @@ import { launchChromium, root, startDevhost } from "./devhost.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 
-const LANGUAGES = ["fr", "es", "ru", "tr", "ja", "zh", "ko", "ar", "de", "sv", "pl"];
+const LANGUAGES = ["fr", "es", "de", "it", "pt", "nl", "sv", "pl", "ru", "tr", "ja", "zh", "ko", "ar"];
 
 const i18nDir = join(root, "frontend", "src", "i18n");
 const typescript = createRequire(join(root, "frontend", "package.json"))("typescript");

@@ -123,6 +123,16 @@ describe("the translated packs", () => {
     ["pl", 2, "2 rozdziały zmienione"],
     ["pl", 5, "5 rozdziałów zmienionych"],
     ["pl", 22, "22 rozdziały zmienione"],
+    ["it", 0, "0 capitoli modificati"],
+    ["it", 1, "1 capitolo modificato"],
+    ["it", 2, "2 capitoli modificati"],
+    ["it", 1_000_000, "1000000 di capitoli modificati"],
+    ["pt", 0, "0 capítulo alterado"],
+    ["pt", 1, "1 capítulo alterado"],
+    ["pt", 2, "2 capítulos alterados"],
+    ["pt", 1_000_000, "1000000 de capítulos alterados"],
+    ["nl", 1, "1 hoofdstuk gewijzigd"],
+    ["nl", 2, "2 hoofdstukken gewijzigd"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
     await i18n.changeLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
@@ -138,12 +148,15 @@ describe("the translated packs", () => {
     ]);
   });
 
-  it("start in the language stored as the local choice", async () => {
-    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, "es");
+  it.each([
+    ["es", "Ajustes"],
+    ["nl", "Instellingen"],
+  ])("start in %s when it is stored as the local choice", async (code, settings) => {
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, code);
     vi.resetModules();
     const { default: started } = await import("./index");
-    expect(started.language).toBe("es");
-    expect(started.t("topBar.settings")).toBe("Ajustes");
+    expect(started.language).toBe(code);
+    expect(started.t("topBar.settings")).toBe(settings);
   });
 });
 

@@ -6,20 +6,20 @@ import { initReactI18next } from "react-i18next";
 
 import { isLanguageCode, languageCodes } from "./languages";
 import { ar } from "./packs/ar";
-import { en } from "./packs/en";
-import { es } from "./packs/es";
-import { fr } from "./packs/fr";
-import { ru } from "./packs/ru";
-import { tr } from "./packs/tr";
-import { ja } from "./packs/ja";
-import { zh } from "./packs/zh";
-import { ko } from "./packs/ko";
 import { de } from "./packs/de";
 import { en } from "./packs/en";
 import { es } from "./packs/es";
 import { fr } from "./packs/fr";
+import { it } from "./packs/it";
+import { ja } from "./packs/ja";
+import { ko } from "./packs/ko";
+import { nl } from "./packs/nl";
 import { pl } from "./packs/pl";
+import { pt } from "./packs/pt";
+import { ru } from "./packs/ru";
 import { sv } from "./packs/sv";
+import { tr } from "./packs/tr";
+import { zh } from "./packs/zh";
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -47,15 +47,18 @@ void i18n.use(initReactI18next).init({
     en: { translation: en },
     fr: { translation: fr },
     es: { translation: es },
+    de: { translation: de },
+    it: { translation: it },
+    pt: { translation: pt },
+    nl: { translation: nl },
+    sv: { translation: sv },
+    pl: { translation: pl },
     ru: { translation: ru },
     tr: { translation: tr },
     ja: { translation: ja },
     zh: { translation: zh },
     ko: { translation: ko },
     ar: { translation: ar },
-    de: { translation: de },
-    sv: { translation: sv },
-    pl: { translation: pl },
   },
   lng: initialLanguage(),
   fallbackLng: "en",
