@@ -46,9 +46,10 @@ constexpr const char* reference_variable = "VORLITH_MEMORY_REFERENCE";
 constexpr double target_mb = 250.0;
 constexpr int closing_word_count = 8;
 constexpr auto editor_limit = std::chrono::minutes(2);
-// The figures count once two readings a second apart differ by less than 1 %, or after a minute.
-constexpr auto settle_pause = std::chrono::seconds(1);
-constexpr int settle_readings = 60;
+constexpr auto element_limit = std::chrono::seconds(60);
+// The figures count once two readings two seconds apart differ by less than 1 %, or after a minute.
+constexpr auto settle_pause = std::chrono::seconds(2);
+constexpr int settle_readings = 30;
 constexpr double settled_change = 0.01;
 
 struct ProcessMemory {
@@ -178,6 +179,8 @@ std::vector<ProcessMemory> measure_with_book(const bench::BookProject& book) {
     driver.wait_for_page(start_page);
     add_to_recent_projects(driver, book);
     testing::continue_as_guest(driver);
+    // The machine may be loaded: the project screen and the book's chapter list get more time.
+    driver.set_implicit_wait(element_limit);
     driver.click(driver.find_element("[data-recent-path='" + book.path + "']"));
     driver.click(driver.find_element_by_xpath("//*[@data-chapter-title][.='Chapter 1']"));
     const std::string shown = "document.querySelector('.editor-input')?.textContent.includes(" +
