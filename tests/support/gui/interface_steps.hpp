@@ -7,6 +7,10 @@
 
 namespace vorlith::testing {
 
+/// In the real interface: waits for the boot splash to go and continues as a guest, which shows the project
+/// screen; element look-ups wait up to 15 s from here on.
+void continue_as_guest(WebDriverSession& driver);
+
 /// In the real interface: continues as a guest, creates the project `project` with the one chapter
 /// `chapter` and opens it; the WebDriver id of the editor, once it shows the chapter's stored text.
 std::string open_guest_chapter(WebDriverSession& driver, const std::string& project,
