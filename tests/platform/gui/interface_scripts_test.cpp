@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The interface in Korean and Arabic in the test build's window: after a switch through the language
-// switcher, the workspace draws each script with real glyphs, and the Arabic page stays left to right.
-// A picture of the window in each language is written to "interface-<code>.ppm" in the working folder.
+// The interface in Japanese, Korean and Arabic in the test build's window: after a switch through the
+// language switcher, the workspace draws each script with real glyphs, and the Arabic page stays left to
+// right. A picture of the window in each language is written to "interface-<code>.ppm" in the working folder.
 #include "support/gui/interface_steps.hpp"
 #include "support/gui/screenshot.hpp"
 #include "support/gui/webdriver.hpp"
@@ -28,6 +28,7 @@ struct InterfaceLanguage {
 };
 
 const std::vector<InterfaceLanguage> languages = {
+    {"ja", "Japanese", "言語を切り替え", {"章", "AI 執筆アシスタントとの会話を始めましょう"}},
     {"ko", "Korean", "언어 전환", {"챕터", "AI 글쓰기 도우미와 대화를 시작하세요"}},
     {"ar", "Arabic", "تغيير اللغة", {"الفصول", "ابدأ محادثة مع مساعد الكتابة الذكي"}},
 };
@@ -120,7 +121,7 @@ void expect_real_glyphs(WebDriverSession& driver, const std::string& label) {
     EXPECT_GT(differing_pixels(drawn, tofu), ink / 4) << label;
 }
 
-TEST(InterfaceScripts, KoreanAndArabicDrawRealGlyphsInALeftToRightPage) {
+TEST(InterfaceScripts, JapaneseKoreanAndArabicDrawRealGlyphsInALeftToRightPage) {
 #ifdef VORLITH_TEST_BUILD_BINARY
     WebDriverSession driver(VORLITH_TEST_BUILD_BINARY);
     driver.wait_for_page("vorlith://localhost/index.html");
