@@ -14,8 +14,8 @@ namespace vorlith::db {
 namespace {
 
 /// The busy time-out goes first: switching a file to WAL needs a lock another connection may hold.
-/// `secure_delete = FAST` still zeroes deleted rows in b-tree pages but no longer rewrites each freed overflow
-/// page: with the build's default (on), a save whose retention drops a revision wrote about a third more.
+/// `secure_delete = FAST` still zeroes deleted rows in b-tree pages but no longer rewrites each freed
+/// overflow page: with the build's default (on), a save that drops a revision wrote a third more.
 Result<void> configure(Connection& connection) {
     return connection.execute_batch(fmt::format(
         "PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL; PRAGMA secure_delete = FAST", busy_timeout_ms));
