@@ -8,7 +8,9 @@ import type { DemoScript } from "../types";
 import { recordBatch, recordDemo, SLIDES } from "./recordDemo";
 import { ScreenRecorder } from "./screenRecorder";
 
-const runDemo = vi.hoisted(() => vi.fn((_id: string, _steps: unknown[]) => Promise.resolve()));
+const runDemo = vi.hoisted(() =>
+  vi.fn<(id: string, steps: unknown[]) => Promise<void>>(() => Promise.resolve()),
+);
 vi.mock("../runner", () => ({ runDemo }));
 
 vi.mock("../scripts", () => {

@@ -21,12 +21,7 @@ interface Web {
 /** Stubs the web view's recording facilities. */
 function stubWeb({ recorder, formats, canvasStream, displayMedia }: Web) {
   if (recorder) {
-    vi.stubGlobal(
-      "MediaRecorder",
-      class {
-        static isTypeSupported = (type: string) => formats.includes(type);
-      },
-    );
+    vi.stubGlobal("MediaRecorder", { isTypeSupported: (type: string) => formats.includes(type) });
   } else {
     vi.stubGlobal("MediaRecorder", undefined);
   }

@@ -16,12 +16,7 @@ const project = { id: "p1", name: "Harbour", path: "/tmp/p1", created_at: "", up
 
 /** Makes the canvas path available, so the panel offers recording. */
 function stubCanvasRecording() {
-  vi.stubGlobal(
-    "MediaRecorder",
-    class {
-      static isTypeSupported = (type: string) => type === "video/mp4";
-    },
-  );
+  vi.stubGlobal("MediaRecorder", { isTypeSupported: (type: string) => type === "video/mp4" });
   const prototype = HTMLCanvasElement.prototype as { captureStream?: unknown };
   prototype.captureStream = () => ({});
   return () => delete prototype.captureStream;
@@ -104,7 +99,8 @@ describe("DemoSettingsPanel", () => {
   });
 
   it("counts the pending pictures, and shows 0 with a disabled button when all are present", () => {
-    const preset = demoPresets[0]!.content;
+    const preset = demoPresets[0]?.content;
+    if (!preset) throw new Error("no preset");
     const pending = preset.characters.length + preset.locations.length + preset.worldItems.length;
     const { unmount } = render(<DemoSettingsPanel />);
     expect(screen.getByText(new RegExp(`${pending} images? pending\\.`))).toBeTruthy();
