@@ -40,7 +40,8 @@ async function suggestedPath(fileName: string): Promise<string> {
   }
 }
 
-function browserDownload(source: string | Uint8Array<ArrayBuffer>, fileName: string): void {
+/** Offers `source` to the browser as the download `fileName`. */
+export function browserDownload(source: string | Uint8Array<ArrayBuffer>, fileName: string): void {
   const url = typeof source === "string" ? source : URL.createObjectURL(new Blob([source]));
   const link = document.createElement("a");
   link.href = url;
@@ -55,12 +56,14 @@ function browserDownload(source: string | Uint8Array<ArrayBuffer>, fileName: str
 /**
  * Saves the file at `source` (an address, or the bytes themselves) as `fileName`: in the desktop
  * window where the save dialog says (the file is fetched before the dialog opens, so a failed download
- * asks nothing); in a browser as its download.
+ * asks nothing); in a browser as its download. The dialog's one filter is named `filterName`, else after
+ * the file's ending.
  * Fails with the reason when the file cannot be fetched or written.
  */
 export async function downloadToFile(
   source: string | Uint8Array<ArrayBuffer>,
   fileName: string,
+  filterName?: string,
 ): Promise<DownloadOutcome> {
   if (!hasBridge()) {
     browserDownload(source, fileName);
@@ -70,7 +73,9 @@ export async function downloadToFile(
   const extension = fileName.includes(".") ? fileName.slice(fileName.lastIndexOf(".") + 1) : "";
   const target = await dialog.save({
     defaultPath: await suggestedPath(fileName),
-    filters: extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : undefined,
+    filters: extension
+      ? [{ name: filterName ?? extension.toUpperCase(), extensions: [extension] }]
+      : undefined,
   });
   if (!target) return "cancelled";
   await writeInPieces(target, bytes);

@@ -15,7 +15,7 @@ import { useProjectStore } from "@/stores/projectStore";
 
 import { AiBehaviorTab, useAiBehaviorPrompt } from "./AiBehaviorTab";
 import { AppearanceTab } from "./AppearanceTab";
-import { DemoTab } from "./DemoTab";
+import { DemoSettingsPanel } from "./demo/DemoSettingsPanel";
 import { GeneralTab } from "./GeneralTab";
 import { ModelsTab, useModelVisibility } from "./ModelsTab";
 import { FIRST_TAB, settingsTabOf, visibleTabs, type SettingsTab } from "./settingsTabs";
@@ -194,7 +194,7 @@ export function SettingsModal(props: SettingsModalProps) {
           {shown === "models" && <ModelsTab visibility={models} />}
           {shown === "autocomplete" && <AutocompleteSettingsTab />}
           {shown === "shortcuts" && <ShortcutsTab />}
-          {shown === "demo" && <DemoTab />}
+          {shown === "demo" && <DemoSettingsPanel />}
           {shown === "updates" && <UpdateDiagnostics />}
         </div>
         <AccountFooter onClose={onClose} />

@@ -48,7 +48,7 @@ export interface MarketingTempo {
 }
 
 /** A recording in progress; its shape belongs to the recorder. */
-export type RecordingSession = Record<string, unknown>;
+export type RecordingSession = object;
 
 /** The fields kept in local storage. */
 export interface PersistedDemoFields {
@@ -81,6 +81,9 @@ export interface DemoState extends PersistedDemoFields {
   liveStepResults: DemoStepResult[];
   /** Counts the runs started; a run whose number is no longer current has been replaced. */
   runId: number;
+  /** A batch recording goes on while the settings window is closed; its flag and status live here. */
+  batchRunning: boolean;
+  batchStatus: string | null;
 
   setActivePreset: (id: string) => void;
   setStoryContent: (content: StoryContent) => void;
@@ -107,6 +110,7 @@ export interface DemoState extends PersistedDemoFields {
   clearReport: () => void;
   setSlowThreshold: (ms: number) => void;
   setMarketingTempo: (change: Partial<MarketingTempo>) => void;
+  setBatch: (running: boolean, status: string | null) => void;
 }
 
 export const DEFAULT_MARKETING_TEMPO: MarketingTempo = {
@@ -186,6 +190,8 @@ export const useDemoStore = create<DemoState>()(
       marketingTempo: { ...DEFAULT_MARKETING_TEMPO },
       _version: DEMO_STORE_VERSION,
       runId: 0,
+      batchRunning: false,
+      batchStatus: null,
 
       setActivePreset: (id) => {
         const preset = demoPresets.find((entry) => entry.id === id);
@@ -236,6 +242,7 @@ export const useDemoStore = create<DemoState>()(
       setSlowThreshold: (slowThresholdMs) => set({ slowThresholdMs }),
       setMarketingTempo: (change) =>
         set((state) => ({ marketingTempo: { ...state.marketingTempo, ...change } })),
+      setBatch: (batchRunning, batchStatus) => set({ batchRunning, batchStatus }),
     }),
     {
       name: DEMO_STORE_KEY,
