@@ -109,7 +109,7 @@ describe("the settings window for a writer", () => {
 
     // The next ordinary opening starts on the first tab again.
     await page.locator('[data-screen=workspace] > header button[title="Settings"]').click();
-    assert.equal(await selectedTab(page), "General");
+    await settingsWindow(page).getByRole("tab", { name: "General", selected: true }).waitFor();
     await closeSettings(page);
 
     await page.reload();
