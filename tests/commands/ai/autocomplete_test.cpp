@@ -110,7 +110,6 @@ TEST_F(AutocompleteTest, FailedAnswersPrintOnlyTheRequestBlock) {
 // Scaled by 1/25, the short time-out is 1.2 s and the drafting one 4.8 s; the answer comes after 1.8 s
 // (45 s unscaled). Only the exact, case-sensitive phrase gets the drafting time-out.
 TEST_F(AutocompleteTest, OnlyTheWritingAgentPromptWaitsForASlowAnswer) {
-    const CallSettings scaled{.progress = progress, .timeout_scale = 1.0 / 25};
     service.script(path, Script{.body = R"({"suggestions":[]})", .delay = 1800ms});
     const struct {
         const char* prompt;
@@ -122,10 +121,14 @@ TEST_F(AutocompleteTest, OnlyTheWritingAgentPromptWaitsForASlowAnswer) {
         {"You are an AI Writing Agent.", false},
         {"You are a writing assistant.", false},
     };
+    // Each call prints to its own stream: a string stream is not safe to share between threads.
+    std::ostringstream printouts[std::size(cases)];
     std::vector<std::future<Result<sorted_json>>> outcomes;
-    for (const auto& row : cases) {
-        outcomes.push_back(
-            std::async(std::launch::async, [&] { return run_autocompletion(request(row.prompt), scaled); }));
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        outcomes.push_back(std::async(std::launch::async, [&, index] {
+            const CallSettings scaled{.progress = printouts[index], .timeout_scale = 1.0 / 25};
+            return run_autocompletion(request(cases[index].prompt), scaled);
+        }));
     }
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         SCOPED_TRACE(cases[index].prompt);
