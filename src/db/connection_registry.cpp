@@ -16,9 +16,13 @@ namespace {
 /// The busy time-out goes first: switching a file to WAL needs a lock another connection may hold.
 /// `secure_delete = FAST` still zeroes deleted rows in b-tree pages but no longer rewrites each freed
 /// overflow page: with the build's default (on), a save that drops a revision wrote a third more.
+/// `synchronous = NORMAL` syncs the WAL at checkpoints instead of at every commit: a killed program loses
+/// no commit and the file stays sound; only a power cut can undo the last commits (the chapter files,
+/// synced by every save, keep the writer's newest text).
 Result<void> configure(Connection& connection) {
-    return connection.execute_batch(fmt::format(
-        "PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL; PRAGMA secure_delete = FAST", busy_timeout_ms));
+    return connection.execute_batch(fmt::format("PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL; "
+                                                "PRAGMA secure_delete = FAST; PRAGMA synchronous = NORMAL",
+                                                busy_timeout_ms));
 }
 
 /// Brings the file to the current schema unless this process already did; one upgrade per file at a time.

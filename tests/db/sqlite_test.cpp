@@ -160,6 +160,8 @@ TEST(Database, NewFolderIsCreatedAndConfigured) {
     EXPECT_EQ(query_number(*connection, "PRAGMA foreign_keys"), 1);
     EXPECT_EQ(query_text(*connection, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(query_number(*connection, "PRAGMA busy_timeout"), 5000);
+    EXPECT_EQ(query_number(*connection, "PRAGMA synchronous"), 1);   // NORMAL
+    EXPECT_EQ(query_number(*connection, "PRAGMA secure_delete"), 2); // FAST
     // Foreign keys are enforced: a chapter needs its project row.
     Result<std::size_t> orphan =
         connection->execute("INSERT INTO chapters (id, project_id, title, file_path, order_index) VALUES "
