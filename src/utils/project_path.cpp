@@ -35,30 +35,55 @@ bool strictly_inside(const fs::path& outer, const fs::path& inner) {
     return inner_part != inner.end() && !inner_part->empty();
 }
 
-} // namespace
-
-Result<fs::path> resolve_project_file(std::string_view project_path, std::string_view relative_path) {
-    const fs::path relative(relative_path);
-    if (relative.empty() || climbs_or_is_absolute(relative)) {
+Result<void> check_relative(std::string_view relative_path) {
+    if (relative_path.empty() || climbs_or_is_absolute(fs::path(relative_path))) {
         return fail(fmt::format("Refused file path \"{}\": it must be relative to the project folder and "
                                 "must not contain \"..\"",
                                 relative_path));
     }
+    return {};
+}
+
+} // namespace
+
+Result<fs::path> resolve_project_file(std::string_view project_path, std::string_view relative_path) {
+    if (Result<void> checked = check_relative(relative_path); !checked) {
+        return checked.error();
+    }
+    Result<ProjectFiles> files = ProjectFiles::open(project_path);
+    if (!files) {
+        return files.error();
+    }
+    return files->resolve(relative_path);
+}
+
+ProjectFiles::ProjectFiles(fs::path folder, fs::path resolved_folder)
+    : folder_(std::move(folder)), resolved_folder_(std::move(resolved_folder)) {}
+
+Result<ProjectFiles> ProjectFiles::open(std::string_view project_path) {
     std::error_code error;
-    const fs::path root = fs::weakly_canonical(fs::path(project_path), error);
+    fs::path resolved = fs::weakly_canonical(fs::path(project_path), error);
     if (error) {
         return fail(fmt::format("cannot resolve project folder \"{}\": {}", project_path, error.message()));
     }
-    const fs::path target = fs::weakly_canonical(root / relative, error);
+    return ProjectFiles(fs::path(project_path), std::move(resolved));
+}
+
+Result<fs::path> ProjectFiles::resolve(std::string_view relative_path) const {
+    if (Result<void> checked = check_relative(relative_path); !checked) {
+        return checked.error();
+    }
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(resolved_folder_ / relative_path, error);
     if (error) {
         return fail(
             fmt::format("cannot resolve \"{}\" in the project folder: {}", relative_path, error.message()));
     }
-    if (!strictly_inside(root, target)) {
+    if (!strictly_inside(resolved_folder_, target)) {
         return fail(
             fmt::format("Refused file path \"{}\": it leads outside the project folder", relative_path));
     }
-    return fs::path(project_path) / relative;
+    return folder_ / relative_path;
 }
 
 Result<void> check_no_nul(std::string_view key, std::string_view value) {

@@ -15,6 +15,22 @@ namespace vorlith {
 Result<std::filesystem::path> resolve_project_file(std::string_view project_path,
                                                    std::string_view relative_path);
 
+/// `resolve_project_file` for many files of one project folder, whose own links are resolved once.
+class ProjectFiles {
+public:
+    /// Fails when the project folder's path cannot be resolved.
+    static Result<ProjectFiles> open(std::string_view project_path);
+
+    /// The file `relative_path` names, under the same rules as `resolve_project_file`.
+    Result<std::filesystem::path> resolve(std::string_view relative_path) const;
+
+private:
+    ProjectFiles(std::filesystem::path folder, std::filesystem::path resolved_folder);
+
+    std::filesystem::path folder_;
+    std::filesystem::path resolved_folder_;
+};
+
 /// True when `folder` is a project folder: it holds the project database ".manuscript/project.db".
 bool is_project_folder(const std::filesystem::path& folder);
 

@@ -46,9 +46,16 @@ TEST(ResolveProjectFile, RefusesAbsoluteClimbingAndEscapingPaths) {
         {"folder link out of the project", "linked/secret.md", escape, {}},
         {"file link out of the project", "chapters/leak.md", escape, {}},
     };
+    // One folder resolved once for every file gives the same answers.
+    const Result<ProjectFiles> files = ProjectFiles::open(project.string());
+    ASSERT_TRUE(files) << files.error().message;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const Result<fs::path> resolved = resolve_project_file(project.string(), row.relative);
+        const Result<fs::path> resolved_in_folder = files->resolve(row.relative);
+        ASSERT_EQ(resolved.ok(), resolved_in_folder.ok());
+        EXPECT_EQ(resolved ? resolved->string() : resolved.error().message,
+                  resolved_in_folder ? resolved_in_folder->string() : resolved_in_folder.error().message);
         if (row.refusal.empty()) {
             ASSERT_TRUE(resolved) << resolved.error().message;
             EXPECT_EQ(*resolved, project / row.relative);

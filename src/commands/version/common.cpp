@@ -38,10 +38,12 @@ snapshot_chapters(db::Connection& connection, std::string_view project_id, std::
     if (!rows) {
         return rows.error();
     }
+    // A folder that cannot be resolved leaves every chapter's content empty, as a missing file does.
+    const Result<ProjectFiles> files = ProjectFiles::open(project_path);
     std::vector<ChapterSnapshot> chapters;
     chapters.reserve(rows->size());
     for (Row& row : *rows) {
-        Result<std::filesystem::path> file = resolve_project_file(project_path, row.file_path);
+        Result<std::filesystem::path> file = files ? files->resolve(row.file_path) : files.error();
         if (file) {
             Result<std::string> text = read_text_file(*file);
             row.chapter.content = text ? std::move(text).value() : std::string();
