@@ -219,7 +219,9 @@ describe("the planning store against the native side", () => {
     await devhost.queueDialogAnswer(project.path);
     await devhost.emit("menu:open-project");
     await page.waitForFunction((id) => JSON.parse(localStorage.getItem("last_project"))?.id === id, project.id);
-    assert.deepEqual(await held(), [], "reopening the first project drops the second one's");
+    // The first project's own characters may already be loaded again; the second one's must be gone.
+    const reopened = await held();
+    assert.ok(!reopened.includes("Bo"), `reopening the first project drops the second one's: ${reopened}`);
   });
 });
 
