@@ -216,6 +216,7 @@ describe("a project's language outside the list", () => {
   it.each([
     ["ja", "ツアーを開始", "xx"],
     ["zh", "开始导览", "eo"],
+    ["ja", "ツアーを開始", "zh-TW"],
   ])("from %s shows English for the run and the next start is English", async (from, before, stored) => {
     await i18n.changeLanguage(from);
     expect(i18n.t("tour.startTour")).toBe(before);
