@@ -106,6 +106,8 @@ protected:
                        std::vector<std::string>{"VORLITH_TEST_SERVICE_ORIGIN=" + service.origin()});
         std::ofstream(driver->home() / ".asoundrc") << "pcm.!default { type null }\n";
         driver->wait_for_page("vorlith://localhost/index.html");
+        // The tour's prompt would come up over the panel's lower rows some seconds after sign-in.
+        driver->execute("window.localStorage.setItem('vorlith-tour-completed', 'true');");
         sign_in(*driver, "ada@example.com", "secret words");
         driver->click(driver->find_element_by_xpath("//button[contains(., 'Create New Project')]"));
         driver->send_keys(driver->find_element("input[placeholder='My Novel']"), "Beacon\uE007");
