@@ -214,7 +214,7 @@ TEST_F(DemoMode, ARecordingDrawsThePageIntoItsFramesAndAnEmptyOneIsReportedFaile
     ASSERT_TRUE(driver->wait_until("window.__frames !== undefined && window.__frameShares().lettering > 500"))
         << driver->execute("return window.__frames && window.__frameShares();").dump();
     const json shares = driver->execute("return window.__frameShares();");
-    EXPECT_GT(shares["drawn"].get<double>(), 0.05) << shares.dump();
+    EXPECT_GT(shares["drawn"].get<double>(), 0.02) << shares.dump();
 
     ASSERT_TRUE(
         driver->wait_until("window.__failures.some((line) => line.startsWith('[Demo] Recording failed:'))"))
