@@ -2,6 +2,7 @@
 // The writing agent in a test build's window: signed in against a loopback service, the draft streams
 // from the service into the ghost text, across a preflight for the bearer token and a write that ends
 // inside a character.
+#include "support/gui/interface_steps.hpp"
 #include "support/gui/webdriver.hpp"
 
 #include <gtest/gtest.h>
@@ -94,12 +95,7 @@ TEST(Autocomplete, TheAgentsDraftStreamsFromTheServiceIntoTheGhostText) {
     DraftService service;
     WebDriverSession driver(VORLITH_TEST_BUILD_BINARY, {"VORLITH_TEST_SERVICE_ORIGIN=" + service.origin()});
     driver.wait_for_page("vorlith://localhost/index.html");
-    driver.set_implicit_wait(std::chrono::seconds(15));
-    ASSERT_TRUE(driver.wait_until("document.getElementById('vorlith-boot-splash') === null"));
-    driver.click(driver.find_element_by_xpath("//button[contains(., 'Get Started')]"));
-    driver.send_keys(driver.find_element("#auth-email"), "w@example.com");
-    driver.send_keys(driver.find_element("#auth-password"), "secret words\uE007");
-    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-session=signed-in]') !== null"));
+    sign_in(driver, "w@example.com", "secret words");
 
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Create New Project')]"));
     driver.send_keys(driver.find_element("input[placeholder='My Novel']"), "Letters\uE007");

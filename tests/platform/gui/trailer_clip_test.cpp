@@ -2,6 +2,7 @@
 // A book trailer clip in the test build's real window: signed in against a loopback service whose video
 // generation answers with a finished H.264 MP4 made by ffmpeg, the clip is listed and plays to its end
 // (ALSA's default device in the test HOME is the null device).
+#include "support/gui/interface_steps.hpp"
 #include "support/gui/webdriver.hpp"
 #include "support/process.hpp"
 
@@ -86,12 +87,7 @@ TEST(TrailerClip, AGeneratedMp4ClipPlaysToItsEnd) {
     WebDriverSession driver(VORLITH_TEST_BUILD_BINARY, {"VORLITH_TEST_SERVICE_ORIGIN=" + service.origin()});
     std::ofstream(driver.home() / ".asoundrc") << "pcm.!default { type null }\n";
     driver.wait_for_page("vorlith://localhost/index.html");
-    driver.set_implicit_wait(std::chrono::seconds(15));
-    ASSERT_TRUE(driver.wait_until("document.getElementById('vorlith-boot-splash') === null"));
-    driver.click(driver.find_element_by_xpath("//button[contains(., 'Get Started')]"));
-    driver.send_keys(driver.find_element("#auth-email"), "w@example.com");
-    driver.send_keys(driver.find_element("#auth-password"), "secret words\uE007");
-    ASSERT_TRUE(driver.wait_until("document.querySelector('[data-session=signed-in]') !== null"));
+    sign_in(driver, "w@example.com", "secret words");
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Create New Project')]"));
     driver.send_keys(driver.find_element("input[placeholder='My Novel']"), "Letters\uE007");
 

@@ -6,13 +6,31 @@
 
 namespace vorlith::testing {
 
-void continue_as_guest(WebDriverSession& driver) {
+namespace {
+
+void wait_for_boot_splash(WebDriverSession& driver) {
     driver.set_implicit_wait(std::chrono::seconds(15));
     // The boot splash covers the page until it has faded out.
     if (!driver.wait_until("document.getElementById('vorlith-boot-splash') === null")) {
         throw std::runtime_error("the boot splash did not go away");
     }
+}
+
+} // namespace
+
+void continue_as_guest(WebDriverSession& driver) {
+    wait_for_boot_splash(driver);
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Continue as Guest')]"));
+}
+
+void sign_in(WebDriverSession& driver, const std::string& email, const std::string& password) {
+    wait_for_boot_splash(driver);
+    driver.click(driver.find_element_by_xpath("//button[contains(., 'Get Started')]"));
+    driver.send_keys(driver.find_element("#auth-email"), email);
+    driver.send_keys(driver.find_element("#auth-password"), password + "\uE007");
+    if (!driver.wait_until("document.querySelector('[data-session=signed-in]') !== null")) {
+        throw std::runtime_error("signing in as " + email + " did not succeed");
+    }
 }
 
 std::string open_guest_chapter(WebDriverSession& driver, const std::string& project,

@@ -11,6 +11,10 @@ namespace vorlith::testing {
 /// screen; element look-ups wait up to 15 s from here on.
 void continue_as_guest(WebDriverSession& driver);
 
+/// In the test build's interface: waits for the boot splash to go and signs in as `email` with `password`
+/// against the loopback service; element look-ups wait up to 15 s from here on.
+void sign_in(WebDriverSession& driver, const std::string& email, const std::string& password);
+
 /// In the real interface: continues as a guest, creates the project `project` with the one chapter
 /// `chapter` and opens it; the WebDriver id of the editor, once it shows the chapter's stored text.
 std::string open_guest_chapter(WebDriverSession& driver, const std::string& project,

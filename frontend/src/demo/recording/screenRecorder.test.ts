@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, describe, expect, it, vi } from "vitest";
 
+vi.mock("html2canvas-pro", () => ({ default: () => Promise.resolve(document.createElement("canvas")) }));
+
 import {
   type CaptureMethod,
   detectCaptureMethod,
+  EMPTY_RECORDING_MESSAGE,
   preferredFormat,
   ScreenRecorder,
   startCanvasCapture,
@@ -87,5 +90,47 @@ describe("starting a recording", () => {
     vi.spyOn(console, "warn").mockImplementation(() => {});
     await expect(startCanvasCapture()).rejects.toThrow(UNSUPPORTED_FORMAT_MESSAGE);
     await expect(ScreenRecorder.start(true)).rejects.toThrow("RECORDING_UNAVAILABLE");
+  });
+});
+
+/** A recorder that hands back `pieces` (their sizes in bytes) when stopped. */
+function stubRecorderHanding(pieces: number[]) {
+  class Recorder extends EventTarget {
+    static isTypeSupported = (type: string) => type === "video/mp4";
+    state: RecordingState = "inactive";
+    start() {
+      this.state = "recording";
+    }
+    stop() {
+      this.state = "inactive";
+      for (const size of pieces) {
+        this.dispatchEvent(Object.assign(new Event("dataavailable"), { data: new Blob(["x".repeat(size)]) }));
+      }
+      this.dispatchEvent(new Event("stop"));
+    }
+  }
+  stubWeb({ ...all, displayMedia: false });
+  vi.stubGlobal("MediaRecorder", Recorder);
+  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
+  const track = { requestFrame: vi.fn(), stop: vi.fn() };
+  (HTMLCanvasElement.prototype as { captureStream?: unknown }).captureStream = () => ({
+    getTracks: () => [track],
+    getVideoTracks: () => [track],
+  });
+}
+
+describe("stopping a canvas recording", () => {
+  it("answers the recorded bytes in their format", async () => {
+    stubRecorderHanding([0, 3, 2]);
+    const session = await startCanvasCapture();
+    const video = await session.stop();
+    expect(video.mimeType).toBe("video/mp4");
+    expect(video.data.size).toBe(5);
+  });
+
+  it("fails when the web view's recorder handed back no bytes, so nothing empty is saved", async () => {
+    stubRecorderHanding([0]);
+    const session = await startCanvasCapture();
+    await expect(session.stop()).rejects.toThrow(EMPTY_RECORDING_MESSAGE);
   });
 });

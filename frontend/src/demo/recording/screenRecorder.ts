@@ -21,6 +21,7 @@ export const VIDEO_FORMATS = [
 
 export const UNSUPPORTED_FORMAT_MESSAGE = "MediaRecorder: no supported video MIME type found";
 export const RECORDING_UNAVAILABLE = "RECORDING_UNAVAILABLE";
+export const EMPTY_RECORDING_MESSAGE = "MediaRecorder: the recording holds no video data";
 
 const BITS_PER_SECOND = 8_000_000;
 const DATA_INTERVAL_MS = 500;
@@ -75,7 +76,10 @@ export function videoFileName(name: string, mimeType: string): string {
 
 const sleep = (ms: number) => new Promise<void>((resolve) => window.setTimeout(resolve, ms));
 
-/** Records `stream` in `mimeType`; answers the recorder and the collected video once it has stopped. */
+/**
+ * Records `stream` in `mimeType`; answers the recorder and the collected video once it has stopped, which
+ * fails when the recorder handed back no data (a web view that accepts the format but cannot mux it).
+ */
 function recordStream(stream: MediaStream, mimeType: string | null) {
   const recorder = new MediaRecorder(stream, {
     ...(mimeType ? { mimeType } : {}),
@@ -85,12 +89,18 @@ function recordStream(stream: MediaStream, mimeType: string | null) {
   recorder.addEventListener("dataavailable", (event) => {
     if (event.data.size > 0) chunks.push(event.data);
   });
-  const stopped = new Promise<RecordedVideo>((resolve) => {
+  const stopped = new Promise<RecordedVideo>((resolve, reject) => {
     recorder.addEventListener("stop", () => {
+      if (chunks.length === 0) {
+        reject(new Error(EMPTY_RECORDING_MESSAGE));
+        return;
+      }
       const type = mimeType ?? "video/webm";
       resolve({ data: new Blob(chunks, { type }), mimeType: type });
     });
   });
+  // A cancelled session's result is never read: its failure must not surface as an unhandled rejection.
+  stopped.catch(() => undefined);
   recorder.start(DATA_INTERVAL_MS);
   const finish = () => {
     if (recorder.state !== "inactive") recorder.stop();

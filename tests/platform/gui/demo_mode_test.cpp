@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+// Demo mode in the test build's real window, for an administrator signed in against a loopback service
+// with a project open and the settings window on its "Demo Mode" tab (ALSA's default device in the test
+// HOME is the null device): an annotation's narration plays to its end, the panel offers canvas capture,
+// and a recording draws the page into its frames.
+#include "support/gui/interface_steps.hpp"
+#include "support/gui/webdriver.hpp"
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vorlith::testing {
+namespace {
+
+/// What the narration asked the service for.
+struct SpeechRequest {
+    json body;
+    std::string authorization;
+};
+
+/// The administrator's sign-in, the voice list and the narration's speech (a one-second WAV made by
+/// ffmpeg) on 127.0.0.1, readable by pages of any origin; any other path is 404.
+class DemoService {
+public:
+    DemoService() {
+        const std::string wav = (m_folder / "narration.wav").string();
+        run_tool({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
+                  wav});
+        std::ifstream file(wav, std::ios::binary);
+        m_wav.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+
+        m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Access-Control-Allow-Origin", "*");
+        });
+        m_server.Options(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            response.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+            response.status = 204;
+        });
+        m_server.Post("/api/auth/login", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                R"({"user":{"id":"u1","email":"ada@example.com","name":"Ada","isAdmin":true},"token":"tok-admin"})",
+                "application/json");
+        });
+        m_server.Get("/api/ai/voices", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"({"voices":[{"id":"eve","name":"Eve","provider":"grok"}]})",
+                                 "application/json");
+        });
+        m_server.Post("/api/ai/text-to-speech",
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                          {
+                              std::lock_guard guard(m_lock);
+                              m_speech.push_back({json::parse(request.body, nullptr, false),
+                                                  request.get_header_value("Authorization")});
+                          }
+                          response.set_content(json({{"audioUrl", origin() + "/media/narration.wav"}}).dump(),
+                                               "application/json");
+                      });
+        m_server.Get("/media/narration.wav", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(m_wav, "audio/wav");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    DemoService(const DemoService&) = delete;
+    DemoService& operator=(const DemoService&) = delete;
+    ~DemoService() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::vector<SpeechRequest> speech() const {
+        std::lock_guard guard(m_lock);
+        return m_speech;
+    }
+
+private:
+    TempFolder m_folder;
+    std::string m_wav;
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_lock;
+    std::vector<SpeechRequest> m_speech;
+};
+
+/// The row of the demo script `id` in the panel.
+std::string script_row(const std::string& id) {
+    return "[data-settings-tab=demo] [data-demo-script='" + id + "']";
+}
+
+class DemoMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef VORLITH_TEST_BUILD_BINARY
+        driver.emplace(VORLITH_TEST_BUILD_BINARY,
+                       std::vector<std::string>{"VORLITH_TEST_SERVICE_ORIGIN=" + service.origin()});
+        std::ofstream(driver->home() / ".asoundrc") << "pcm.!default { type null }\n";
+        driver->wait_for_page("vorlith://localhost/index.html");
+        // The tour's prompt would come up over the panel's lower rows some seconds after sign-in.
+        driver->execute("window.localStorage.setItem('vorlith-tour-completed', 'true');");
+        sign_in(*driver, "ada@example.com", "secret words");
+        driver->click(driver->find_element_by_xpath("//button[contains(., 'Create New Project')]"));
+        driver->send_keys(driver->find_element("input[placeholder='My Novel']"), "Beacon\uE007");
+        driver->click(driver->find_element("[data-screen=workspace] > header button[title='Settings']"));
+        driver->click(driver->find_element_by_xpath("//*[@role='tab'][.='Demo Mode']"));
+        driver->find_element(script_row("query-tracker"));
+#else
+        GTEST_SKIP() << "configured without VORLITH_TEST_BUILD";
+#endif
+    }
+
+    DemoService service;
+    std::optional<WebDriverSession> driver;
+};
+
+TEST_F(DemoMode, AnAnnotationsNarrationPlaysToItsEndWithoutAClick) {
+    driver->click(driver->find_element("input[role=switch][aria-label='Enable Narration']"));
+    driver->click(driver->find_element("select[aria-label=Voice] option[value=eve]"));
+    // The narration's audio is never in the document: every element that starts playing is watched.
+    driver->execute(R"js(
+        window.__narration = [];
+        const play = HTMLMediaElement.prototype.play;
+        HTMLMediaElement.prototype.play = function () {
+            for (const name of ['playing', 'ended', 'error'])
+                this.addEventListener(name, () =>
+                    window.__narration.push(`${name} ${this.src.split('/').pop()} ${this.volume.toFixed(2)}`));
+            return play.call(this);
+        };
+    )js");
+    // A script's click is no user gesture: only the web view's autoplay rule lets the narration play.
+    driver->execute("[...document.querySelectorAll(arguments[0] + ' button')].find((b) => b.textContent === "
+                    "'Run').click();",
+                    json::array({script_row("query-tracker")}));
+
+    ASSERT_TRUE(driver->wait_until("window.__narration.includes('ended narration.wav 0.90')"))
+        << driver->execute("return window.__narration;").dump();
+    const json heard = driver->execute("return window.__narration.slice(0, 2);");
+    EXPECT_EQ(heard, json::parse(R"(["playing narration.wav 0.90", "ended narration.wav 0.90"])"));
+    const std::vector<SpeechRequest> speech = service.speech();
+    ASSERT_FALSE(speech.empty());
+    EXPECT_EQ(speech[0].body, json::parse(R"({"text": "Query Tracker -- every submission in one place",
+                                               "voiceId": "eve", "provider": "grok"})"));
+    EXPECT_EQ(speech[0].authorization, "Bearer tok-admin");
+}
+
+TEST_F(DemoMode, ThePanelOffersCanvasCaptureAndARecordButtonForEveryScript) {
+    EXPECT_EQ(driver->text_of(driver->find_element("[data-demo-capture]")),
+              "Capture method: Canvas Capture (~10fps)");
+    EXPECT_EQ(driver->execute(R"js(
+        const rows = [...document.querySelectorAll('[data-settings-tab=demo] [data-demo-script]')];
+        return [rows.length, rows.filter((row) =>
+            row.querySelector('button[title="Run demo and record as video"]') !== null).length];
+    )js"),
+              json::parse("[23, 23]"));
+}
+
+// WebKitGTK's recorder accepts "video/mp4" but muxes it only through the fragmented MP4 muxer of
+// GStreamer's Rust plugins, which Debian 12 does not have: the session runs and hands back no bytes. The
+// frames are checked while it records, then the empty recording must end as a failure with no file saved.
+TEST_F(DemoMode, ARecordingDrawsThePageIntoItsFramesAndAnEmptyOneIsReportedFailed) {
+    driver->click(driver->find_element("input[role=switch][aria-label='Enable Marketing Tempo']"));
+    driver->execute(R"js(
+        window.__failures = [];
+        const error = console.error;
+        console.error = (...parts) => {
+            window.__failures.push(parts.map(String).join(' '));
+            error.apply(console, parts);
+        };
+        window.__recordedBytes = 0;
+        const start = MediaRecorder.prototype.start;
+        MediaRecorder.prototype.start = function (...options) {
+            this.addEventListener('dataavailable', (event) => { window.__recordedBytes += event.data.size; });
+            return start.apply(this, options);
+        };
+        const captureStream = HTMLCanvasElement.prototype.captureStream;
+        HTMLCanvasElement.prototype.captureStream = function (...options) {
+            window.__frames = this;
+            return captureStream.apply(this, options);
+        };
+        // How much of the last frame differs from the page's background, and how many of its pixels have
+        // the colour of the page's text.
+        window.__frameShares = () => {
+            const frame = window.__frames;
+            const pixels = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
+            const rgb = (css) => css.match(/\d+/g).slice(0, 3).map(Number);
+            const background = rgb(getComputedStyle(document.body).backgroundColor);
+            const text = rgb(getComputedStyle(document.querySelector('[data-screen=workspace]')).color);
+            const near = (at, colour, limit) => colour.every((value, i) => Math.abs(pixels[at + i] - value) <= limit);
+            let drawn = 0;
+            let lettering = 0;
+            for (let at = 0; at < pixels.length; at += 4) {
+                if (!near(at, background, 8)) drawn += 1;
+                if (near(at, text, 24)) lettering += 1;
+            }
+            return {drawn: drawn / (pixels.length / 4), lettering};
+        };
+    )js");
+    const std::string record =
+        driver->find_element(script_row("query-tracker") + " button[title='Run demo and record as video']");
+    driver->execute("arguments[0].scrollIntoView({block: 'center'});",
+                    json::array({{{"element-6066-11e4-a52e-4f735466cecf", record}}}));
+    driver->click(record);
+
+    ASSERT_TRUE(driver->wait_until("window.__frames !== undefined && window.__frameShares().lettering > 500"))
+        << driver->execute("return window.__frames && window.__frameShares();").dump();
+    const json shares = driver->execute("return window.__frameShares();");
+    EXPECT_GT(shares["drawn"].get<double>(), 0.02) << shares.dump();
+
+    ASSERT_TRUE(
+        driver->wait_until("window.__failures.some((line) => line.startsWith('[Demo] Recording failed:'))"))
+        << driver->execute("return window.__failures;").dump();
+    EXPECT_EQ(
+        driver->execute("return window.__failures.filter((line) => line.startsWith('[Demo]'));"),
+        json::array({"[Demo] Recording failed: Error: MediaRecorder: the recording holds no video data"}));
+    EXPECT_EQ(driver->execute("return window.__recordedBytes;"), 0);
+    EXPECT_EQ(driver->execute("return [...document.querySelectorAll('[data-testid=demo-controls] span')]"
+                              ".some((badge) => badge.textContent === 'REC');"),
+              false);
+    // The save dialog would have opened in Documents, where the project was created.
+    for (const auto& entry : std::filesystem::directory_iterator(driver->home() / "Documents")) {
+        EXPECT_NE(entry.path().extension(), ".mp4") << entry.path();
+    }
+}
+
+} // namespace
+} // namespace vorlith::testing
