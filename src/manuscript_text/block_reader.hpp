@@ -33,9 +33,6 @@ struct ParagraphShape {
 /// The first rule that matches the paragraph.
 ParagraphShape shape_of(Lines lines);
 
-/// The block of a paragraph; nullopt for an author's note and for a paragraph without visible text.
-std::optional<Block> block_of(Lines lines);
-
 /// The text that the inline reader gets: the rest of the first line, then each further line behind a
 /// line-break mark (an empty line adds the mark alone).
 std::string joined_block_text(std::string_view first_rest, Lines lines);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The block reader: one stored file to lines, lines to paragraphs, paragraphs to blocks.
 #include "manuscript_text/block_reader.hpp"
+#include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace vorlith::block_reader {
 
@@ -54,11 +57,13 @@ bool is_blank_line(std::string_view line) {
     return text_scan::is_all_white_space(line);
 }
 
-std::vector<TextSpan> block_spans(std::string_view first_rest, Lines lines) {
+/// The spans of a paragraph's text, or nullopt when they wait in the reader.
+std::optional<std::vector<TextSpan>> block_spans(std::string_view first_rest, Lines lines,
+                                                 inline_reader::SpanReader& reader) {
     if (lines.size() == 1) {
-        return parse_inline_markdown(first_rest);
+        return reader.read(first_rest);
     }
-    return parse_inline_markdown(joined_block_text(first_rest, lines));
+    return reader.read(joined_block_text(first_rest, lines));
 }
 
 bool is_scene_break(std::string_view first, Lines lines) {
@@ -105,14 +110,59 @@ std::pair<TextAlign, std::string_view> split_align_marker(std::string_view first
     return {TextAlign::Left, first};
 }
 
-std::optional<Block> paragraph_block(TextAlign align, std::string_view rest, Lines lines) {
-    std::vector<TextSpan> spans = block_spans(rest, lines);
-    for (const TextSpan& span : spans) {
-        if (!text_scan::is_all_white_space(span.text)) {
-            return Block{Block::Paragraph{align, std::move(spans)}};
-        }
+bool has_visible_text(const std::vector<TextSpan>& spans) {
+    return std::any_of(spans.begin(), spans.end(),
+                       [](const TextSpan& span) { return !text_scan::is_all_white_space(span.text); });
+}
+
+/// The spans of any variant of a block, const or not, or nullptr for a scene break.
+template <class AnyBlock> auto* spans_of(AnyBlock& block) {
+    using Spans =
+        std::conditional_t<std::is_const_v<AnyBlock>, const std::vector<TextSpan>, std::vector<TextSpan>>;
+    return std::visit(
+        [](auto& variant) -> Spans* {
+            if constexpr (requires { variant.spans; }) {
+                return &variant.spans;
+            } else {
+                return nullptr;
+            }
+        },
+        block.value);
+}
+
+/// A paragraph's block, whose spans may wait in the span reader.
+struct ReadBlock {
+    Block block;
+    bool spans_waiting = false;
+};
+
+/// The block of a paragraph; nullopt for an author's note and for a paragraph without visible text. A
+/// text that waits opens with a letter, and so is visible.
+std::optional<ReadBlock> block_of(Lines lines, inline_reader::SpanReader& reader) {
+    const ParagraphShape shape = shape_of(lines);
+    if (shape.kind == ParagraphKind::Note) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (shape.kind == ParagraphKind::SceneBreak) {
+        return ReadBlock{Block{Block::SceneBreak{}}};
+    }
+    std::optional<std::vector<TextSpan>> read = block_spans(shape.rest, lines, reader);
+    const bool waiting = !read.has_value();
+    std::vector<TextSpan> spans = waiting ? std::vector<TextSpan>() : std::move(*read);
+    switch (shape.kind) {
+    case ParagraphKind::Heading:
+        return ReadBlock{Block{Block::Heading{shape.level, std::move(spans)}}, waiting};
+    case ParagraphKind::Quote:
+        return ReadBlock{Block{Block::Blockquote{std::move(spans)}}, waiting};
+    case ParagraphKind::ListItem:
+        return ReadBlock{Block{Block::ListItem{shape.number, std::move(spans)}}, waiting};
+    default:
+        break;
+    }
+    if (!waiting && !has_visible_text(spans)) {
+        return std::nullopt;
+    }
+    return ReadBlock{Block{Block::Paragraph{shape.align, std::move(spans)}}, waiting};
 }
 
 /// A code fence's opening line, split: the language name behind "```" (letters, digits, "_", "-") and
@@ -201,22 +251,39 @@ private:
     std::vector<std::string_view> m_lines;
 };
 
-/// The blocks of the paragraphs, in order.
+/// The blocks of the paragraphs, in order; the spans that wait in the reader are put in at the end.
 class BlockCollector : public BlockSink {
 public:
-    void paragraph(Lines lines) override { add(block_of(lines)); }
-    void code(std::optional<Block> block) override { add(std::move(block)); }
+    void paragraph(Lines lines) override {
+        std::optional<ReadBlock> read = block_of(lines, m_reader);
+        if (!read) {
+            return;
+        }
+        if (read->spans_waiting) {
+            m_waiting_blocks.push_back(m_blocks.size());
+        }
+        m_blocks.push_back(std::move(read->block));
+    }
 
-    std::vector<Block> take() { return std::move(m_blocks); }
-
-private:
-    void add(std::optional<Block> block) {
+    void code(std::optional<Block> block) override {
         if (block) {
             m_blocks.push_back(std::move(*block));
         }
     }
 
+    std::vector<Block> take() {
+        std::vector<std::vector<TextSpan>> waiting = m_reader.read_waiting();
+        for (std::size_t index = 0; index < waiting.size(); ++index) {
+            *spans_of(m_blocks[m_waiting_blocks[index]]) = std::move(waiting[index]);
+        }
+        return std::move(m_blocks);
+    }
+
+private:
     std::vector<Block> m_blocks;
+    inline_reader::SpanReader m_reader;
+    /// The indices of the blocks whose spans wait in the reader, in order.
+    std::vector<std::size_t> m_waiting_blocks;
 };
 
 /// Walks the lines into paragraphs and hands each closed paragraph to the sink, or to the code block that
@@ -327,25 +394,6 @@ ParagraphShape shape_of(Lines lines) {
     return {.kind = ParagraphKind::Paragraph, .rest = rest, .align = align};
 }
 
-std::optional<Block> block_of(Lines lines) {
-    const ParagraphShape shape = shape_of(lines);
-    switch (shape.kind) {
-    case ParagraphKind::Note:
-        return std::nullopt;
-    case ParagraphKind::SceneBreak:
-        return Block{Block::SceneBreak{}};
-    case ParagraphKind::Heading:
-        return Block{Block::Heading{shape.level, block_spans(shape.rest, lines)}};
-    case ParagraphKind::Quote:
-        return Block{Block::Blockquote{block_spans(shape.rest, lines)}};
-    case ParagraphKind::ListItem:
-        return Block{Block::ListItem{shape.number, block_spans(shape.rest, lines)}};
-    case ParagraphKind::Paragraph:
-        break;
-    }
-    return paragraph_block(shape.align, shape.rest, lines);
-}
-
 void walk_paragraphs(std::string_view text, BlockSink& sink) {
     std::string normalized;
     std::string_view all = text;
@@ -368,15 +416,7 @@ void walk_paragraphs(std::string_view text, BlockSink& sink) {
 namespace vorlith {
 
 const std::vector<TextSpan>* Block::spans() const {
-    return std::visit(
-        [](const auto& variant) -> const std::vector<TextSpan>* {
-            if constexpr (requires { variant.spans; }) {
-                return &variant.spans;
-            } else {
-                return nullptr;
-            }
-        },
-        value);
+    return block_reader::spans_of(*this);
 }
 
 std::optional<ListPrefix> parse_list_prefix(std::string_view line) {

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -97,9 +98,12 @@ void split_at_marks(std::string_view text, Text&& on_text, Underline&& underline
     on_text(text.substr(run_start));
 }
 
-/// Collects spans under the current style flags and merges neighbours of equal style.
+/// Collects spans under the current style flags and merges neighbours of equal style. The spans grow in
+/// a vector that outlives the builder, so that a reader of many blocks keeps its capacity.
 class SpanBuilder {
 public:
+    explicit SpanBuilder(std::vector<TextSpan>& spans) : m_spans(&spans) { m_spans->clear(); }
+
     void set_bold(bool on) { m_bold = on; }
     void set_italic(bool on) { m_italic = on; }
 
@@ -109,8 +113,8 @@ public:
         if (text.empty()) {
             return;
         }
-        if (!m_spans.empty()) {
-            TextSpan& last = m_spans.back();
+        if (!m_spans->empty()) {
+            TextSpan& last = m_spans->back();
             const bool same_style =
                 last.bold == m_bold && last.italic == m_italic && last.underline == m_underline;
             if (same_style && last.text != "\n" && text != "\n") {
@@ -118,7 +122,7 @@ public:
                 return;
             }
         }
-        m_spans.push_back(TextSpan{std::string(text), m_bold, m_italic, m_underline});
+        m_spans->push_back(TextSpan{std::string(text), m_bold, m_italic, m_underline});
     }
 
     /// One text event of the parser: the marks split it (an underline mark flips underline, a line-break
@@ -132,10 +136,16 @@ public:
             [this] { add_span("\n"); });
     }
 
-    std::vector<TextSpan> take_spans() { return std::move(m_spans); }
+    /// The spans in a vector of their own size; the builder's vector is left empty.
+    std::vector<TextSpan> take_spans() {
+        std::vector<TextSpan> spans(std::make_move_iterator(m_spans->begin()),
+                                    std::make_move_iterator(m_spans->end()));
+        m_spans->clear();
+        return spans;
+    }
 
 private:
-    std::vector<TextSpan> m_spans;
+    std::vector<TextSpan>* m_spans;
     bool m_bold = false;
     bool m_italic = false;
     bool m_underline = false;
@@ -162,25 +172,68 @@ private:
     std::string* m_out;
 };
 
+/// Builds the spans of many paragraphs read in one parse: each paragraph's spans are taken at its end,
+/// and the next paragraph starts in the plain style, as it would when read alone (an underline mark left
+/// open ends with its paragraph).
+class ParagraphsBuilder {
+public:
+    explicit ParagraphsBuilder(std::vector<TextSpan>& spans) : m_spans(&spans), m_builder(spans) {}
+
+    void set_bold(bool on) { m_builder.set_bold(on); }
+    void set_italic(bool on) { m_builder.set_italic(on); }
+    void add_span(std::string_view text) { m_builder.add_span(text); }
+    void add_text_event(std::string_view text) { m_builder.add_text_event(text); }
+
+    void end_paragraph() {
+        m_paragraphs.push_back(m_builder.take_spans());
+        m_builder = SpanBuilder(*m_spans);
+    }
+
+    std::vector<std::vector<TextSpan>> take_paragraphs() { return std::move(m_paragraphs); }
+
+private:
+    std::vector<TextSpan>* m_spans;
+    SpanBuilder m_builder;
+    std::vector<std::vector<TextSpan>> m_paragraphs;
+};
+
 /// NULs after the text handed to md4c. md4c reads past the end of its input in places (an unclosed
 /// link destination, a character cut short at the end), so a view of one block would let it read the
 /// rest of the document or beyond the buffer; a NUL stops those scans, and four cover a character's
 /// longest encoding.
 constexpr std::size_t parser_padding = 4;
 
+/// The longest text that md4c takes.
+constexpr std::size_t max_parser_input = std::numeric_limits<MD_SIZE>::max();
+
+/// What stands between two paragraphs read in one parse.
+constexpr std::string_view paragraph_separator = "\n\n";
+
 /// Turns md4c's callbacks into span-builder calls. The raw text of code and HTML (which md4c hands over
 /// in pieces, a line and its "\n" apart) is gathered into one event; a verbatim block's closing "\n",
-/// which md4c adds after the last line, is not part of the text. `Builder` is a `SpanBuilder` or a
-/// `PlainTextBuilder`.
+/// which md4c adds after the last line, is not part of the text. `Builder` is a `SpanBuilder`, a
+/// `PlainTextBuilder` or a `ParagraphsBuilder`, which also hears where each paragraph ends.
 template <class Builder> class InlineReader {
 public:
     explicit InlineReader(Builder builder) : m_builder(std::move(builder)) {}
 
-    /// Feeds the events of `text` to the builder and answers it.
-    Builder read(std::string_view text) {
-        if (text.size() > std::numeric_limits<MD_SIZE>::max()) {
+    /// Feeds the events of `text` to the builder and answers it; the padded copy that md4c reads is made
+    /// in `input`.
+    Builder read(std::string_view text, std::string& input) {
+        input.assign(text).append(parser_padding, '\0');
+        return read_padded(input);
+    }
+
+    /// `read` of a text already followed by `parser_padding` NULs.
+    Builder read_padded(std::string_view padded) {
+        const std::string_view text = padded.substr(0, padded.size() - parser_padding);
+        if (text.size() > max_parser_input) {
             throw std::length_error("block text too long for the Markdown parser");
         }
+        // Plain text events are pieces of the input: without a mark or a no-break space in it, none
+        // needs looking into.
+        m_checks_text = text.find(mark_lead) != std::string_view::npos ||
+                        text.find(text_scan::no_break_space) != std::string_view::npos;
         const MD_PARSER parser{.abi_version = 0,
                                .flags = 0,
                                .enter_block = &InlineReader::enter_block,
@@ -190,8 +243,7 @@ public:
                                .text = &InlineReader::on_text,
                                .debug_log = nullptr,
                                .syntax = nullptr};
-        const std::string padded = std::string(text).append(parser_padding, '\0');
-        const int status = md_parse(padded.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
+        const int status = md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
         if (m_error) {
             std::rethrow_exception(m_error);
         }
@@ -227,6 +279,11 @@ private:
                 reader.m_raw.pop_back();
             }
             reader.flush_raw();
+            if constexpr (requires { reader.m_builder.end_paragraph(); }) {
+                if (type == MD_BLOCK_P) {
+                    reader.m_builder.end_paragraph();
+                }
+            }
         });
     }
 
@@ -272,7 +329,11 @@ private:
             m_builder.add_text_event(decode_character_reference(text));
             break;
         default:
-            m_builder.add_text_event(text);
+            if (m_checks_text) {
+                m_builder.add_text_event(text);
+            } else {
+                m_builder.add_span(text);
+            }
             break;
         }
     }
@@ -285,6 +346,7 @@ private:
     }
 
     Builder m_builder;
+    bool m_checks_text = true;
     std::string m_raw;
     std::exception_ptr m_error;
 };
@@ -292,8 +354,13 @@ private:
 /// Characters that keep a text off the plain road: NUL (read as U+FFFD), the line feed and carriage
 /// return (line endings), and the ASCII characters that can open inline markup, a reference or an escape in
 /// CommonMark with every extension off. Every other character, control characters included, is plain text
-/// there.
-constexpr std::string_view plain_run_breakers("\0\n\r\\`*_&<>[]!~", 14);
+/// there. Emphasis comes first: the likeliest in prose, it ends the search soonest.
+constexpr std::string_view plain_run_breakers("*_\0\n\r\\`&<>[]!~", 14);
+
+/// Characters that keep a text out of the shared parse of paragraphs: NUL and line endings, so that the
+/// text stays one line of its own paragraph, and the openers of links, HTML and code spans, whose scans
+/// md4c may carry past the end of a block.
+constexpr std::string_view shared_parse_breakers("\0\n\r[<`", 6);
 
 /// Characters past which CommonMark may change the words of a text that opens with a letter: a reference
 /// decodes to other characters, a link drops its target, a code span drops the spaces at its ends, a line
@@ -356,8 +423,13 @@ bool is_plain_run(std::string_view prepared) {
            (prepared.empty() || trailing_trimmed.find(prepared.back()) == std::string_view::npos);
 }
 
-std::vector<TextSpan> spans_through_parser(std::string_view prepared) {
-    return InlineReader(SpanBuilder()).read(prepared).take_spans();
+std::vector<TextSpan> spans_through_parser(std::string_view prepared, Buffers& buffers) {
+    return InlineReader(SpanBuilder(buffers.spans)).read(prepared, buffers.parser_input).take_spans();
+}
+
+bool reads_as_own_paragraph(std::string_view prepared) {
+    return !prepared.empty() && is_ascii_letter(static_cast<unsigned char>(prepared.front())) &&
+           opens_paragraph_without(prepared, shared_parse_breakers);
 }
 
 bool keeps_words(std::string_view prepared) {
@@ -366,18 +438,42 @@ bool keeps_words(std::string_view prepared) {
            prepared.find(text_scan::no_break_space) == std::string_view::npos && is_valid_utf8(prepared);
 }
 
-void append_prepared_text(std::string_view prepared, std::string& out) {
+void append_prepared_text(std::string_view prepared, std::string& out, Buffers& buffers) {
     if (is_plain_run(prepared)) {
         PlainTextBuilder(out).add_text_event(prepared);
     } else {
-        InlineReader(PlainTextBuilder(out)).read(prepared);
+        InlineReader(PlainTextBuilder(out)).read(prepared, buffers.parser_input);
     }
 }
 
-std::vector<TextSpan> spans_of_plain_run(std::string_view prepared) {
-    SpanBuilder builder;
+std::vector<TextSpan> spans_of_plain_run(std::string_view prepared, Buffers& buffers) {
+    SpanBuilder builder(buffers.spans);
     builder.add_text_event(prepared);
     return builder.take_spans();
+}
+
+std::optional<std::vector<TextSpan>> SpanReader::read(std::string_view text) {
+    const std::string_view prepared = prepare_block_text(text, m_buffers.prepared);
+    if (is_plain_run(prepared)) {
+        return spans_of_plain_run(prepared, m_buffers);
+    }
+    const std::size_t waiting_size = m_waiting.size() + prepared.size() + paragraph_separator.size();
+    if (reads_as_own_paragraph(prepared) && waiting_size <= max_parser_input) {
+        m_waiting.append(prepared).append(paragraph_separator);
+        return std::nullopt;
+    }
+    return spans_through_parser(prepared, m_buffers);
+}
+
+std::vector<std::vector<TextSpan>> SpanReader::read_waiting() {
+    if (m_waiting.empty()) {
+        return {};
+    }
+    m_waiting.append(parser_padding, '\0');
+    std::vector<std::vector<TextSpan>> spans =
+        InlineReader(ParagraphsBuilder(m_buffers.spans)).read_padded(m_waiting).take_paragraphs();
+    m_waiting.clear();
+    return spans;
 }
 
 } // namespace vorlith::inline_reader
@@ -385,12 +481,12 @@ std::vector<TextSpan> spans_of_plain_run(std::string_view prepared) {
 namespace vorlith {
 
 std::vector<TextSpan> parse_inline_markdown(std::string_view text) {
-    std::string storage;
-    const std::string_view prepared = inline_reader::prepare_block_text(text, storage);
+    inline_reader::Buffers buffers;
+    const std::string_view prepared = inline_reader::prepare_block_text(text, buffers.prepared);
     if (inline_reader::is_plain_run(prepared)) {
-        return inline_reader::spans_of_plain_run(prepared);
+        return inline_reader::spans_of_plain_run(prepared, buffers);
     }
-    return inline_reader::spans_through_parser(prepared);
+    return inline_reader::spans_through_parser(prepared, buffers);
 }
 
 } // namespace vorlith

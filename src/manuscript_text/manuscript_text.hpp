@@ -105,7 +105,7 @@ std::vector<Block> parse_blocks(std::string_view text);
 /// Reads the text of one block into styled spans: removes comment anchors, turns "++" into underline
 /// toggles, removes paired "==" and "~~" markers, parses the rest as CommonMark (emphasis, strong, code, HTML
 /// as written, character references decoded, link targets dropped) and merges neighbouring spans of the same
-/// style. Used by parse_blocks.
+/// style. parse_blocks reads each block's text the same way.
 std::vector<TextSpan> parse_inline_markdown(std::string_view text);
 
 /// The numbered-item prefix at the start of `line` ("007. " gives 7), or nullopt when the line does not

@@ -60,12 +60,12 @@ public:
 
 private:
     void count_block_text(std::string_view text) {
-        const std::string_view prepared = inline_reader::prepare_block_text(text, m_storage);
+        const std::string_view prepared = inline_reader::prepare_block_text(text, m_buffers.prepared);
         if (inline_reader::keeps_words(prepared)) {
             count_marked_text(prepared);
         } else {
             m_text.clear();
-            inline_reader::append_prepared_text(prepared, m_text);
+            inline_reader::append_prepared_text(prepared, m_text, m_buffers);
             m_counter.feed(m_text);
         }
         m_counter.end_word();
@@ -84,7 +84,7 @@ private:
     }
 
     word_counter::WordCounter m_counter;
-    std::string m_storage;
+    inline_reader::Buffers m_buffers;
     std::string m_text;
 };
 

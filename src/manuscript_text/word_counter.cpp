@@ -85,6 +85,19 @@ std::optional<BlockMasks> ascii_block_masks(const char* bytes) {
     return masks;
 }
 
+/// std::popcount, which without the POPCNT instruction is a library call; here the same sum done in
+/// place, bits summed in pairs, nibbles and bytes.
+std::uint64_t set_bits(std::uint64_t bits) {
+#if defined(__POPCNT__)
+    return static_cast<std::uint64_t>(std::popcount(bits));
+#else
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return (bits * 0x0101010101010101u) >> 56;
+#endif
+}
+
 std::uint64_t shifted(std::uint64_t bits, unsigned distance) {
     return distance >= block_size ? 0 : bits << distance;
 }
@@ -110,7 +123,7 @@ void add_block(Counting& counting, const BlockMasks& masks) {
         starts |= pending & (shifted(masks.white, distance) | before_block(!counted_before, distance));
         pending &= shifted(other, distance);
     }
-    counting.count += static_cast<std::uint64_t>(std::popcount(starts));
+    counting.count += set_bits(starts);
     const std::uint64_t decided = masks.white | masks.alphanumeric;
     if (decided != 0) {
         const int last = 63 - std::countl_zero(decided);
@@ -124,19 +137,28 @@ void add_block(Counting& counting, const BlockMasks& masks) {
 
 void WordCounter::feed(std::string_view text) {
     Counting counting{.count = m_count, .in_counted_word = m_in_counted_word ? 1u : 0u};
+#if defined(__SSE2__)
+    // The last bytes, fewer than a block, are read from a copy filled up with NULs, which are neither
+    // whitespace nor letters and so change no count.
+    std::array<char, block_size> last_block{};
+#endif
     std::size_t offset = 0;
     while (offset < text.size()) {
         std::size_t scalar_end = text.size();
 #if defined(__SSE2__)
-        if (text.size() - offset >= block_size) {
-            if (const std::optional<BlockMasks> masks = ascii_block_masks(text.data() + offset)) {
-                add_block(counting, *masks);
-                offset += block_size;
-                continue;
-            }
-            // A block with a character beyond ASCII goes character by character.
-            scalar_end = offset + block_size;
+        const std::size_t length = std::min(text.size() - offset, block_size);
+        const char* block = text.data() + offset;
+        if (length < block_size) {
+            std::copy_n(block, length, last_block.begin());
+            block = last_block.data();
         }
+        if (const std::optional<BlockMasks> masks = ascii_block_masks(block)) {
+            add_block(counting, *masks);
+            offset += length;
+            continue;
+        }
+        // A block with a character beyond ASCII goes character by character.
+        scalar_end = offset + length;
 #endif
         while (offset < scalar_end) {
             const auto byte = static_cast<unsigned char>(text[offset]);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target over the stored-text reader: any input must parse without a crash or a hang, and valid
 // UTF-8 in must give valid UTF-8 out, with the block and span shapes the text model promises. Cross-checks:
-// the plain-prose road of the inline reader gives what the CommonMark parser gives; count_body_words, of
-// the stored text (the walk that makes no spans) and of its parsed blocks, counts the words of
-// manuscript_to_plain_text; and the word counter's two roads agree with the spans.
+// the plain-prose road of the inline reader gives what the CommonMark parser gives; block texts read in
+// one shared parse give what each gives alone; count_body_words, of the stored text (the walk that makes
+// no spans) and of its parsed blocks, counts the words of manuscript_to_plain_text; and the word
+// counter's two roads agree with the spans.
 #include "manuscript_text/inline_reader.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/word_counter.hpp"
@@ -11,10 +12,14 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -95,28 +100,29 @@ std::uint32_t reference_word_count(std::string_view text) {
 
 /// Where the inline reader takes its plain road, the CommonMark parser must agree with it.
 void check_plain_road(std::string_view block_text) {
-    std::string storage;
-    const std::string_view prepared = inline_reader::prepare_block_text(block_text, storage);
+    inline_reader::Buffers buffers;
+    const std::string_view prepared = inline_reader::prepare_block_text(block_text, buffers.prepared);
     if (inline_reader::is_plain_run(prepared)) {
-        require(inline_reader::spans_of_plain_run(prepared) == inline_reader::spans_through_parser(prepared),
+        require(inline_reader::spans_of_plain_run(prepared, buffers) ==
+                    inline_reader::spans_through_parser(prepared, buffers),
                 "the plain road and the parser disagree");
     }
 }
 
 /// The spans of prepared block text, by the reader's own choice of road.
-std::vector<TextSpan> prepared_spans(std::string_view prepared) {
-    return inline_reader::is_plain_run(prepared) ? inline_reader::spans_of_plain_run(prepared)
-                                                 : inline_reader::spans_through_parser(prepared);
+std::vector<TextSpan> prepared_spans(std::string_view prepared, inline_reader::Buffers& buffers) {
+    return inline_reader::is_plain_run(prepared) ? inline_reader::spans_of_plain_run(prepared, buffers)
+                                                 : inline_reader::spans_through_parser(prepared, buffers);
 }
 
 /// The word counter's roads: the text it reads without spans is the spans' text, and where it counts the
 /// prepared text as it stands (line-break marks as line feeds), the words are those of the spans.
 void check_word_roads(std::string_view block_text) {
-    std::string storage;
-    const std::string_view prepared = inline_reader::prepare_block_text(block_text, storage);
-    const std::string parsed = spans_text(prepared_spans(prepared));
+    inline_reader::Buffers buffers;
+    const std::string_view prepared = inline_reader::prepare_block_text(block_text, buffers.prepared);
+    const std::string parsed = spans_text(prepared_spans(prepared, buffers));
     std::string appended;
-    inline_reader::append_prepared_text(prepared, appended);
+    inline_reader::append_prepared_text(prepared, appended, buffers);
     require(appended == parsed, "the text read without spans differs from the spans' text");
     if (inline_reader::keeps_words(prepared)) {
         constexpr std::string_view line_break_mark = "\xEE\x80\x81";
@@ -130,30 +136,49 @@ void check_word_roads(std::string_view block_text) {
     }
 }
 
-/// The input bent into the word counter's direct road (a letter first, none of the characters that end
-/// it), so that the cross-check runs on most inputs.
-std::string word_road_candidate(std::string_view text) {
-    constexpr std::string_view breaking("\0\r\n&[`", 6);
-    std::string candidate = "a";
+/// Characters that keep a text off the plain road, off the word counter's direct road and out of the
+/// shared parse of paragraphs.
+constexpr std::string_view plain_breaking("\0\r\n\\`*_&<>[]!~", 14);
+constexpr std::string_view word_breaking("\0\r\n&[`", 6);
+constexpr std::string_view shared_breaking("\0\r\n[<`", 6);
+
+/// The input bent into a road's domain (a letter first, none of its breaking characters), so that a
+/// cross-check runs on most inputs and not only on the few that already qualify.
+std::string candidate(std::string_view text, std::string_view breaking) {
+    std::string bent = "a";
     for (const char character : text) {
         if (breaking.find(character) == std::string_view::npos) {
-            candidate.push_back(character);
+            bent.push_back(character);
         }
     }
-    return candidate;
+    return bent;
 }
 
-/// The input bent into the plain road's domain (a letter first, no breaking character), so that the
-/// cross-check runs on most inputs and not only on the few that already qualify.
-std::string plain_candidate(std::string_view text) {
-    constexpr std::string_view breaking("\0\r\n\\`*_&<>[]!~", 14);
-    std::string candidate = "a";
-    for (const char character : text) {
-        if (breaking.find(character) == std::string_view::npos) {
-            candidate.push_back(character);
+/// Texts read in one shared parse give what each gives alone: the input's lines as block texts, and the
+/// input bent into the shared parse's domain, cut in two.
+void check_shared_parse(std::string_view text) {
+    std::vector<std::string> texts;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        texts.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    const std::string bent = candidate(text, shared_breaking);
+    texts.push_back(bent.substr(0, bent.size() / 2 + 1));
+    texts.push_back("a" + bent.substr(bent.size() / 2 + 1));
+    inline_reader::SpanReader reader;
+    std::vector<std::vector<TextSpan>> waiting_read_alone;
+    for (const std::string& block_text : texts) {
+        const std::optional<std::vector<TextSpan>> spans = reader.read(block_text);
+        const std::vector<TextSpan> alone = parse_inline_markdown(block_text);
+        if (spans) {
+            require(*spans == alone, "the span reader differs from parse_inline_markdown");
+        } else {
+            waiting_read_alone.push_back(alone);
         }
     }
-    return candidate;
+    require(reader.read_waiting() == waiting_read_alone,
+            "texts read in one parse differ from each text read alone");
 }
 
 } // namespace
@@ -178,9 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "word count depends on where the text lies in the counter's blocks");
     }
     check_plain_road(text);
-    check_plain_road(plain_candidate(text));
+    check_plain_road(candidate(text, plain_breaking));
     check_word_roads(text);
-    check_word_roads(word_road_candidate(text));
+    check_word_roads(candidate(text, word_breaking));
+    check_shared_parse(text);
     for (const std::string& line : wrap_text_lines(plain, size % 80)) {
         require(!utf8_input || is_valid_utf8(line), "a wrapped line is not valid UTF-8");
     }

@@ -78,6 +78,16 @@ TEST(ParseBlocks, BlockRulesInOrder) {
     }
 }
 
+TEST(ParseBlocks, BlocksReadInOneParseKeepTheirPlacesAndStyles) {
+    // Prose paragraphs of every kind share one parse; the others, between them, are read on their own.
+    expect_blocks({"mixed roads",
+                   "# Title *one*\n\n*Opens* with emphasis\n\nA *b* ++open\n\nNext *c*\n\n- item **d**\n\n"
+                   "---\n\n> quote *e*\n\nplain\n\n[[align:center]]Centred *f*\n\n3. x [l](t) *g*",
+                   "H1 «Title » «one»i | P «Opens»i « with emphasis» | P «A » «b»i « » «open»u | "
+                   "P «Next » «c»i | LI «item » «d»b | --- | Q «quote » «e»i | P «plain» | "
+                   "P:center «Centred » «f»i | LI3 «x l » «g»i"});
+}
+
 TEST(ParseBlocks, AlignmentMarkers) {
     const BlockCase cases[] = {
         {"center", "[[align:center]]Centred", "P:center «Centred»"},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include <string>
@@ -46,14 +47,57 @@ TEST(PlainRoad, TakenOnlyWhereTheParserWouldReadPlainText) {
         {"line feed", "a\nb", false},
         {"NUL", "a\0b"sv, false},
     };
+    inline_reader::Buffers buffers;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(inline_reader::is_plain_run(row.text), row.plain);
         if (row.plain) {
-            EXPECT_EQ(inline_reader::spans_of_plain_run(row.text),
-                      inline_reader::spans_through_parser(row.text));
+            EXPECT_EQ(inline_reader::spans_of_plain_run(row.text, buffers),
+                      inline_reader::spans_through_parser(row.text, buffers));
         }
     }
+}
+
+TEST(SpanReader, TextsReadInOneParseGiveWhatEachGivesAlone) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        bool waits;
+    } cases[] = {
+        {"plain prose is read at once", "It was cold.", false},
+        {"emphasis", "a *b* c", true},
+        {"an underline left open", "x **y** ++z", true},
+        {"starts plain after an open underline", "next *one*", true},
+        {"unclosed emphasis", "a *b", true},
+        {"trailing backslash", "a *b* c\\", true},
+        {"trailing spaces", "a *b*  \t ", true},
+        {"references and escapes", "a &amp; \\*b\\* &nbsp;", true},
+        {"line-break mark", "a\uE001*b*", true},
+        {"comment anchor before a letter", "[[c:1]]a *b*", true},
+        {"emphasis first", "*a* b", false},
+        {"CommonMark list marker", "1) a *b*", false},
+        {"link", "a [b](c) *d*", false},
+        {"html", "a <b>*c*</b>", false},
+        {"code span", "a `*b*`", false},
+        {"carriage return", "a\r*b*", false},
+        {"NUL", "a\0*b*"sv, false},
+        {"comment anchor before emphasis", "[[c:1]]*a*", false},
+        {"last of all", "z _w_", true},
+    };
+    inline_reader::SpanReader reader;
+    std::vector<std::vector<TextSpan>> waiting_read_alone;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::optional<std::vector<TextSpan>> spans = reader.read(row.text);
+        EXPECT_EQ(!spans.has_value(), row.waits);
+        if (spans) {
+            EXPECT_EQ(*spans, parse_inline_markdown(row.text));
+        } else {
+            waiting_read_alone.push_back(parse_inline_markdown(row.text));
+        }
+    }
+    EXPECT_EQ(reader.read_waiting(), waiting_read_alone);
+    EXPECT_TRUE(reader.read_waiting().empty());
 }
 
 TEST(PrepareBlockText, AnchorsUnderlineAndLeadingWhitespace) {
@@ -118,11 +162,12 @@ TEST(ParserRoad, ReadsNothingPastTheBlock) {
         {"a ![i](\xE2\x80", "a ![i](\xE2\x80"},
         {"x\xF0\x9F", "x\xF0\x9F"},
     };
+    inline_reader::Buffers buffers;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.block);
         const GuardedCopy guarded(row.block);
         std::string text;
-        for (const TextSpan& span : inline_reader::spans_through_parser(guarded.view())) {
+        for (const TextSpan& span : inline_reader::spans_through_parser(guarded.view(), buffers)) {
             text += span.text;
         }
         EXPECT_EQ(text, row.text);
