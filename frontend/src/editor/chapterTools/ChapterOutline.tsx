@@ -10,7 +10,7 @@ import {
   $setSelection,
   type LexicalEditor,
 } from "lexical";
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import { windowEvents } from "@/shell/windowEvents";
@@ -50,12 +50,17 @@ export function ChapterOutline() {
         setItems(editor.getEditorState().read($collectOutline));
         setFilter("");
         setMarked(0);
-        requestAnimationFrame(() => field.current?.focus());
+        // Already open: the field is there to take the focus back.
+        field.current?.focus();
       }),
     [editor],
   );
 
   const open = items !== null;
+  // Focused in the commit that shows the field, so no key typed right after the shortcut reaches the editor.
+  useLayoutEffect(() => {
+    if (open) field.current?.focus();
+  }, [open]);
   useEffect(() => {
     if (!open) return;
     const onKey = (event: globalThis.KeyboardEvent) => {
