@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 
 import * as demo from "./demo.mjs";
 import { AUDIO_ORIGIN, audioRoutes, routeAudioTo } from "./fakes/audio.mjs";
-import { native, waitUntil } from "./workspace.mjs";
+import { currentProject, native, waitUntil } from "./workspace.mjs";
 
 let session;
 let page;
@@ -26,32 +26,32 @@ function watchStartedMedia() {
   };
 }
 
+/** The stored character fields a create step fills. */
+const FILLED_FIELDS = ["name", "role", "description", "physical_description", "background", "motivations"]
+  .concat(["character_arc", "age", "image_url"]);
+
 const byName = (a, b) => a[0].localeCompare(b[0]);
 
-/** The stored characters' details that a create step fills, sorted by name. */
+/** The stored characters' filled fields, sorted by name. */
 async function storedDetails() {
   const stored = await native(session.devhost, "get_characters", { projectId: project.id, projectPath: project.path });
-  return stored
-    .map((row) => [row.name, row.role, row.description, row.physical_description, row.background, row.motivations]
-      .concat([row.character_arc, row.age, row.image_url]))
-    .sort(byName);
+  return stored.map((row) => FILLED_FIELDS.map((field) => row[field])).sort(byName);
 }
 
 /** The demo novel's characters as `storedDetails` reads them, each `copies` times. */
 function expectedDetails(copies) {
-  return story.characters
-    .flatMap((character) => Array.from({ length: copies }, () => [
-      character.name,
-      character.role,
-      character.description,
-      character.physicalDescription,
-      character.backstory,
-      character.motivation,
-      character.arc,
-      character.age,
-      character.portraitUrl || null,
-    ]))
-    .sort(byName);
+  const details = story.characters.map((character) => [
+    character.name,
+    character.role,
+    character.description,
+    character.physicalDescription,
+    character.backstory,
+    character.motivation,
+    character.arc,
+    character.age,
+    character.portraitUrl || null,
+  ]);
+  return details.flatMap((detail) => Array.from({ length: copies }, () => detail)).sort(byName);
 }
 
 before(async () => {
@@ -65,7 +65,7 @@ before(async () => {
     },
   });
   page = session.page;
-  project = await page.evaluate(() => JSON.parse(window.localStorage.getItem("last_project")));
+  project = await currentProject(page);
   story = await demo.storyContent(page);
 });
 
@@ -93,9 +93,8 @@ describe("the demo runner", () => {
     assert.ok(session.service.tokens.has(bearer), "the speech is asked for with the session's token");
 
     const narration = `${AUDIO_ORIGIN}/audio/1.mp3`;
-    await page.waitForFunction((source) => window.startedMedia.some((media) => media.currentSrc === source && media.ended), narration, {
-      timeout: 30000,
-    });
+    const ended = (source) => window.startedMedia.some((media) => media.currentSrc === source && media.ended);
+    await page.waitForFunction(ended, narration, { timeout: 30000 });
     const played = await page.evaluate((source) => {
       const media = window.startedMedia.find((entry) => entry.currentSrc === source);
       return { volume: media.volume, playedUntil: media.played.end(media.played.length - 1), duration: media.duration };
@@ -113,7 +112,7 @@ describe("the demo runner", () => {
     assert.deepEqual(await storedDetails(), expectedDetails(1));
   });
 
-  test("the overlay's replay runs the script again, from its first step", async () => {
+  test("the overlay's replay runs the whole script again", async () => {
     await page.getByRole("button", { name: "Replay demo" }).click();
     await page.getByTestId("demo-end").waitFor({ state: "detached" });
     assert.equal(await demo.endState(page), "Complete");
