@@ -58,9 +58,10 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
-    // The spelling worker's starter, the local lints, the planning store and the personal dictionary are entries
-    // of their own at fixed names, so they are built, and reachable from the browser tests, even before a screen
-    // uses them; an entry that the page imports too shares its one module with the page.
+    // The spelling worker's starter, the local lints, the planning store, the personal dictionary, the demo
+    // runner and the demo scripts are entries of their own at fixed names, so they are built, and reachable from
+    // the browser tests, even before a screen uses them; an entry that the page imports too shares its one
+    // module with the page.
     rolldownOptions: {
       input: {
         index: "index.html",
@@ -68,6 +69,8 @@ export default defineConfig({
         "local-lints": "src/checking/localLints.ts",
         "planning-store": "src/stores/planningStore.ts",
         "personal-dictionary": "src/checking/personalDictionary.ts",
+        "demo-runner": "src/demo/runner.ts",
+        "demo-scripts": "src/demo/scripts/index.ts",
       },
       preserveEntrySignatures: "exports-only",
       output: {

@@ -8,63 +8,35 @@ import { existsSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launchChromium, startDevhost } from "./devhost.mjs";
-import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
+import * as demo from "./demo.mjs";
 import * as workspace from "./workspace.mjs";
 
-let service;
-let devhost;
-let browser;
+let session;
 let page;
 
-const settingsWindow = () => page.getByRole("dialog", { name: "Settings" });
-const scriptRow = (id) => settingsWindow().locator(`[data-demo-script="${id}"]`);
-
-async function openDemoTab() {
-  await page.locator('[data-screen=workspace] > header button[title="Settings"]').click();
-  await settingsWindow().getByRole("tab", { name: "Demo Mode" }).click();
-  await settingsWindow().locator("[data-settings-tab=demo]").waitFor();
-}
-
-/** Closes the overlay of a finished run. */
-async function closeOverlay() {
-  await page.getByRole("button", { name: "Stop demo" }).click();
-  await page.getByTestId("demo-controls").waitFor({ state: "detached" });
-}
+const settingsWindow = () => demo.settingsWindow(page);
+const scriptRow = (id) => demo.scriptRow(page, id);
 
 before(async () => {
-  service = await startFakeService({ ...account.user, isAdmin: true });
-  devhost = await startDevhost({ BACKEND_URL: service.url });
-  browser = await launchChromium();
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  await routeServiceTo(context, service, devhost.origin);
-  await workspace.answerDocumentsFolder(context, devhost);
-  await context.addInitScript(() => window.localStorage.setItem("vorlith-tour-completed", "true"));
-  page = await context.newPage();
-  // The exports' message boxes find no queued answer and fall back to the page's alert.
-  page.on("dialog", (dialog) => void dialog.accept());
-  await workspace.signIn(page, devhost, account);
-  await workspace.createProject(page, "Beacon");
+  session = await demo.openAdminWorkspace("Beacon");
+  page = session.page;
   await workspace.addChapter(page, "Landfall");
 });
 
 after(async () => {
-  await browser?.close();
-  await devhost?.stop();
-  await service?.close();
-  workspace.forgetStoredCredentials();
+  await session?.close();
 });
 
 describe("the demo settings panel", () => {
   test("a demo run as a test from the panel leaves its report there", async () => {
-    await openDemoTab();
+    await demo.openDemoTab(page);
     await settingsWindow().getByRole("switch", { name: "Enable Testing" }).check();
     await scriptRow("format-manager").getByRole("button", { name: "Run" }).click();
     await settingsWindow().waitFor({ state: "detached" });
     await page.getByTestId("demo-end").waitFor({ timeout: 60000 });
-    await closeOverlay();
+    await demo.closeOverlay(page);
 
-    await openDemoTab();
+    await demo.openDemoTab(page);
     const report = settingsWindow().locator("[data-demo-report]");
     await report.waitFor();
     assert.equal(await report.getAttribute("data-demo-report"), "pass");
@@ -75,7 +47,7 @@ describe("the demo settings panel", () => {
   });
 
   test("a recorded demo is saved by canvas capture where the save dialog says", async () => {
-    if (!(await settingsWindow().isVisible())) await openDemoTab();
+    if (!(await settingsWindow().isVisible())) await demo.openDemoTab(page);
     assert.match(await settingsWindow().locator("[data-demo-capture]").innerText(), /Canvas Capture \(~10fps\)/);
     await scriptRow("format-manager").getByRole("button", { name: "Record" }).click();
     await settingsWindow().waitFor({ state: "detached" });
@@ -83,8 +55,8 @@ describe("the demo settings panel", () => {
     await page.getByTestId("demo-annotation").getByText("Every format your distributor needs").waitFor({
       timeout: 60000,
     });
-    const target = join(workspace.documentsDir(devhost), "format-manager.webm");
-    await devhost.queueDialogAnswer(target);
+    const target = join(workspace.documentsDir(session.devhost), "format-manager.webm");
+    await session.devhost.queueDialogAnswer(target);
     await workspace.waitUntil(() => existsSync(target) && statSync(target).size > 0, 90000);
     await workspace.waitUntil(() => page.getByText("REC", { exact: true }).count().then((count) => count === 0), 10000);
 
@@ -96,6 +68,6 @@ describe("the demo settings panel", () => {
       encoding: "utf8",
     });
     assert.match(streams, /video/);
-    await closeOverlay();
+    await demo.closeOverlay(page);
   });
 });

@@ -85,6 +85,7 @@ export async function startDevhost(env = {}, args = []) {
   };
 }
 
-export function launchChromium() {
-  return chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs });
+/** Starts Chromium with this machine's flags and `extraArgs` after them. */
+export function launchChromium(extraArgs = []) {
+  return chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: [...chromiumArgs, ...extraArgs] });
 }

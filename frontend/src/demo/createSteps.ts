@@ -51,19 +51,16 @@ export async function runCreateStep(run: RunHandle, step: CreateStep): Promise<v
   switch (step.type) {
     case "createCharacter": {
       const { data } = step;
-      await planning().createCharacter(id, data.name, data.role, data.description);
+      const created = await planning().createCharacter(id, data.name, data.role, data.description);
       await wait(run, 300);
-      const created = planning().characters.find((character) => character.name === data.name);
-      if (created) {
-        await planning().updateCharacter(created.id, id, {
-          physical_description: data.physicalDescription,
-          background: data.backstory,
-          motivations: data.motivation,
-          character_arc: data.arc,
-          age: data.age,
-          ...(whenSet(data.portraitUrl) ? { image_url: data.portraitUrl } : {}),
-        });
-      }
+      await planning().updateCharacter(created.id, id, {
+        physical_description: data.physicalDescription,
+        background: data.backstory,
+        motivations: data.motivation,
+        character_arc: data.arc,
+        age: data.age,
+        ...(whenSet(data.portraitUrl) ? { image_url: data.portraitUrl } : {}),
+      });
       return wait(run, 400);
     }
     case "createLocation": {
@@ -93,17 +90,14 @@ export async function runCreateStep(run: RunHandle, step: CreateStep): Promise<v
     }
     case "createSceneCard": {
       const position = planning().sceneCards.length;
-      await planning().createSceneCard(id, step.title, position, chapterAt(step.chapterIndex));
+      const card = await planning().createSceneCard(id, step.title, position, chapterAt(step.chapterIndex));
       await wait(run, 200);
       if (step.summary !== undefined || step.mood !== undefined || step.color !== undefined) {
-        const card = planning().sceneCards.find((entry) => entry.title === step.title);
-        if (card) {
-          await planning().updateSceneCard(card.id, id, {
-            ...(step.summary !== undefined ? { summary: step.summary } : {}),
-            ...(step.mood !== undefined ? { mood: step.mood } : {}),
-            ...(step.color !== undefined ? { color: step.color } : {}),
-          });
-        }
+        await planning().updateSceneCard(card.id, id, {
+          ...(step.summary !== undefined ? { summary: step.summary } : {}),
+          ...(step.mood !== undefined ? { mood: step.mood } : {}),
+          ...(step.color !== undefined ? { color: step.color } : {}),
+        });
       }
       return wait(run, 300);
     }

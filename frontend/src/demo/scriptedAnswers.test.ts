@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { useDemoStore } from "@/stores/demoStore";
+import { DEFAULT_MARKETING_TEMPO, useDemoStore } from "@/stores/demoStore";
 
 import { scriptedChatResponse, scriptedItem } from "./scriptedAnswers";
 
@@ -22,23 +22,35 @@ describe("scripted answers", () => {
     expect(scriptedItem((story) => story.pitch, 2000)).not.toBeNull();
   });
 
-  it("come after their delay in the shape of an AI command's answer", async () => {
-    useDemoStore.getState().startDemo("s", []);
-    const answered = vi.fn();
-    void scriptedChatResponse((story) => story.lineEditResponse, 2000, {
-      tokens: 1800,
-      cost: 0.027,
-      model: "m",
-    })?.then(answered);
-    await vi.advanceTimersByTimeAsync(1999);
-    expect(answered).not.toHaveBeenCalled();
-    await vi.advanceTimersByTimeAsync(1);
-    expect(answered).toHaveBeenCalledWith({
-      message: useDemoStore.getState().storyContent.lineEditResponse,
-      tokens_used: 1800,
-      cost_usd: 0.027,
-      model: "m",
-      chat_id: "",
-    });
-  });
+  it.each([
+    { what: "speed 1", change: {}, after: 2000 },
+    { what: "speed 4", change: { playbackSpeed: 4 }, after: 500 },
+    {
+      what: "the marketing tempo",
+      change: { marketingTempo: { ...DEFAULT_MARKETING_TEMPO, enabled: true } },
+      after: 600,
+    },
+  ])(
+    "come after their delay under $what in the shape of an AI command's answer",
+    async ({ change, after }) => {
+      useDemoStore.setState(change);
+      useDemoStore.getState().startDemo("s", []);
+      const answered = vi.fn();
+      void scriptedChatResponse((story) => story.lineEditResponse, 2000, {
+        tokens: 1800,
+        cost: 0.027,
+        model: "m",
+      })?.then(answered);
+      await vi.advanceTimersByTimeAsync(after - 1);
+      expect(answered).not.toHaveBeenCalled();
+      await vi.advanceTimersByTimeAsync(1);
+      expect(answered).toHaveBeenCalledWith({
+        message: useDemoStore.getState().storyContent.lineEditResponse,
+        tokens_used: 1800,
+        cost_usd: 0.027,
+        model: "m",
+        chat_id: "",
+      });
+    },
+  );
 });

@@ -4,6 +4,7 @@
 import type { ChatResponse } from "@/api/records";
 import { useDemoStore } from "@/stores/demoStore";
 
+import { scaledWaitMs } from "./timing";
 import type { StoryContent } from "./types";
 
 /** The demo novel while a demo runs, else null. */
@@ -17,9 +18,13 @@ export function demoRunning(): boolean {
   return useDemoStore.getState().isRunning;
 }
 
-/** Answers `value` after `delayMs`, as a slow service would. */
+/**
+ * Answers `value` after `delayMs`, as a slow service would; the delay follows the demo's speed and tempo as
+ * the runner's waits do, so a faster demo does not reach the screen before its answer.
+ */
 export function afterDelay<T>(delayMs: number, value: T): Promise<T> {
-  return new Promise((resolve) => setTimeout(() => resolve(value), delayMs));
+  const ms = scaledWaitMs(useDemoStore.getState(), delayMs);
+  return new Promise((resolve) => setTimeout(() => resolve(value), ms));
 }
 
 /**

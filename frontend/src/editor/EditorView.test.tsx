@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
 import "@/i18n";
+import { useDemoStore } from "@/stores/demoStore";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";
@@ -14,6 +15,7 @@ import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesSto
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { aProject } from "../../tests/helpers/records";
 import type { EditorDocument } from "./editorDocument";
+import { parseLineEditAnswer } from "./lineEdit/lineEditAnswer";
 import { EditorView } from "./EditorView";
 import { $caretFlatOffset } from "./viewMemory";
 
@@ -374,6 +376,9 @@ describe("the line and copy edit counters", () => {
   afterEach(() => {
     useSessionStore.setState({ token: null });
     useChatStore.setState({ authorBlueprint: null });
+    useDemoStore.setState({ playbackSpeed: 1 });
+    useDemoStore.getState().stopDemo();
+    useProjectStore.setState({ currentProject: null });
   });
 
   function raise(change: Partial<typeof triggers>, shown: EditorDocument | null = chapter("a")) {
@@ -408,6 +413,25 @@ describe("the line and copy edit counters", () => {
     );
     expect(dialogNamed("Line Editing")).toBeNull();
     expect(dialogNamed("Copy Edit - Chapter")).toBeNull();
+  });
+
+  it("while a demo runs, a line edit without a selection works on the demo's sample with its answer", async () => {
+    await open("a");
+    window.getSelection()?.removeAllRanges();
+    useProjectStore.setState({ currentProject: aProject() });
+    useDemoStore.setState({ playbackSpeed: 4 });
+    useDemoStore.getState().startDemo("line-edit", []);
+    raise({ lineEdit: 1 });
+    const cards = parseLineEditAnswer(useDemoStore.getState().storyContent.lineEditResponse);
+    await waitFor(
+      () => expect(document.querySelectorAll("[data-line-edit-card]")).toHaveLength(cards.length),
+      WAIT,
+    );
+    expect(
+      [...document.querySelectorAll("[data-line-edit-original]")].map((card) => card.textContent),
+    ).toEqual(cards.map((card) => card.original));
+    expect(messages()).toEqual([]);
+    expect(bridge.calls.filter((call) => call.cmd === "line_edit")).toEqual([]);
   });
 
   it("the blueprint switch regenerates the results only when the writer agrees", async () => {

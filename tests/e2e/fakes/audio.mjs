@@ -52,6 +52,8 @@ export function audioRoutes() {
       { id: "nova", name: "Nova", provider: "openai" },
     ],
     speech: [],
+    /** When a promise, the next speech answer waits for it. */
+    holdNextSpeech: null,
     clones: [],
     combined: [],
     file: (name) => readFileSync(join(folder, name)),
@@ -70,8 +72,13 @@ export function audioRoutes() {
     if (request.method === "POST" && path === "/api/ai/text-to-speech") {
       audio.speech.push(body);
       const name = String(audio.speech.length);
-      speak(folder, name, body.text);
-      return json(response, 200, { audioUrl: `${AUDIO_ORIGIN}/audio/${name}.mp3`, cost: 0.0125, duration: 2 });
+      const held = audio.holdNextSpeech;
+      audio.holdNextSpeech = null;
+      void Promise.resolve(held).then(() => {
+        speak(folder, name, body.text);
+        json(response, 200, { audioUrl: `${AUDIO_ORIGIN}/audio/${name}.mp3`, cost: 0.0125, duration: 2 });
+      });
+      return true;
     }
     if (request.method === "POST" && path === "/api/ai/clone-voice") {
       void multipart(request, raw).then((form) => {

@@ -777,7 +777,7 @@ export const gatsby: StoryContent = {
     {
       userMessage: "Yes. And it should end with the millionaire dead and almost nobody at his funeral.",
       aiResponse:
-        "That gives the book its verdict. I'll shape it in three acts across ten chapters: the invitation into his world, the summer of the reunion ending in a confrontation on the hottest day, and the reckoning, with the narrator going home changed.",
+        "That gives the book its verdict. I'll shape it in three acts across ten chapters: the invitation into his world, the summer of the reunion ending in a confrontation on the hottest day, and the reckoning, with the narrator going home changed. I think I have enough to scaffold the whole book now -- click Generate Scaffold whenever you're ready.",
     },
   ],
   sampleChapterText,

@@ -839,7 +839,7 @@ export const lighthouseKeeper: StoryContent = {
     {
       userMessage: "Yes, the fisherman's grandson. How should it end?",
       aiResponse:
-        "Let the girl find the missing page but give the choice of telling it back to her grandfather. The climax is him speaking in public; the resolution is the mother coming home. I'll structure it in three acts across fourteen chapters: arrival and mystery, investigation through fog and storm, then confession and repair.",
+        "Let the girl find the missing page but give the choice of telling it back to her grandfather. The climax is him speaking in public; the resolution is the mother coming home. I'll structure it in three acts across fourteen chapters: arrival and mystery, investigation through fog and storm, then confession and repair. I think I have enough to scaffold the whole book now -- click Generate Scaffold whenever you're ready.",
     },
   ],
   sampleChapterText,

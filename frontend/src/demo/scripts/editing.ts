@@ -35,7 +35,9 @@ export const developmentalEdit: DemoScript = {
     navigate("chapters", undefined, "Open the manuscript"),
     { type: "openDevEdit", label: "Open Developmental Edit" },
     click("dev-edit-start", "Start the edit"),
-    scroll("dev-edit-results", 1200, 2000),
+    // The report arrives 2.5 s after the start.
+    wait(3000),
+    scroll("dev-edit-results", 1200, 1500),
     annotate("A full editorial letter in minutes", 2000, "center"),
   ],
 };

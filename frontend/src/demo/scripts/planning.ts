@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Demo scripts of the planning tab: the magic scaffold and the planning boards, built from the demo novel.
 
-import type { DemoScript, DemoStep, StoryContent } from "../types";
+import type { DemoScript, DemoStep, ScaffoldExchange, StoryContent } from "../types";
 import { annotate, click, navigate, scroll, wait } from "./steps";
 
 /** Scene-card colours, one per card in turn. */
@@ -26,6 +26,16 @@ export function sceneCardSteps(story: StoryContent): DemoStep[] {
       chapterIndex,
     };
   });
+}
+
+/** The reply that ends the short version's one exchange; it tells the scaffold the conversation is enough. */
+const HIGHLIGHT_SCAFFOLD_REPLY =
+  "What a premise! I think I have enough to scaffold the whole book -- click Generate Scaffold when you're ready.";
+
+/** The short version's conversation: the story's opening message, answered as ready to generate. */
+function highlightExchange(story: StoryContent): ScaffoldExchange[] {
+  const [first] = story.scaffoldChat;
+  return first ? [{ userMessage: first.userMessage, aiResponse: HIGHLIGHT_SCAFFOLD_REPLY }] : [];
 }
 
 const scaffoldHead = (story: StoryContent): DemoStep[] => [
@@ -73,7 +83,7 @@ export const magicScaffold: DemoScript = {
   buildHighlightSteps: (story) => [
     ...scaffoldHead(story),
     { type: "scaffoldStartChat", label: "Start the conversation" },
-    { type: "scaffoldChat", exchanges: story.scaffoldChat.slice(0, 1), label: "Story conversation" },
+    { type: "scaffoldChat", exchanges: highlightExchange(story), label: "Story conversation" },
     { type: "scaffoldGenerate", chapters: story.chapters, label: "Generate the scaffold" },
     scroll("scaffold-review-scroll", 600, 1500),
     annotate("A whole book outline in one conversation", 2000, "center"),

@@ -35,7 +35,8 @@ export const queryLetterBuilder: DemoScript = {
     ...openLetterBuilder(),
     typeInto("query-letter-book-title", story.title, "Book title"),
     click("query-letter-generate", "Generate the letter"),
-    wait(1500),
+    // The letter arrives 2 s after the click.
+    wait(2500),
     scroll("query-letter-content", 400, 1500),
     annotate("A query letter, ready to send", 2000, "center"),
   ],

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
 
+import { GENERATE_THRESHOLD, informationMeter } from "@/planning/scaffold/informationMeter";
+import type { ScaffoldMessage } from "@/planning/scaffold/scaffoldModel";
+
 import { lighthouseKeeper as lighthouse } from "../presets/lighthouseKeeper";
 import { demoPresets } from "../presets";
 import type { DemoScript, DemoStep, StoryChapter, StoryContent } from "../types";
@@ -87,6 +90,19 @@ describe("the demo scripts", () => {
         for (const step of steps) {
           if (step.type === "typeText") expect(step.text.trim()).not.toBe("");
         }
+      },
+    );
+
+    it.each(versions.filter(([name]) => name.startsWith("magic-scaffold")))(
+      "%s ends its conversation with the meter ready, so the scaffold offers Generate",
+      (_name, steps) => {
+        const chat = steps.find((step) => step.type === "scaffoldChat");
+        const messages = (chat?.exchanges ?? []).flatMap((exchange): ScaffoldMessage[] => [
+          { role: "user", content: exchange.userMessage },
+          { role: "assistant", content: exchange.aiResponse },
+        ]);
+        expect(messages.length).toBeGreaterThan(0);
+        expect(informationMeter(messages).progress).toBeGreaterThanOrEqual(GENERATE_THRESHOLD);
       },
     );
 

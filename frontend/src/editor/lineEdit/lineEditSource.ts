@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The passage a line edit works on and putting its result back: the editor's selection with its
-// paragraph and snapshot, else the window's selection or the paragraph around the caret.
+// paragraph and snapshot, else the window's selection or the paragraph around the caret, else a running
+// demo's sample text.
 
 import { $getNodeByKey, $isRootNode, type LexicalEditor } from "lexical";
 
+import { runningStory } from "@/demo/scriptedAnswers";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 
 import type { SelectionSnapshot } from "../selection/selectionSnapshot";
@@ -40,14 +42,17 @@ function windowText(): string {
   return element.closest(CARET_BLOCKS)?.textContent?.trim() ?? "";
 }
 
-/** The passage to line edit now; null when there is no text. */
+/**
+ * The passage to line edit now; without one, while a demo runs, the demo novel's sample opening (its scripted
+ * answer edits that text); null when there is no text.
+ */
 export function lineEditSource(editor: LexicalEditor | null): LineEditSource | null {
   const { selectedText, snapshot } = useEditorSelectionStore.getState();
   if (editor && snapshot && selectedText !== "") {
     const contextParagraph = editor.getEditorState().read(() => $anchorBlockText(snapshot));
     return { text: selectedText, snapshot, contextParagraph };
   }
-  const text = windowText();
+  const text = windowText() || (runningStory()?.sampleChapterText.trim() ?? "");
   return text === "" ? null : { text, snapshot: null, contextParagraph: null };
 }
 

@@ -6,6 +6,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 
+import { demoRunning } from "@/demo/scriptedAnswers";
 import { useProjectStore } from "@/stores/projectStore";
 
 import type { NamingStyle, StructureType } from "./scaffoldModel";
@@ -18,7 +19,8 @@ export function IntroStep({ store }: { store: ScaffoldStore }) {
   const settings = useStore(store, (state) => state.settings);
   const sessionCount = useStore(store, (state) => state.sessions.length);
   const chapterCount = useProjectStore((state) => state.chapters.length);
-  const [advanced, setAdvanced] = useState(false);
+  // A running demo types into the advanced fields, so they start shown.
+  const [advanced, setAdvanced] = useState(demoRunning);
   const { setSettings } = store.getState();
 
   return (
