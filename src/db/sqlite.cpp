@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <sys/stat.h>
 #include <system_error>
@@ -31,7 +32,63 @@ Error engine_error(sqlite3* handle) {
     return fail(sqlite3_errmsg(handle));
 }
 
+/// Compiles one statement on `handle`. With `locating`, a failure whose position SQLite knows reads
+/// "{message} in {sql} at offset {n}".
+Result<sqlite3_stmt*> compile(sqlite3* handle, std::string_view sql, bool locating) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        Error error = engine_error(handle);
+        if (const int offset = sqlite3_error_offset(handle); locating && offset >= 0) {
+            return fail(fmt::format("{} in {} at offset {}", error.message, sql, offset));
+        }
+        return error;
+    }
+    if (statement == nullptr) {
+        return fail("SQL text holds no statement");
+    }
+    return statement;
+}
+
+/// How many statements a connection keeps for reuse: more than one screen's commands use.
+constexpr std::size_t kept_statements = 32;
+
 } // namespace
+
+/// The statements a connection keeps for reuse, by SQL text, the most recently given back first. A
+/// statement in use is taken out, so two uses of one text at once each have their own.
+class StatementCache {
+public:
+    /// The kept statement of `sql`, taken out of the cache, or nullopt.
+    std::optional<std::pair<std::string, Statement>> take(std::string_view sql) {
+        const auto found =
+            std::find_if(m_kept.begin(), m_kept.end(), [sql](const auto& kept) { return kept.first == sql; });
+        if (found == m_kept.end()) {
+            return std::nullopt;
+        }
+        std::pair<std::string, Statement> taken = std::move(*found);
+        m_kept.erase(found);
+        return taken;
+    }
+
+    /// Keeps a statement, reset and without bindings, unless its text is kept already; the least recently
+    /// used goes when the cache is full.
+    void give_back(std::string sql, Statement statement) {
+        sqlite3_reset(statement.m_statement);
+        sqlite3_clear_bindings(statement.m_statement);
+        if (std::any_of(m_kept.begin(), m_kept.end(), [&](const auto& kept) { return kept.first == sql; })) {
+            return;
+        }
+        statement.m_kept = true;
+        m_kept.emplace(m_kept.begin(), std::move(sql), std::move(statement));
+        if (m_kept.size() > kept_statements) {
+            m_kept.pop_back();
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, Statement>> m_kept;
+};
 
 std::string project_database_path(std::string_view project_path) {
     return (std::filesystem::path(project_path) / project_database_name).string();
@@ -127,13 +184,15 @@ std::optional<double> Row::optional_real(int column) {
 // Statement
 
 Statement::Statement(Statement&& other) noexcept
-    : m_connection(other.m_connection), m_statement(std::exchange(other.m_statement, nullptr)) {}
+    : m_connection(other.m_connection), m_statement(std::exchange(other.m_statement, nullptr)),
+      m_kept(other.m_kept) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_connection = other.m_connection;
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_kept = other.m_kept;
     }
     return *this;
 }
@@ -182,7 +241,29 @@ Result<bool> Statement::step() {
     if (code == SQLITE_DONE) {
         return false;
     }
-    return engine_error(m_connection);
+    Error error = engine_error(m_connection);
+    if (m_kept) {
+        // The failure may be SQLite's own new compile after a schema change: compiling the text afresh
+        // tells, and names the position.
+        Result<sqlite3_stmt*> fresh = compile(m_connection, sqlite3_sql(m_statement), true);
+        if (!fresh) {
+            return fresh.error();
+        }
+        sqlite3_finalize(*fresh);
+    }
+    return error;
+}
+
+// CachedStatement
+
+CachedStatement::CachedStatement(CachedStatement&& other) noexcept
+    : m_cache(std::exchange(other.m_cache, nullptr)), m_sql(std::move(other.m_sql)),
+      m_statement(std::move(other.m_statement)) {}
+
+CachedStatement::~CachedStatement() {
+    if (m_cache != nullptr) {
+        m_cache->give_back(std::move(m_sql), std::move(m_statement));
+    }
 }
 
 // Connection
@@ -238,18 +319,26 @@ Result<void> Connection::backup_to(const std::filesystem::path& destination) {
     return {};
 }
 
-Connection::Connection(Connection&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
+Connection::Connection(sqlite3* handle)
+    : m_handle(handle), m_statements(std::make_unique<StatementCache>()) {}
+
+Connection::Connection(Connection&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, nullptr)), m_statements(std::move(other.m_statements)) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
+        m_statements.reset();
         sqlite3_close(m_handle);
         m_handle = std::exchange(other.m_handle, nullptr);
+        m_statements = std::move(other.m_statements);
     }
     return *this;
 }
 
 Connection::~Connection() {
-    // Every statement is finalized by its owner before the connection goes, so close cannot be busy.
+    // The kept statements go first; every other statement is finalized by its owner before the connection
+    // goes, so close cannot be busy.
+    m_statements.reset();
     sqlite3_close(m_handle);
 }
 
@@ -265,25 +354,30 @@ Result<void> Connection::execute_batch(std::string_view sql) {
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_handle, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        return engine_error(m_handle);
+    Result<sqlite3_stmt*> statement = compile(m_handle, sql, false);
+    if (!statement) {
+        return statement.error();
     }
-    if (statement == nullptr) {
-        return fail("SQL text holds no statement");
-    }
-    return Statement(m_handle, statement);
+    return Statement(m_handle, *statement);
 }
 
 Result<Statement> Connection::prepare_locating(std::string_view sql) {
-    Result<Statement> statement = prepare(sql);
+    Result<sqlite3_stmt*> statement = compile(m_handle, sql, true);
     if (!statement) {
-        if (const int offset = sqlite3_error_offset(m_handle); offset >= 0) {
-            return fail(fmt::format("{} in {} at offset {}", statement.error().message, sql, offset));
-        }
+        return statement.error();
     }
-    return statement;
+    return Statement(m_handle, *statement);
+}
+
+Result<CachedStatement> Connection::prepare_cached(std::string_view sql) {
+    if (std::optional<std::pair<std::string, Statement>> kept = m_statements->take(sql)) {
+        return CachedStatement(*m_statements, std::move(kept->first), std::move(kept->second));
+    }
+    Result<Statement> statement = prepare_locating(sql);
+    if (!statement) {
+        return statement.error();
+    }
+    return CachedStatement(*m_statements, std::string(sql), std::move(statement).value());
 }
 
 Result<std::size_t> Connection::execute(std::string_view sql, Params params) {

@@ -123,11 +123,39 @@ public:
 
 private:
     friend class Connection;
+    friend class StatementCache;
     Statement(sqlite3* connection, sqlite3_stmt* statement)
         : m_connection(connection), m_statement(statement) {}
 
     sqlite3* m_connection;
     sqlite3_stmt* m_statement;
+    /// Whether the statement was used before and kept by its connection's cache.
+    bool m_kept = false;
+};
+
+class StatementCache;
+
+/// A statement lent by its connection's cache (see `Connection::prepare_cached`), used as a `Statement`;
+/// reset and given back to the cache when destroyed, so it must not outlive the connection.
+class CachedStatement {
+public:
+    CachedStatement(CachedStatement&& other) noexcept;
+    CachedStatement& operator=(CachedStatement&&) = delete;
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    ~CachedStatement();
+
+    Statement* operator->() { return &m_statement; }
+    Statement& operator*() { return m_statement; }
+
+private:
+    friend class Connection;
+    CachedStatement(StatementCache& cache, std::string sql, Statement statement)
+        : m_cache(&cache), m_sql(std::move(sql)), m_statement(std::move(statement)) {}
+
+    StatementCache* m_cache;
+    std::string m_sql;
+    Statement m_statement;
 };
 
 /// One SQLite connection; closed when destroyed. Not thread-safe: `Database` guards it with a lock.
@@ -160,6 +188,11 @@ public:
     Result<Statement> prepare(std::string_view sql);
     /// As `prepare`; a failure whose position SQLite knows reads "{message} in {sql} at offset {n}".
     Result<Statement> prepare_locating(std::string_view sql);
+    /// As `prepare_locating`, but a text prepared before on this connection is not compiled again: its
+    /// statement comes from the connection's cache of recently used statements. SQLite compiles a kept
+    /// statement again when the schema has changed; when that fails, its `step` gives the text
+    /// `prepare_locating` would.
+    Result<CachedStatement> prepare_cached(std::string_view sql);
 
     /// The first row read by `reader` (a callable taking `Row&`), or "Query returned no rows".
     template <class Reader> auto query_row(std::string_view sql, Params params, Reader&& reader) {
@@ -200,7 +233,7 @@ public:
     }
 
 private:
-    explicit Connection(sqlite3* handle) : m_handle(handle) {}
+    explicit Connection(sqlite3* handle);
 
     static Result<Connection> open_with(const std::filesystem::path& path, int flags);
 
@@ -227,6 +260,8 @@ private:
     }
 
     sqlite3* m_handle;
+    /// Finalized before the connection closes.
+    std::unique_ptr<StatementCache> m_statements;
 };
 
 /// When a transaction takes its write lock: at its first write, or at once.

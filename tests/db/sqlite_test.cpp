@@ -143,6 +143,68 @@ TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(query_number(*connection, "SELECT COUNT(*) FROM items"), 1);
 }
 
+/// The names `statement` yields from where it stands, until it has finished.
+std::vector<std::string> rest_of(Statement& statement) {
+    std::vector<std::string> names;
+    for (Result<bool> has_row = statement.step(); has_row.ok() && *has_row; has_row = statement.step()) {
+        names.push_back(statement.row().text(0));
+    }
+    return names;
+}
+
+TEST_F(ConnectionTest, CachedStatementsServeOneUseAtATimeAndComeBackReset) {
+    constexpr std::string_view names = "SELECT name FROM items ORDER BY name";
+    {
+        Result<CachedStatement> first = connection->prepare_cached(names);
+        ASSERT_TRUE(first.ok());
+        ASSERT_TRUE((*first)->step().ok());
+        // A second use of the same text while the first runs has a statement of its own.
+        Result<CachedStatement> second = connection->prepare_cached(names);
+        ASSERT_TRUE(second.ok());
+        EXPECT_EQ(rest_of(**second), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(rest_of(**first), (std::vector<std::string>{"b"}));
+    }
+    {
+        // Given back half read, it holds no lock on the file.
+        Result<CachedStatement> half_read = connection->prepare_cached(names);
+        ASSERT_TRUE((*half_read)->step().ok());
+    }
+    Result<Connection> other = Connection::open(folder / "wrapper.db");
+    ASSERT_TRUE(other.ok());
+    Result<std::size_t> inserted = other->execute("INSERT INTO items (name) VALUES ('c')");
+    ASSERT_TRUE(inserted.ok()) << inserted.error().message;
+    Result<CachedStatement> again = connection->prepare_cached(names);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(rest_of(**again), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ConnectionTest, AKeptStatementFailsAsAFreshOneWould) {
+    constexpr std::string_view notes = "SELECT note FROM items";
+    constexpr std::string_view insert = "INSERT INTO items (name) VALUES (?1)";
+    {
+        Result<CachedStatement> listed = connection->prepare_cached(notes);
+        ASSERT_TRUE(listed.ok());
+        ASSERT_TRUE((*listed)->step().ok());
+        Result<CachedStatement> inserted = connection->prepare_cached(insert);
+        ASSERT_TRUE(inserted.ok());
+        ASSERT_TRUE((*inserted)->bind({"c"}).ok());
+        ASSERT_TRUE((*inserted)->step().ok());
+    }
+    // A step error of its own is kept as it is.
+    Result<CachedStatement> duplicate = connection->prepare_cached(insert);
+    ASSERT_TRUE((*duplicate)->bind({"a"}).ok());
+    Result<bool> stepped = (*duplicate)->step();
+    ASSERT_FALSE(stepped.ok());
+    EXPECT_EQ(stepped.error().message, "UNIQUE constraint failed: items.name");
+    // After the table lost the column, the kept statement's new compile fails where a fresh prepare would.
+    ASSERT_TRUE(connection->execute_batch("ALTER TABLE items DROP COLUMN note").ok());
+    Result<CachedStatement> stale = connection->prepare_cached(notes);
+    ASSERT_TRUE(stale.ok());
+    stepped = (*stale)->step();
+    ASSERT_FALSE(stepped.ok());
+    EXPECT_EQ(stepped.error().message, "no such column: note in SELECT note FROM items at offset 7");
+}
+
 std::filesystem::path database_in(const std::filesystem::path& project) {
     return project_database_path(project.string());
 }

@@ -302,21 +302,23 @@ Result<json> read_records(db::Statement& statement, const RecordKind& kind) {
     }
 }
 
-/// Prepares `sql`, binds `params` and runs it: the records of `listed` it yields, or null without a kind.
+/// Binds `params` to the connection's statement of `sql` and runs it: the records of `listed` it yields,
+/// or null without a kind.
 Result<json> run_statement(db::Connection& connection, const std::string& sql,
                            std::span<const db::Param> params, const RecordKind* listed) {
-    Result<db::Statement> statement = connection.prepare_locating(sql);
-    if (!statement) {
-        return statement.error();
+    Result<db::CachedStatement> cached = connection.prepare_cached(sql);
+    if (!cached) {
+        return cached.error();
     }
-    if (Result<void> bound = statement->bind(params); !bound) {
+    db::Statement& statement = **cached;
+    if (Result<void> bound = statement.bind(params); !bound) {
         return bound.error();
     }
     if (listed != nullptr) {
-        return read_records(*statement, *listed);
+        return read_records(statement, *listed);
     }
     while (true) {
-        Result<bool> has_row = statement->step();
+        Result<bool> has_row = statement.step();
         if (!has_row) {
             return has_row.error();
         }

@@ -88,15 +88,32 @@ TEST_F(PlanningFrame, DatabasesThatCannotServeGiveTheEngineText) {
     }
 }
 
-TEST_F(PlanningFrame, AStatementOverAnOlderTableNamesItsFault) {
-    sql("DROP TABLE planning_characters");
-    sql("CREATE TABLE planning_characters (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, name TEXT NOT "
-        "NULL, "
-        "role TEXT, description TEXT, created_at TEXT, updated_at TEXT)");
-    const std::string select = planning::statement_text(command("get_characters"));
-    EXPECT_EQ(error("get_characters", in_project(json::object())),
-              fmt::format("no such column: physical_description in {} at offset {}", select,
-                          select.find("physical_description")));
+class OlderTable : public PlanningFrame {
+protected:
+    /// Puts back the characters table of an older schema, without most columns.
+    void make_characters_table_older() {
+        sql("DROP TABLE planning_characters");
+        sql("CREATE TABLE planning_characters (id TEXT PRIMARY KEY, project_id TEXT NOT NULL, name TEXT NOT "
+            "NULL, "
+            "role TEXT, description TEXT, created_at TEXT, updated_at TEXT)");
+    }
+
+    static std::string missing_column_text() {
+        const std::string select = planning::statement_text(command("get_characters"));
+        return fmt::format("no such column: physical_description in {} at offset {}", select,
+                           select.find("physical_description"));
+    }
+};
+
+TEST_F(OlderTable, AStatementOverItNamesItsFault) {
+    make_characters_table_older();
+    EXPECT_EQ(error("get_characters", in_project(json::object())), missing_column_text());
+}
+
+TEST_F(OlderTable, AStatementKeptFromBeforeTheChangeNamesTheSameFault) {
+    EXPECT_EQ(list("get_characters"), json::array());
+    make_characters_table_older();
+    EXPECT_EQ(error("get_characters", in_project(json::object())), missing_column_text());
 }
 
 TEST_F(PlanningFrame, ARowThatDoesNotFitFailsTheWholeList) {
