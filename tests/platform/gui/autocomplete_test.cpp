@@ -3,6 +3,7 @@
 // from the service into the ghost text, across a preflight for the bearer token and a write that ends
 // inside a character.
 #include "support/gui/interface_steps.hpp"
+#include "support/gui/page_service.hpp"
 #include "support/gui/webdriver.hpp"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,9 @@ constexpr const char* draft = "Mara found the café letter.";
 class DraftService {
 public:
     DraftService() {
-        m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Access-Control-Allow-Origin", "*");
-        });
-        m_server.Options(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
-            response.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-            response.status = 204;
-        });
-        m_server.Post("/api/auth/login", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                R"({"user":{"id":"u1","email":"w@example.com","name":"Wren","isAdmin":false},"token":"tok-gui"})",
-                "application/json");
-        });
+        serve_any_origin(m_server);
+        answer_sign_in(m_server, R"({"id":"u1","email":"w@example.com","name":"Wren","isAdmin":false})",
+                       "tok-gui");
         m_server.Post("/api/ai/autocomplete", [this](const httplib::Request& request,
                                                      httplib::Response& response) {
             {

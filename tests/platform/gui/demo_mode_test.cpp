@@ -4,6 +4,7 @@
 // HOME is the null device): an annotation's narration plays to its end, the panel offers canvas capture,
 // and a recording draws the page into its frames.
 #include "support/gui/interface_steps.hpp"
+#include "support/gui/page_service.hpp"
 #include "support/gui/webdriver.hpp"
 #include "support/process.hpp"
 
@@ -37,19 +38,9 @@ public:
         std::ifstream file(wav, std::ios::binary);
         m_wav.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 
-        m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Access-Control-Allow-Origin", "*");
-        });
-        m_server.Options(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
-            response.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-            response.status = 204;
-        });
-        m_server.Post("/api/auth/login", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                R"({"user":{"id":"u1","email":"ada@example.com","name":"Ada","isAdmin":true},"token":"tok-admin"})",
-                "application/json");
-        });
+        serve_any_origin(m_server);
+        answer_sign_in(m_server, R"({"id":"u1","email":"ada@example.com","name":"Ada","isAdmin":true})",
+                       "tok-admin");
         m_server.Get("/api/ai/voices", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(R"({"voices":[{"id":"eve","name":"Eve","provider":"grok"}]})",
                                  "application/json");

@@ -3,6 +3,7 @@
 // generation answers with a finished H.264 MP4 made by ffmpeg, the clip is listed and plays to its end
 // (ALSA's default device in the test HOME is the null device).
 #include "support/gui/interface_steps.hpp"
+#include "support/gui/page_service.hpp"
 #include "support/gui/webdriver.hpp"
 #include "support/process.hpp"
 
@@ -30,19 +31,9 @@ public:
         std::ifstream file(clip, std::ios::binary);
         m_clip.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 
-        m_server.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Access-Control-Allow-Origin", "*");
-        });
-        m_server.Options(".*", [](const httplib::Request&, httplib::Response& response) {
-            response.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
-            response.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-            response.status = 204;
-        });
-        m_server.Post("/api/auth/login", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(
-                R"({"user":{"id":"u1","email":"w@example.com","name":"Wren","isAdmin":false},"token":"tok-gui"})",
-                "application/json");
-        });
+        serve_any_origin(m_server);
+        answer_sign_in(m_server, R"({"id":"u1","email":"w@example.com","name":"Wren","isAdmin":false})",
+                       "tok-gui");
         m_server.Post("/api/ai/generate-video", [this](const httplib::Request& request,
                                                        httplib::Response& response) {
             {
