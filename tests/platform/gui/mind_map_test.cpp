@@ -46,12 +46,29 @@ TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     driver.set_window_rect(1600, 1000);
     open_guest_chapter(driver, "Harbour Lights", "Arrival");
     driver.click(driver.find_element("[data-testid=sidebar] button[data-tab=planning]"));
+    // Under load a click can land while its element is drawn again and be lost: each click is repeated
+    // until what it opens is there.
+    const auto click_until = [&](const auto& find, const std::string& opened) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            driver.click(find());
+            if (driver.wait_until(opened + " !== null")) {
+                return true;
+            }
+        }
+        return false;
+    };
     driver.click(driver.find_element("[data-testid=sidebar] button[data-tool-id=mindmap]"));
-    driver.click(driver.find_element("button[aria-label='New mind map']"));
+    ASSERT_TRUE(click_until([&] { return driver.find_element("button[aria-label='New mind map']"); },
+                            "document.querySelector(\"input[placeholder='Map name...']\")"));
     driver.send_keys(driver.find_element("input[placeholder='Map name...']"), "Ideas\uE007");
-    driver.click(
-        driver.find_element_by_xpath("//*[@data-demo-id='mindmap-item-0']//button[contains(., 'Ideas')]"));
-    driver.click(driver.find_element_by_xpath("//button[contains(., 'Add Node')]"));
+    ASSERT_TRUE(click_until(
+        [&] {
+            return driver.find_element_by_xpath(
+                "//*[@data-demo-id='mindmap-item-0']//button[contains(., 'Ideas')]");
+        },
+        "document.querySelector('[data-mind-map-id]')"));
+    ASSERT_TRUE(click_until([&] { return driver.find_element_by_xpath("//button[contains(., 'Add Node')]"); },
+                            "document.querySelector(\"input[placeholder='Node title...']\")"));
     driver.send_keys(driver.find_element("input[placeholder='Node title...']"), "Lighthouse\uE007");
     // New nodes fill the grid from its first place.
     ASSERT_TRUE(driver.wait_until("document.querySelector('[data-node-id]')?.style.left === '100px'"));
