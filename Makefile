@@ -7,8 +7,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
-# Browser test workers run at once, each spec file with its own devhost, browser and keyring; three at once
-# made timing-sensitive specs flaky.
+# Browser test workers run at once, each test file with its own devhost, browser and keyring; three at once
+# made timing-sensitive tests flaky.
 E2E_SHARDS ?= 2
 
 .PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e run \
