@@ -14,11 +14,9 @@
 //
 //   bench_memory                                 runs everything and prints the figures
 //   VORLITH_MEMORY_REFERENCE=1 bench_memory      the reference window (started by the run)
-#include "core/dispatch.hpp"
-#include "core/runtime.hpp"
-#include "platform/context.hpp"
 #include "platform/gtk/application.hpp"
 #include "support/book.hpp"
+#include "support/gui/desktop_window.hpp"
 #include "support/gui/interface_steps.hpp"
 #include "support/gui/webdriver.hpp"
 
@@ -225,23 +223,7 @@ int run_everything(const std::string& self) {
 
 /// The reference: the desktop window with no commands, showing the empty page embedded in this executable.
 int run_reference() {
-    Runtime runtime(2, 1);
-    Dispatcher dispatcher({}, runtime);
-    Result<platform::Context> context = platform::generate_context();
-    if (!context) {
-        std::cerr << context.error().message << "\n";
-        return 1;
-    }
-    platform::Builder builder;
-    builder.invoke_handler(dispatcher);
-    Result<platform::Application> application = builder.build(std::move(context).value());
-    if (!application) {
-        std::cerr << application.error().message << "\n";
-        return 1;
-    }
-    const int status = application->run();
-    runtime.join();
-    return status;
+    return testing::run_desktop_window({}, [](platform::Builder&) {});
 }
 
 } // namespace

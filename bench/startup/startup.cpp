@@ -11,9 +11,8 @@
 //   bench_startup --reference     the minimal window (started by the run)
 //   bench_startup --round-trip    the desktop window with the bench page (started by the run)
 #include "core/dispatch.hpp"
-#include "core/runtime.hpp"
-#include "platform/context.hpp"
 #include "platform/gtk/application.hpp"
+#include "support/gui/desktop_window.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
 
@@ -195,24 +194,8 @@ const CommandRow rows[] = {
 
 /// The desktop window with the bench page, which times its own calls and reports them through `bench_report`.
 int run_round_trip() {
-    Runtime runtime(2, 1);
     const std::span<const CommandRow> families[] = {rows};
-    Dispatcher dispatcher(families, runtime);
-    Result<platform::Context> context = platform::generate_context();
-    if (!context) {
-        std::cerr << context.error().message << "\n";
-        return 1;
-    }
-    platform::Builder builder;
-    builder.invoke_handler(dispatcher);
-    Result<platform::Application> application = builder.build(std::move(context).value());
-    if (!application) {
-        std::cerr << application.error().message << "\n";
-        return 1;
-    }
-    const int status = application->run();
-    runtime.join();
-    return status;
+    return testing::run_desktop_window(families, [](platform::Builder&) {});
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The desktop window with a small command table of its own and the fixture page, for the window tests.
 #include "core/dispatch.hpp"
-#include "core/runtime.hpp"
-#include "platform/context.hpp"
 #include "platform/gtk/application.hpp"
+#include "support/gui/desktop_window.hpp"
 
 #include <any>
 #include <iostream>
@@ -92,22 +91,8 @@ const CommandRow rows[] = {
 
 int main() {
     main_thread = std::this_thread::get_id();
-    Runtime runtime(2, 1);
     const std::span<const CommandRow> families[] = {rows};
-    Dispatcher dispatcher(families, runtime);
-    Result<platform::Context> context = platform::generate_context();
-    if (!context) {
-        std::cerr << context.error().message << "\n";
-        return 1;
-    }
-    platform::Builder builder;
-    builder.manage<TestState>(TestState{41}).invoke_handler(dispatcher).url_opener(record_opened);
-    Result<platform::Application> application = builder.build(std::move(context).value());
-    if (!application) {
-        std::cerr << application.error().message << "\n";
-        return 1;
-    }
-    const int status = application->run();
-    runtime.join();
-    return status;
+    return testing::run_desktop_window(families, [](platform::Builder& builder) {
+        builder.manage<TestState>(TestState{41}).url_opener(record_opened);
+    });
 }
