@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace vorlith {
@@ -45,6 +46,24 @@ std::size_t trailing_white_space_start(std::string_view text, std::size_t floor)
     return end;
 }
 
+/// Offset of the first byte at or after `offset` that is not ASCII. Runs of ASCII, most of most texts,
+/// are read eight bytes at a time.
+std::size_t ascii_run_end(std::string_view text, std::size_t offset) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    while (text.size() - offset >= sizeof(std::uint64_t)) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + offset, sizeof bytes);
+        if ((bytes & high_bits) != 0) {
+            break;
+        }
+        offset += sizeof bytes;
+    }
+    while (offset < text.size() && static_cast<unsigned char>(text[offset]) < 0x80) {
+        ++offset;
+    }
+    return offset;
+}
+
 } // namespace
 
 bool is_white_space(char32_t code_point) {
@@ -65,10 +84,9 @@ std::size_t valid_utf8_prefix(std::string_view text) {
     const auto length = static_cast<std::int32_t>(text.size());
     std::int32_t offset = 0;
     while (offset < length) {
-        // Runs of ASCII, most of most texts, need no decoding.
-        if (static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]) < 0x80) {
-            ++offset;
-            continue;
+        offset = static_cast<std::int32_t>(ascii_run_end(text, static_cast<std::size_t>(offset)));
+        if (offset == length) {
+            break;
         }
         const std::int32_t start = offset;
         UChar32 code_point = 0;

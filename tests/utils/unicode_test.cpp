@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vorlith {
 namespace {
 
@@ -30,6 +32,41 @@ TEST(ToValidUtf8, EachMaximalIllFormedSequenceBecomesOneReplacement) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(to_valid_utf8(row.input), row.expected);
+    }
+}
+
+// ASCII is read a word of eight bytes at a time: a fault at every offset of a long run, and sequences
+// that straddle or end a word, must still be found where they start.
+TEST(ValidUtf8Prefix, EndsWhereTheFirstIllFormedSequenceStarts) {
+    for (std::size_t at = 0; at < 20; ++at) {
+        SCOPED_TRACE(at);
+        std::string text(20, 'a');
+        text[at] = '\xff';
+        EXPECT_EQ(valid_utf8_prefix(text), at);
+        text[at] = '\x80';
+        EXPECT_EQ(valid_utf8_prefix(text), at);
+    }
+    const struct {
+        const char* name;
+        std::string input;
+        std::size_t expected;
+    } cases[] = {
+        {"empty", "", 0},
+        {"all ASCII, longer than a word", "the snow had not stopped", 24},
+        {"two-byte letter across a word's end", "abcdefg\xc3\xa9hij", 12},
+        {"emoji after two words", "0123456789abcdef\xf0\x9f\x98\x80!", 21},
+        {"sequence cut by the end", "0123456789\xe2\x82", 10},
+        {"overlong encoding of a slash", "01234567\xc0\xaf", 8},
+        {"encoded surrogate",
+         "abc\xed\xa0\x80"
+         "def",
+         3},
+        {"continuation byte missing", "abcdefgh\xe2\x82x", 8},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(valid_utf8_prefix(row.input), row.expected);
+        EXPECT_EQ(is_valid_utf8(row.input), row.expected == row.input.size());
     }
 }
 

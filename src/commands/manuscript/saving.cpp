@@ -11,6 +11,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <vector>
+
 namespace vorlith {
 
 namespace fs = std::filesystem;
@@ -58,6 +63,53 @@ Result<void> insert_revision(db::Connection& connection, const Revision& revisio
     return {};
 }
 
+/// The word counts of the texts the latest saves wrote, by file: the save that follows finds there the
+/// text it replaces and need not count it again. A file changed since on disk holds another text and is
+/// counted anew.
+class SavedWordCounts {
+public:
+    std::optional<std::uint32_t> find(const fs::path& file, std::string_view text) {
+        std::lock_guard lock(m_mutex);
+        const auto found = std::find_if(m_saved.begin(), m_saved.end(),
+                                        [&](const Saved& saved) { return saved.file == file; });
+        if (found == m_saved.end() || found->text != text) {
+            return std::nullopt;
+        }
+        return found->words;
+    }
+
+    void remember(const fs::path& file, std::string_view text, std::uint32_t words) {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_saved, [&](const Saved& saved) { return saved.file == file; });
+        if (m_saved.size() == kept_files) {
+            m_saved.pop_back();
+        }
+        m_saved.insert(m_saved.begin(), Saved{file, std::string(text), words});
+    }
+
+private:
+    struct Saved {
+        fs::path file;
+        std::string text;
+        std::uint32_t words = 0;
+    };
+    /// A writer moves between a few chapters and scenes at a time.
+    static constexpr std::size_t kept_files = 8;
+
+    std::mutex m_mutex;
+    std::vector<Saved> m_saved; // most recent first
+};
+
+SavedWordCounts& saved_word_counts() {
+    static SavedWordCounts counts;
+    return counts;
+}
+
+std::uint32_t count_words_of(const fs::path& file, std::string_view text) {
+    const std::optional<std::uint32_t> saved = saved_word_counts().find(file, text);
+    return saved ? *saved : count_body_words(text);
+}
+
 /// The text the save replaces: empty when the file does not exist yet. A file that exists but cannot be
 /// read is refused, because overwriting it would lose its text without a revision.
 Result<std::string> previous_text(const fs::path& file) {
@@ -86,7 +138,7 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
         return old_text.error();
     }
     // An unchanged text needs no revision, so its words are not counted.
-    const std::uint32_t old_words = *old_text == content ? 0 : count_body_words(*old_text);
+    const std::uint32_t old_words = *old_text == content ? 0 : count_words_of(*file, *old_text);
     Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
     if (!transaction) {
         return transaction.error();
@@ -102,7 +154,8 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
             return kept;
         }
     }
-    Result<std::size_t> updated = connection.execute(update_sql, {count_body_words(content), now, row_id});
+    const std::uint32_t new_words = count_body_words(content);
+    Result<std::size_t> updated = connection.execute(update_sql, {new_words, now, row_id});
     if (Result<void> committed = transaction->commit(); !committed) {
         return committed;
     }
@@ -115,6 +168,7 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
         }
         return written;
     }
+    saved_word_counts().remember(*file, content, new_words);
     if (!updated) {
         return updated.error();
     }

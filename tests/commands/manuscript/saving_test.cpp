@@ -103,6 +103,21 @@ TEST_F(SavingCommands, RevisionOnlyWhenTheOldTextHadWordsAndDiffers) {
     EXPECT_EQ(files_in("chapters"), std::vector<std::string>{fs::path(chapter_file).filename().string()});
 }
 
+// The text a save wrote is not counted again when the next save files it as a revision, unless the file
+// has changed on disk since.
+TEST_F(SavingCommands, EachRevisionCountsTheTextItHolds) {
+    save_chapter("One two three four");
+    save_chapter("Five six");
+    put_file(project / chapter_file, "Written elsewhere in *three* words");
+    save_chapter("Seven");
+    const std::vector<StoredRevision> kept = revisions();
+    ASSERT_EQ(kept.size(), 3u); // the new chapter's heading, then the two texts the saves replaced
+    EXPECT_EQ(kept[1].content_snapshot, "One two three four");
+    EXPECT_EQ(kept[1].word_count, 4);
+    EXPECT_EQ(kept[2].content_snapshot, "Written elsewhere in *three* words");
+    EXPECT_EQ(kept[2].word_count, 5);
+}
+
 TEST_F(SavingCommands, SceneRevisionsAreFiledUnderTheirChapter) {
     const json scene = new_scene(chapter_id, "Dawn");
     sql("UPDATE chapters SET updated_at = 'untouched', word_count = 7 WHERE id = ?1", {chapter_id});
