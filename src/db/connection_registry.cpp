@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The process-wide registry that hands out the one shared connection of each database file.
+#include "db/checkpointer.hpp"
 #include "db/lent_connection.hpp"
 #include "db/migrations.hpp"
 #include "db/sqlite.hpp"
@@ -44,7 +45,8 @@ Result<void> migrate_once(Connection& connection, const std::filesystem::path& k
 }
 
 /// A fresh connection to the file at `key`, configured and migrated.
-Result<std::shared_ptr<SharedConnection>> open_shared(const std::filesystem::path& key) {
+Result<std::shared_ptr<SharedConnection>> open_shared(const std::filesystem::path& key,
+                                                      Checkpointer& checkpointer) {
     Result<Connection> connection = Connection::open(key);
     if (!connection) {
         return connection.error();
@@ -52,6 +54,7 @@ Result<std::shared_ptr<SharedConnection>> open_shared(const std::filesystem::pat
     if (Result<void> configured = configure(*connection); !configured) {
         return configured.error();
     }
+    connection->checkpoint_through(checkpointer);
     if (Result<void> migrated = migrate_once(*connection, key); !migrated) {
         return migrated.error();
     }
@@ -98,7 +101,7 @@ public:
             released.push_back(std::move(found->shared));
             m_entries.erase(found);
         }
-        Result<std::shared_ptr<SharedConnection>> opened = open_shared(key);
+        Result<std::shared_ptr<SharedConnection>> opened = open_shared(key, m_checkpointer);
         if (!opened) {
             return opened.error();
         }
@@ -134,6 +137,7 @@ public:
             return fail(fmt::format("{}: {}", connection.error().message, path));
         }
         connection->set_busy_timeout(busy_timeout_ms);
+        connection->checkpoint_through(m_checkpointer);
         // A file the open created has its identity only now.
         if (!identity) {
             file.identity = file_identity(key).value_or(FileIdentity{});
@@ -156,6 +160,8 @@ public:
     }
 
     void close_all() {
+        // Stopped first, so that each close below is its file's last and folds the log in.
+        m_checkpointer.stop();
         std::vector<std::shared_ptr<SharedConnection>> released;
         std::vector<IdleFile> released_idle;
         std::lock_guard lock(m_mutex);
@@ -204,6 +210,7 @@ private:
     }
 
     std::mutex m_mutex;
+    Checkpointer m_checkpointer;
     std::vector<Entry> m_entries;
     std::vector<IdleFile> m_idle;
     /// The last generation handed to an idle list; never repeats within the run.

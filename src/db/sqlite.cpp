@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "db/sqlite.hpp"
 
+#include "db/checkpointer.hpp"
+
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -272,6 +274,10 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
     return open_with(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
+Result<Connection> Connection::open_existing(const std::filesystem::path& path) {
+    return open_with(path, SQLITE_OPEN_READWRITE);
+}
+
 Result<Connection> Connection::open_with(const std::filesystem::path& path, int flags) {
     // An absolute name starts with "/", so SQLite never reads it as a "file:" URI with its own options.
     std::error_code error;
@@ -296,6 +302,36 @@ Result<Connection> Connection::open_with(const std::filesystem::path& path, int 
 
 void Connection::set_busy_timeout(int milliseconds) {
     sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
+namespace {
+
+int on_log_commit(void* checkpointer, sqlite3* handle, const char* schema, int frames) {
+    if (frames >= own_checkpoint_frames) {
+        sqlite3_wal_checkpoint_v2(handle, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else if (frames >= background_checkpoint_frames) {
+        static_cast<Checkpointer*>(checkpointer)->request(sqlite3_db_filename(handle, schema));
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void Connection::checkpoint_through(Checkpointer& checkpointer) {
+    // Replaces SQLite's own checkpoint after commits.
+    sqlite3_wal_hook(m_handle, on_log_commit, &checkpointer);
+}
+
+Result<void> Connection::checkpoint() {
+    // A connection finds the file's log at its first read; until then it has none to copy.
+    if (Result<void> read = execute_batch("PRAGMA schema_version"); !read) {
+        return read;
+    }
+    if (sqlite3_wal_checkpoint_v2(m_handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK) {
+        return engine_error(m_handle);
+    }
+    return {};
 }
 
 Result<void> Connection::backup_to(const std::filesystem::path& destination) {

@@ -133,6 +133,7 @@ private:
     bool m_kept = false;
 };
 
+class Checkpointer;
 class StatementCache;
 
 /// A statement lent by its connection's cache (see `Connection::prepare_cached`), used as a `Statement`;
@@ -165,6 +166,8 @@ public:
     /// serialises use), and switches foreign keys on. The path is opened as a plain file name, never as
     /// a "file:" URI: a relative path is made absolute first.
     static Result<Connection> open(const std::filesystem::path& path);
+    /// As `open`, but a missing file is not created.
+    static Result<Connection> open_existing(const std::filesystem::path& path);
 
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
@@ -174,6 +177,15 @@ public:
 
     /// Makes statements wait up to `milliseconds` for a lock another connection holds.
     void set_busy_timeout(int milliseconds);
+
+    /// Leaves copying the write-ahead log back into the file to `checkpointer`, which must outlive the
+    /// connection: a commit that fills the log past `background_checkpoint_frames` asks it for a copy and
+    /// returns at once.
+    void checkpoint_through(Checkpointer& checkpointer);
+
+    /// Copies what the write-ahead log holds that no reader still needs into the database file and
+    /// syncs it, without waiting for readers or writers (a passive checkpoint).
+    Result<void> checkpoint();
 
     /// Copies the main database through SQLite's online backup into the file at `destination` (replacing
     /// its content): one consistent state, pages committed only to the write-ahead log included.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlith {
 
@@ -62,9 +63,17 @@ int fill_and_sync(int descriptor, std::string_view text) {
 } // namespace
 
 Result<void> atomic_write(const std::filesystem::path& target, std::string_view text) {
+    Result<StagedFile> staged = StagedFile::write(target, text);
+    if (!staged) {
+        return staged.error();
+    }
+    return staged->replace();
+}
+
+Result<StagedFile> StagedFile::write(const std::filesystem::path& target, std::string_view text) {
     if (const std::filesystem::path parent = target.parent_path(); !parent.empty()) {
         if (Result<void> created = create_folders(parent); !created) {
-            return created;
+            return created.error();
         }
     }
     std::filesystem::path temporary;
@@ -76,10 +85,24 @@ Result<void> atomic_write(const std::filesystem::path& target, std::string_view 
         ::unlink(temporary.c_str());
         return write_error(target, error_number);
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    return StagedFile(target, std::move(temporary));
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, {})) {}
+
+StagedFile::~StagedFile() {
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+    }
+}
+
+Result<void> StagedFile::replace() {
+    const std::filesystem::path temporary = std::exchange(m_temporary, {});
+    if (std::rename(temporary.c_str(), m_target.c_str()) != 0) {
         const int error_number = errno;
         ::unlink(temporary.c_str());
-        return fail(fmt::format("cannot replace \"{}\": {}", target.string(), os_reason(error_number)));
+        return fail(fmt::format("cannot replace \"{}\": {}", m_target.string(), os_reason(error_number)));
     }
     return {};
 }

@@ -16,6 +16,30 @@ namespace vorlith {
 /// their own temporary file, so the target ends as one of their texts. Thread-safe.
 Result<void> atomic_write(const std::filesystem::path& target, std::string_view text);
 
+/// The two halves of `atomic_write`, for a caller with work to do between them: `write` makes the missing
+/// parent folders and writes and syncs the temporary file, `replace` renames it over the target. Dropped
+/// without `replace`, the temporary file is removed and the target is untouched.
+class StagedFile {
+public:
+    static Result<StagedFile> write(const std::filesystem::path& target, std::string_view text);
+
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&&) = delete;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile();
+
+    /// Puts the text in place; on failure the temporary file is removed.
+    Result<void> replace();
+
+private:
+    StagedFile(std::filesystem::path target, std::filesystem::path temporary)
+        : m_target(std::move(target)), m_temporary(std::move(temporary)) {}
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary; // empty once renamed or removed
+};
+
 /// Creates `folder` and its missing parents (0777 before the umask); an existing folder is no error.
 /// Fails with `cannot create folder "{folder}": {reason}`.
 Result<void> create_folders(const std::filesystem::path& folder);

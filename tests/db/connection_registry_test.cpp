@@ -5,7 +5,11 @@
 #include "support/schema.hpp"
 #include "support/temp_folder.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
@@ -61,6 +65,45 @@ TEST(ConnectionRegistry, ClosingAllCheckpointsEveryFileAndLaterOpensStartAfresh)
     EXPECT_FALSE(fs::exists(book.string() + "-wal"));
     EXPECT_FALSE(has_marker(book));
     EXPECT_EQ(query_number(*Database::open(book)->lock(), "SELECT COUNT(*) FROM projects"), 1);
+}
+
+/// The rows of `table` that the database file itself holds, its write-ahead log left unread.
+std::int64_t rows_in_the_file_itself(const fs::path& path, std::string_view table) {
+    sqlite3* handle = nullptr;
+    const std::string uri = "file:" + path.string() + "?immutable=1";
+    std::int64_t rows = -1;
+    if (sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        const std::string sql = fmt::format("SELECT COUNT(*) FROM {}", table);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(handle);
+    return rows;
+}
+
+// Commits that fill the log leave the copy into the file to a thread of their own; what the last ones
+// added is copied too, with no later commit and no close.
+TEST(ConnectionRegistry, ALongLogReachesTheFileWhileItsConnectionStaysOpen) {
+    TempFolder folder;
+    const fs::path book = database_of(folder, "book");
+    Result<Database> database = Database::open(book);
+    ASSERT_TRUE(database);
+    ASSERT_TRUE(database->lock()->execute_batch("CREATE TABLE pages (text TEXT NOT NULL)"));
+    constexpr int commits = 1'500; // about two pages of log each
+    for (int commit = 0; commit < commits; ++commit) {
+        ASSERT_TRUE(database->lock()->execute("INSERT INTO pages (text) VALUES (?1)",
+                                              {std::string(5'000, static_cast<char>('a' + commit % 26))}));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (rows_in_the_file_itself(book, "pages") != commits && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(rows_in_the_file_itself(book, "pages"), commits);
+    EXPECT_EQ(query_text(*database->lock(), "PRAGMA integrity_check"), "ok");
 }
 
 TEST(ConnectionRegistry, AFileReplacedUnderItsConnectionIsNeverWrittenThroughIt) {

@@ -9,11 +9,15 @@
 #include "utils/time.hpp"
 #include "utils/uuid.hpp"
 
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace vorlith {
@@ -110,6 +114,48 @@ std::uint32_t count_words_of(const fs::path& file, std::string_view text) {
     return saved ? *saved : count_body_words(text);
 }
 
+/// A new text written and synced beside its file on the writer thread. Waited for when it goes out of
+/// scope, so the write never outlives the path and text it was given, and a text never put in place
+/// leaves no temporary file.
+class PendingWrite {
+public:
+    PendingWrite(const fs::path& file, std::string_view text) {
+        std::packaged_task<Result<StagedFile>()> write(
+            [&file, text] { return StagedFile::write(file, text); });
+        m_done = write.get_future();
+        asio::post(writer(), std::move(write));
+    }
+    PendingWrite(const PendingWrite&) = delete;
+    PendingWrite& operator=(const PendingWrite&) = delete;
+    ~PendingWrite() {
+        if (m_done.valid()) {
+            m_done.wait();
+        }
+    }
+
+    Result<StagedFile> take() { return m_done.get(); }
+
+private:
+    /// One thread is enough: the saves of one project take turns on its connection. A child forked from
+    /// this process has none of its threads, so it starts a writer of its own; the parent's is left as it
+    /// is, since destroying it would wait for a thread that is not there.
+    static asio::thread_pool& writer() {
+        struct Writer {
+            pid_t process;
+            asio::thread_pool pool{1};
+        };
+        static std::mutex lock;
+        static Writer* current = nullptr;
+        std::lock_guard guard(lock);
+        if (current == nullptr || current->process != ::getpid()) {
+            current = new Writer{::getpid()};
+        }
+        return current->pool;
+    }
+
+    std::future<Result<StagedFile>> m_done;
+};
+
 /// The text the save replaces: empty when the file does not exist yet. A file that exists but cannot be
 /// read is refused, because overwriting it would lose its text without a revision.
 Result<std::string> previous_text(const fs::path& file) {
@@ -123,8 +169,10 @@ Result<std::string> previous_text(const fs::path& file) {
 
 /// Keeps the old text as a revision when it had words and differs, and sets the row's word count and time
 /// stamp with `update_sql` (?1 count, ?2 time, ?3 id), in one transaction committed before the file is
-/// written: a save cut short anywhere leaves the old text in the file or in a revision. A failed update
-/// still keeps the revision and writes the file, then answers its error.
+/// replaced: a save cut short anywhere leaves the old text in the file or in a revision. The new text is
+/// written and synced beside the file meanwhile, on a thread of its own, and renamed over it once the
+/// transaction is committed. A failed update still keeps the revision and writes the file, then answers
+/// its error.
 Result<void> replace_text(db::Connection& connection, std::string_view project_path,
                           const SaveSubject& subject, std::string_view content, std::string_view update_sql,
                           std::string_view row_id) {
@@ -137,6 +185,7 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
     if (!old_text) {
         return old_text.error();
     }
+    PendingWrite staging(*file, content);
     // An unchanged text needs no revision, so its words are not counted.
     const std::uint32_t old_words = *old_text == content ? 0 : count_words_of(*file, *old_text);
     Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
@@ -159,7 +208,8 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
     if (Result<void> committed = transaction->commit(); !committed) {
         return committed;
     }
-    if (Result<void> written = atomic_write(*file, content); !written) {
+    Result<StagedFile> staged = staging.take();
+    if (Result<void> written = staged ? staged->replace() : Result<void>(staged.error()); !written) {
         if (updated) {
             // The old text is still the file's: so are its count and time stamp.
             const db::Param old_count =

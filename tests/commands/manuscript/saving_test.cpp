@@ -232,6 +232,8 @@ TEST_F(SavingCommands, AFailedRevisionInsertStopsTheSave) {
     }
     EXPECT_EQ(save_chapter("# One\n\nNew text"), json("FOREIGN KEY constraint failed"));
     EXPECT_EQ(file_text(chapter_file), "# One\n\n");
+    // The new text, written beside the file while the revision was tried, is gone with it.
+    EXPECT_EQ(files_in("chapters"), std::vector<std::string>{fs::path(chapter_file).filename().string()});
     EXPECT_EQ(sql_number("SELECT word_count FROM chapters WHERE id = ?1", {chapter_id}), 0);
 }
 
