@@ -180,12 +180,12 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
     if (!file) {
         return file.error();
     }
+    PendingWrite staging(*file, content);
     const std::string now = now_rfc3339();
     Result<std::string> old_text = previous_text(*file);
     if (!old_text) {
         return old_text.error();
     }
-    PendingWrite staging(*file, content);
     // An unchanged text needs no revision, so its words are not counted.
     const std::uint32_t old_words = *old_text == content ? 0 : count_words_of(*file, *old_text);
     Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
