@@ -71,6 +71,16 @@ std::size_t hand_written_list(db::Connection& connection, const std::string& pro
     return records.dump().size();
 }
 
+/// An asynchronous row that does nothing: what it costs through the dispatcher is the hand-off to a pool
+/// worker and back that every asynchronous command pays.
+const CommandRow empty_rows[] = {{.name = "bench_empty_async",
+                                  .mode = CommandMode::Async,
+                                  .args = {},
+                                  .context = {},
+                                  .run = [](const Args&, const CommandContext&) -> Result<json> {
+                                      return json(nullptr);
+                                  }}};
+
 } // namespace
 
 int main() {
@@ -110,14 +120,23 @@ int main() {
         require(listed.ok, "get_scene_cards");
         return listed.value.dump().size();
     };
+    const std::span<const CommandRow> empty_family[] = {empty_rows};
+    Dispatcher empty_dispatcher{empty_family, runtime};
+    const auto empty_calls = [&] {
+        for (int move = 0; move < moves; ++move) {
+            require(empty_dispatcher.call("bench_empty_async", json::object()).ok, "bench_empty_async");
+        }
+        return moves;
+    };
     // The two sides alternate within each round, so that a change in the machine's load meets both.
-    std::vector<double> figures[4];
+    std::vector<double> figures[5];
     for (int round = 0; round < rounds; ++round) {
         figures[0].push_back(bench::once_ms(engine_moves));
         figures[1].push_back(bench::once_ms([&] { return hand_written_moves(*database->lock(), card_id); }));
         figures[2].push_back(bench::once_ms(engine_list));
         figures[3].push_back(
             bench::once_ms([&] { return hand_written_list(*database->lock(), project_id); }));
+        figures[4].push_back(bench::once_ms(empty_calls));
     }
     const double engine_move_ms = bench::median(figures[0]);
     const double direct_move_ms = bench::median(figures[1]);
@@ -126,6 +145,10 @@ int main() {
 
     fmt::print("{} moves:  engine {:.2f} ms, hand-written {:.2f} ms, ratio {:.2f} (target <= {})\n", moves,
                engine_move_ms, direct_move_ms, engine_move_ms / direct_move_ms, target_ratio);
+    const double hand_off_ms = bench::median(figures[4]);
+    fmt::print("          of which the hand-off to a worker and back {:.2f} ms ({:.1f} us a call); "
+               "without it, ratio {:.2f}\n",
+               hand_off_ms, hand_off_ms * 1000 / moves, (engine_move_ms - hand_off_ms) / direct_move_ms);
     fmt::print("list of {}: engine {:.2f} ms, hand-written {:.2f} ms, ratio {:.2f} (target <= {})\n", cards,
                engine_list_ms, direct_list_ms, engine_list_ms / direct_list_ms, target_ratio);
     std::filesystem::remove_all(folder);
