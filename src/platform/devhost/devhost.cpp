@@ -216,9 +216,22 @@ bool accepts_brotli(std::string_view header) {
     return false;
 }
 
+/// Sends `body`, kept alive by `owner`, through a sized provider, which the server leaves as it is instead
+/// of compressing it: on the loopback a compressed answer only costs time (a fresh deflate state each).
+void send_as_is(httplib::Response& response, std::string content_type,
+                std::shared_ptr<const std::string> owner, std::string_view body) {
+    response.set_content_provider(
+        body.size(), std::move(content_type),
+        [owner = std::move(owner), body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+        });
+}
+
 void answer_json(httplib::Response& response, int status, const json& value) {
     response.status = status;
-    response.set_content(value.dump(-1, ' ', false, json::error_handler_t::replace), std::string(json_type));
+    auto text =
+        std::make_shared<const std::string>(value.dump(-1, ' ', false, json::error_handler_t::replace));
+    send_as_is(response, std::string(json_type), text, *text);
 }
 
 } // namespace
@@ -383,8 +396,8 @@ struct Devhost::Impl final : AppHandle {
             [this, subscriber](bool) { events.unsubscribe(subscriber); });
     }
 
-    /// Files other than pages go out as their stored Brotli stream to clients that accept it, and always
-    /// through a sized provider, which the server leaves as it is instead of compressing again.
+    /// Files other than pages go out as their stored Brotli stream to clients that accept it, and never
+    /// compressed again.
     bool send_stored(const httplib::Request& request, httplib::Response& response) {
         const EmbeddedFile* file = assets.file(request.path);
         if (file == nullptr || file->content_type == "text/html") {
@@ -405,11 +418,7 @@ struct Devhost::Impl final : AppHandle {
             body = *bytes;
         }
         response.set_header("Vary", "Accept-Encoding");
-        response.set_content_provider(
-            body.size(), std::string(file->content_type),
-            [bytes, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                return sink.write(body.data() + offset, std::min(length, body.size() - offset));
-            });
+        send_as_is(response, std::string(file->content_type), std::move(bytes), body);
         return true;
     }
 
