@@ -59,10 +59,11 @@ Result<void> insert_revision(db::Connection& connection, const Revision& revisio
     if (!inserted) {
         return inserted.error();
     }
-    // Only the newest revisions of the chapter stay; a failure to prune is not the caller's concern.
+    // Only the newest revisions of the chapter stay; a failure to prune is not the caller's concern. The
+    // older ones are found in the chapter's index alone, without reading a row.
     (void)connection.execute(
-        "DELETE FROM revisions WHERE chapter_id = ?1 AND id NOT IN (SELECT id FROM revisions "
-        "WHERE chapter_id = ?1 ORDER BY created_at DESC LIMIT ?2)",
+        "DELETE FROM revisions WHERE rowid IN (SELECT rowid FROM revisions WHERE chapter_id = ?1 "
+        "ORDER BY created_at DESC LIMIT -1 OFFSET ?2)",
         {revision.chapter_id, revisions_kept_per_chapter});
     return {};
 }
