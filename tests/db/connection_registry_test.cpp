@@ -85,25 +85,29 @@ std::int64_t rows_in_the_file_itself(const fs::path& path, std::string_view tabl
     return rows;
 }
 
-// Commits that fill the log leave the copy into the file to a thread of their own; what the last ones
-// added is copied too, with no later commit and no close.
+// Commits that fill the log leave the copy into the file to a thread of their own: with no close and no
+// further commit, the file comes to hold what the log held when it passed its length.
 TEST(ConnectionRegistry, ALongLogReachesTheFileWhileItsConnectionStaysOpen) {
     TempFolder folder;
     const fs::path book = database_of(folder, "book");
     Result<Database> database = Database::open(book);
     ASSERT_TRUE(database);
     ASSERT_TRUE(database->lock()->execute_batch("CREATE TABLE pages (text TEXT NOT NULL)"));
-    constexpr int commits = 1'500; // about two pages of log each
+    // About two pages of log each: the log passes its length near the 500th.
+    constexpr int commits = 600;
+    constexpr int copied_at_least = 400;
     for (int commit = 0; commit < commits; ++commit) {
         ASSERT_TRUE(database->lock()->execute("INSERT INTO pages (text) VALUES (?1)",
                                               {std::string(5'000, static_cast<char>('a' + commit % 26))}));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (rows_in_the_file_itself(book, "pages") != commits && std::chrono::steady_clock::now() < deadline) {
+    while (rows_in_the_file_itself(book, "pages") < copied_at_least &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(rows_in_the_file_itself(book, "pages"), commits);
+    EXPECT_GE(rows_in_the_file_itself(book, "pages"), copied_at_least);
     EXPECT_EQ(query_text(*database->lock(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(query_number(*database->lock(), "SELECT COUNT(*) FROM pages"), commits);
 }
 
 TEST(ConnectionRegistry, AFileReplacedUnderItsConnectionIsNeverWrittenThroughIt) {
