@@ -115,46 +115,44 @@ std::uint32_t count_words_of(const fs::path& file, std::string_view text) {
     return saved ? *saved : count_body_words(text);
 }
 
-/// A new text written and synced beside its file on the writer thread. Waited for when it goes out of
-/// scope, so the write never outlives the path and text it was given, and a text never put in place
-/// leaves no temporary file.
-class PendingWrite {
+/// Work run on the save helper thread while the caller does its own part. Waited for when it goes out of
+/// scope, so the work never outlives what it was given.
+template <class Value> class HelperTask {
 public:
-    PendingWrite(const fs::path& file, std::string_view text) {
-        std::packaged_task<Result<StagedFile>()> write(
-            [&file, text] { return StagedFile::write(file, text); });
-        m_done = write.get_future();
-        asio::post(writer(), std::move(write));
+    template <class Work> explicit HelperTask(Work&& work) {
+        std::packaged_task<Value()> task(std::forward<Work>(work));
+        m_done = task.get_future();
+        asio::post(helper(), std::move(task));
     }
-    PendingWrite(const PendingWrite&) = delete;
-    PendingWrite& operator=(const PendingWrite&) = delete;
-    ~PendingWrite() {
+    HelperTask(const HelperTask&) = delete;
+    HelperTask& operator=(const HelperTask&) = delete;
+    ~HelperTask() {
         if (m_done.valid()) {
             m_done.wait();
         }
     }
 
-    Result<StagedFile> take() { return m_done.get(); }
+    Value take() { return m_done.get(); }
 
 private:
     /// One thread is enough: the saves of one project take turns on its connection. A child forked from
-    /// this process has none of its threads, so it starts a writer of its own; the parent's is left as it
+    /// this process has none of its threads, so it starts a helper of its own; the parent's is left as it
     /// is, since destroying it would wait for a thread that is not there.
-    static asio::thread_pool& writer() {
-        struct Writer {
+    static asio::thread_pool& helper() {
+        struct Helper {
             pid_t process;
             asio::thread_pool pool{1};
         };
         static std::mutex lock;
-        static Writer* current = nullptr;
+        static Helper* current = nullptr;
         std::lock_guard guard(lock);
         if (current == nullptr || current->process != ::getpid()) {
-            current = new Writer{::getpid()};
+            current = new Helper{::getpid()};
         }
         return current->pool;
     }
 
-    std::future<Result<StagedFile>> m_done;
+    std::future<Value> m_done;
 };
 
 /// The text the save replaces: empty when the file does not exist yet. A file that exists but cannot be
@@ -168,27 +166,26 @@ Result<std::string> previous_text(const fs::path& file) {
     return old_text->value_or(std::string());
 }
 
-/// Keeps the old text as a revision when it had words and differs, and sets the row's word count and time
-/// stamp with `update_sql` (?1 count, ?2 time, ?3 id), in one transaction committed before the file is
-/// replaced: a save cut short anywhere leaves the old text in the file or in a revision. The new text is
-/// written and synced beside the file meanwhile, on a thread of its own, and renamed over it once the
-/// transaction is committed. A failed update still keeps the revision and writes the file, then answers
-/// its error.
-Result<void> replace_text(db::Connection& connection, std::string_view project_path,
-                          const SaveSubject& subject, std::string_view content, std::string_view update_sql,
-                          std::string_view row_id) {
-    Result<fs::path> file = resolve_project_file(project_path, subject.file_path);
-    if (!file) {
-        return file.error();
-    }
-    PendingWrite staging(*file, content);
+/// What storing a save left in the database: whether the row took the new count, and that count.
+struct StoredSave {
+    Result<std::size_t> updated;
+    std::uint32_t new_words = 0;
+};
+
+/// Keeps the text `file` holds as a revision when it had words and differs from `content`, and sets the
+/// row's word count and time stamp with `update_sql` (?1 count, ?2 time, ?3 id), in one transaction. Fails
+/// without a change when the old text cannot be read, the revision cannot be stored or the transaction
+/// cannot commit; a failed update alone still commits the revision.
+Result<StoredSave> store_save(db::Connection& connection, const fs::path& file, const SaveSubject& subject,
+                              std::string_view content, std::string_view update_sql,
+                              std::string_view row_id) {
     const std::string now = now_rfc3339();
-    Result<std::string> old_text = previous_text(*file);
+    Result<std::string> old_text = previous_text(file);
     if (!old_text) {
         return old_text.error();
     }
     // An unchanged text needs no revision, so its words are not counted.
-    const std::uint32_t old_words = *old_text == content ? 0 : count_words_of(*file, *old_text);
+    const std::uint32_t old_words = *old_text == content ? 0 : count_words_of(file, *old_text);
     Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
     if (!transaction) {
         return transaction.error();
@@ -201,17 +198,38 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
                                                          .word_count = old_words,
                                                          .created_at = now});
         if (!kept) {
-            return kept;
+            return kept.error();
         }
     }
     const std::uint32_t new_words = count_body_words(content);
     Result<std::size_t> updated = connection.execute(update_sql, {new_words, now, row_id});
     if (Result<void> committed = transaction->commit(); !committed) {
-        return committed;
+        return committed.error();
     }
-    Result<StagedFile> staged = staging.take();
+    return StoredSave{std::move(updated), new_words};
+}
+
+/// Saves `content` to the file of the row: the revision and the row are stored (see `store_save`) before
+/// the file is replaced, so a save cut short anywhere leaves the old text in the file or in a revision.
+/// The database work runs on the helper thread while this one writes and syncs the new text beside the
+/// file; the connection stays this caller's, whose lock it holds, and only the helper uses it meanwhile.
+/// A failed update still keeps the revision and writes the file, then answers its error.
+Result<void> replace_text(db::Connection& connection, std::string_view project_path,
+                          const SaveSubject& subject, std::string_view content, std::string_view update_sql,
+                          std::string_view row_id) {
+    Result<fs::path> file = resolve_project_file(project_path, subject.file_path);
+    if (!file) {
+        return file.error();
+    }
+    HelperTask<Result<StoredSave>> storing(
+        [&] { return store_save(connection, *file, subject, content, update_sql, row_id); });
+    Result<StagedFile> staged = StagedFile::write(*file, content);
+    Result<StoredSave> stored = storing.take();
+    if (!stored) {
+        return stored.error();
+    }
     if (Result<void> written = staged ? staged->replace() : Result<void>(staged.error()); !written) {
-        if (updated) {
+        if (stored->updated) {
             // The old text is still the file's: so are its count and time stamp.
             const db::Param old_count =
                 subject.word_count ? db::Param(*subject.word_count) : db::Param(nullptr);
@@ -219,9 +237,9 @@ Result<void> replace_text(db::Connection& connection, std::string_view project_p
         }
         return written;
     }
-    saved_word_counts().remember(*file, content, new_words);
-    if (!updated) {
-        return updated.error();
+    saved_word_counts().remember(*file, content, stored->new_words);
+    if (!stored->updated) {
+        return stored->updated.error();
     }
     return {};
 }
