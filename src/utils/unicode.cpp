@@ -76,6 +76,10 @@ std::string trim_white_space(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+bool is_ascii(std::string_view text) {
+    return ascii_run_end(text, 0) == text.size();
+}
+
 bool is_valid_utf8(std::string_view text) {
     return valid_utf8_prefix(text) == text.size();
 }

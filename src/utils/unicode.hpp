@@ -16,6 +16,9 @@ std::string trim_white_space(std::string_view text);
 /// True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);
 
+/// True when every byte is below 0x80.
+bool is_ascii(std::string_view text);
+
 /// The length of the longest well-formed UTF-8 start of the bytes.
 std::size_t valid_utf8_prefix(std::string_view text);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "utils/zip_writer.hpp"
 
+#include "utils/unicode.hpp"
+
 #include <fmt/format.h>
 #include <minizip/zip.h>
 #include <zlib.h>
@@ -22,10 +24,6 @@ constexpr uLong version_made_by = (3U << 8) | 20U;
 constexpr uLong utf8_name_flag = 0x800;
 /// The most bytes handed to minizip in one call (its length parameter is an unsigned int).
 constexpr std::size_t write_chunk = std::size_t{1} << 30;
-
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 /// The UTC date and time minizip turns into the DOS fields, within the years they can hold.
 tm_zip zip_time(std::chrono::system_clock::time_point instant) {

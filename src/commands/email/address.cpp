@@ -3,6 +3,7 @@
 
 #include "commands/email/message.hpp"
 #include "utils/base64.hpp"
+#include "utils/unicode.hpp"
 
 #include <arpa/inet.h>
 
@@ -87,10 +88,6 @@ bool has_control_character(std::string_view text) {
         const auto code = static_cast<unsigned char>(c);
         return code < 0x20 || code == 0x7f;
     });
-}
-
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 /// Words of atoms separated by single spaces, which a header may carry as they are.

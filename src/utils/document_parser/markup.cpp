@@ -60,11 +60,6 @@ public:
     }
 
 private:
-    static bool is_ascii(std::string_view text) {
-        return std::all_of(text.begin(), text.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < text_scan::ascii_limit; });
-    }
-
     static bool changes_lengths(const icu::Edits& edits) {
         UErrorCode status = U_ZERO_ERROR;
         icu::Edits::Iterator change = edits.getFineChangesIterator();
