@@ -20,9 +20,13 @@ namespace {
 /// `synchronous = NORMAL` syncs the WAL at checkpoints instead of at every commit: a killed program loses
 /// no commit and the file stays sound; only a power cut can undo the last commits (the chapter files,
 /// synced by every save, keep the writer's newest text).
+/// The page cache holds 16 MiB, SQLite's default being 2: dropping a chapter's oldest revision reads its
+/// text's chain of pages, and with the hundred revisions of a long chapter in memory no save reads them
+/// from the file again. The cache fills only as pages are read.
 Result<void> configure(Connection& connection) {
     return connection.execute_batch(fmt::format("PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL; "
-                                                "PRAGMA secure_delete = FAST; PRAGMA synchronous = NORMAL",
+                                                "PRAGMA secure_delete = FAST; PRAGMA synchronous = NORMAL; "
+                                                "PRAGMA cache_size = -16384",
                                                 busy_timeout_ms));
 }
 

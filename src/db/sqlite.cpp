@@ -187,13 +187,14 @@ std::optional<double> Row::optional_real(int column) {
 
 Statement::Statement(Statement&& other) noexcept
     : m_connection(other.m_connection), m_statement(std::exchange(other.m_statement, nullptr)),
-      m_kept(other.m_kept) {}
+      m_locating(other.m_locating), m_kept(other.m_kept) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_connection = other.m_connection;
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_locating = other.m_locating;
         m_kept = other.m_kept;
     }
     return *this;
@@ -246,8 +247,8 @@ Result<bool> Statement::step() {
     Error error = engine_error(m_connection);
     if (m_kept) {
         // The failure may be SQLite's own new compile after a schema change: compiling the text afresh
-        // tells, and names the position.
-        Result<sqlite3_stmt*> fresh = compile(m_connection, sqlite3_sql(m_statement), true);
+        // tells, in the words its first compile would have used.
+        Result<sqlite3_stmt*> fresh = compile(m_connection, sqlite3_sql(m_statement), m_locating);
         if (!fresh) {
             return fresh.error();
         }
@@ -394,7 +395,7 @@ Result<Statement> Connection::prepare(std::string_view sql) {
     if (!statement) {
         return statement.error();
     }
-    return Statement(m_handle, *statement);
+    return Statement(m_handle, *statement, false);
 }
 
 Result<Statement> Connection::prepare_locating(std::string_view sql) {
@@ -402,30 +403,34 @@ Result<Statement> Connection::prepare_locating(std::string_view sql) {
     if (!statement) {
         return statement.error();
     }
-    return Statement(m_handle, *statement);
+    return Statement(m_handle, *statement, true);
 }
 
 Result<CachedStatement> Connection::prepare_cached(std::string_view sql) {
+    return take_statement(sql, true);
+}
+
+Result<CachedStatement> Connection::take_statement(std::string_view sql, bool locating) {
     if (std::optional<std::pair<std::string, Statement>> kept = m_statements->take(sql)) {
         return CachedStatement(*m_statements, std::move(kept->first), std::move(kept->second));
     }
-    Result<Statement> statement = prepare_locating(sql);
+    Result<sqlite3_stmt*> statement = compile(m_handle, sql, locating);
     if (!statement) {
         return statement.error();
     }
-    return CachedStatement(*m_statements, std::string(sql), std::move(statement).value());
+    return CachedStatement(*m_statements, std::string(sql), Statement(m_handle, *statement, locating));
 }
 
 Result<std::size_t> Connection::execute(std::string_view sql, Params params) {
-    Result<Statement> statement = prepare(sql);
+    Result<CachedStatement> statement = take_statement(sql, false);
     if (!statement) {
         return statement.error();
     }
-    if (Result<void> bound = statement->bind(params); !bound) {
+    if (Result<void> bound = (*statement)->bind(params); !bound) {
         return bound.error();
     }
     for (;;) {
-        Result<bool> has_row = statement->step();
+        Result<bool> has_row = (*statement)->step();
         if (!has_row) {
             return has_row.error();
         }

@@ -124,11 +124,13 @@ public:
 private:
     friend class Connection;
     friend class StatementCache;
-    Statement(sqlite3* connection, sqlite3_stmt* statement)
-        : m_connection(connection), m_statement(statement) {}
+    Statement(sqlite3* connection, sqlite3_stmt* statement, bool locating)
+        : m_connection(connection), m_statement(statement), m_locating(locating) {}
 
     sqlite3* m_connection;
     sqlite3_stmt* m_statement;
+    /// Whether its compile failures name their position (see `Connection::prepare_locating`).
+    bool m_locating;
     /// Whether the statement was used before and kept by its connection's cache.
     bool m_kept = false;
 };
@@ -194,7 +196,8 @@ public:
     /// Runs a text of several statements separated by semicolons, in order; the first failure ends it
     /// and earlier statements stay applied.
     Result<void> execute_batch(std::string_view sql);
-    /// Runs one statement and answers the number of rows it changed.
+    /// Runs one statement and answers the number of rows it changed. The statement is kept for the next
+    /// run of the same text, as are those of `query_row` and `query_rows`.
     Result<std::size_t> execute(std::string_view sql, Params params = {});
     /// Compiles one statement.
     Result<Statement> prepare(std::string_view sql);
@@ -249,16 +252,19 @@ private:
 
     static Result<Connection> open_with(const std::filesystem::path& path, int flags);
 
+    /// The kept statement of `sql`, or one compiled now (see `prepare_locating` for `locating`).
+    Result<CachedStatement> take_statement(std::string_view sql, bool locating);
+
     template <class Value, class Run>
     Result<Value> run_query(std::string_view sql, Params params, Run&& run) {
-        Result<Statement> statement = prepare(sql);
+        Result<CachedStatement> statement = take_statement(sql, false);
         if (!statement) {
             return statement.error();
         }
-        if (Result<void> bound = statement->bind(params); !bound) {
+        if (Result<void> bound = (*statement)->bind(params); !bound) {
             return bound.error();
         }
-        return run(*statement);
+        return run(**statement);
     }
 
     template <class Reader> static auto read(Statement& statement, Reader& reader) {

@@ -196,6 +196,11 @@ TEST_F(ConnectionTest, AKeptStatementFailsAsAFreshOneWould) {
     Result<bool> stepped = (*duplicate)->step();
     ASSERT_FALSE(stepped.ok());
     EXPECT_EQ(stepped.error().message, "UNIQUE constraint failed: items.name");
+    // `execute` and the queries keep their statements too.
+    constexpr std::string_view mark = "UPDATE items SET amount = 1 WHERE note IS NULL";
+    constexpr std::string_view first_note = "SELECT note FROM items LIMIT 1";
+    ASSERT_TRUE(connection->execute(mark).ok());
+    ASSERT_TRUE(connection->query_row(first_note, {}, [](Row& row) { return row.optional_text(0); }).ok());
     // After the table lost the column, the kept statement's new compile fails where a fresh prepare would.
     ASSERT_TRUE(connection->execute_batch("ALTER TABLE items DROP COLUMN note").ok());
     Result<CachedStatement> stale = connection->prepare_cached(notes);
@@ -203,6 +208,13 @@ TEST_F(ConnectionTest, AKeptStatementFailsAsAFreshOneWould) {
     stepped = (*stale)->step();
     ASSERT_FALSE(stepped.ok());
     EXPECT_EQ(stepped.error().message, "no such column: note in SELECT note FROM items at offset 7");
+    Result<std::size_t> stale_mark = connection->execute(mark);
+    ASSERT_FALSE(stale_mark.ok());
+    EXPECT_EQ(stale_mark.error().message, "no such column: note");
+    Result<std::optional<std::string>> stale_note =
+        connection->query_row(first_note, {}, [](Row& row) { return row.optional_text(0); });
+    ASSERT_FALSE(stale_note.ok());
+    EXPECT_EQ(stale_note.error().message, "no such column: note");
 }
 
 std::filesystem::path database_in(const std::filesystem::path& project) {
