@@ -25,6 +25,16 @@ SemanticVersion version(std::string_view text) {
     return parse_semantic_version(text).value();
 }
 
+/// The key id that minisign writes in the comment of a public key file, as 16 hex digits: minisign leaves
+/// out its leading zeros.
+std::string key_id_of(const fs::path& public_key) {
+    const std::string text = testing::file_text(public_key);
+    const std::string_view marker = "public key ";
+    const std::size_t start = text.find(marker) + marker.size();
+    const std::string digits = text.substr(start, text.find('\n', start) - start);
+    return std::string(16 - std::min<std::size_t>(digits.size(), 16), '0') + digits;
+}
+
 TEST(UpdateManifest, OnlyAHigherVersionIsAnUpdate) {
     const std::string package =
         R"("platforms": {"linux-x86_64": {"url": "https://releases.example/v", "signature": "c2ln"}})";
@@ -214,7 +224,7 @@ TEST_F(Updates, OnlyAPackageWhoseSignaturesVerifyIsInstalled) {
         {"another key",
          testing::minisign(package, other_key, false),
          {},
-         "the update is signed with another key (" + testing::file_text(other_pub).substr(39, 16) +
+         "the update is signed with another key (" + key_id_of(other_pub) +
              ") than this program trusts (A8E82C71B8AFCE41)"},
         {"edited trusted comment",
          edited_comment,
