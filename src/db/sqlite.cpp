@@ -391,19 +391,19 @@ Result<void> Connection::execute_batch(std::string_view sql) {
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-    Result<sqlite3_stmt*> statement = compile(m_handle, sql, false);
-    if (!statement) {
-        return statement.error();
-    }
-    return Statement(m_handle, *statement, false);
+    return compiled(sql, false);
 }
 
 Result<Statement> Connection::prepare_locating(std::string_view sql) {
-    Result<sqlite3_stmt*> statement = compile(m_handle, sql, true);
+    return compiled(sql, true);
+}
+
+Result<Statement> Connection::compiled(std::string_view sql, bool locating) {
+    Result<sqlite3_stmt*> statement = compile(m_handle, sql, locating);
     if (!statement) {
         return statement.error();
     }
-    return Statement(m_handle, *statement, true);
+    return Statement(m_handle, *statement, locating);
 }
 
 Result<CachedStatement> Connection::prepare_cached(std::string_view sql) {
@@ -414,11 +414,11 @@ Result<CachedStatement> Connection::take_statement(std::string_view sql, bool lo
     if (std::optional<std::pair<std::string, Statement>> kept = m_statements->take(sql)) {
         return CachedStatement(*m_statements, std::move(kept->first), std::move(kept->second));
     }
-    Result<sqlite3_stmt*> statement = compile(m_handle, sql, locating);
+    Result<Statement> statement = compiled(sql, locating);
     if (!statement) {
         return statement.error();
     }
-    return CachedStatement(*m_statements, std::string(sql), Statement(m_handle, *statement, locating));
+    return CachedStatement(*m_statements, std::string(sql), std::move(statement).value());
 }
 
 Result<std::size_t> Connection::execute(std::string_view sql, Params params) {

@@ -252,7 +252,9 @@ private:
 
     static Result<Connection> open_with(const std::filesystem::path& path, int flags);
 
-    /// The kept statement of `sql`, or one compiled now (see `prepare_locating` for `locating`).
+    /// `sql` compiled; with `locating`, as `prepare_locating`, otherwise as `prepare`.
+    Result<Statement> compiled(std::string_view sql, bool locating);
+    /// The kept statement of `sql`, or one compiled now.
     Result<CachedStatement> take_statement(std::string_view sql, bool locating);
 
     template <class Value, class Run>
