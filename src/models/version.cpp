@@ -20,6 +20,145 @@ constexpr std::array<std::string_view, 2> snapshot_fields = {"chapters", "projec
 constexpr std::array<std::string_view, 5> chapter_fields = {"chapter_id", "title", "content", "word_count",
                                                             "order_index"};
 
+constexpr std::array<std::string_view, 1> chapter_extra_fields = {"details"};
+constexpr std::array<bool, 1> chapter_extra_optional = {true};
+constexpr std::array<std::string_view, 7> details_fields = {"parent_id", "status", "pov_character", "labels",
+                                                            "color",     "scenes", "revisions"};
+constexpr std::array<std::string_view, 7> scene_fields = {
+    "scene_id", "title", "content", "word_count", "order_index", "created_at", "updated_at"};
+constexpr std::array<std::string_view, 6> revision_fields = {
+    "revision_id", "content_snapshot", "change_description", "word_count", "created_at", "author"};
+
+/// Reads each string field of `fields` at its index into its target.
+template <class Targets> Result<void> read_strings(const std::vector<const Value*>& fields, Targets targets) {
+    for (auto [index, text] : targets) {
+        Result<std::string> read = record_reader::read_string(*fields[index]);
+        if (!read) {
+            return read.error();
+        }
+        *text = std::move(read).value();
+    }
+    return {};
+}
+
+template <class Targets>
+Result<void> read_optional_strings(const std::vector<const Value*>& fields, Targets targets) {
+    for (auto [index, text] : targets) {
+        Result<std::optional<std::string>> read = record_reader::read_optional_string(fields[index]);
+        if (!read) {
+            return read.error();
+        }
+        *text = std::move(read).value();
+    }
+    return {};
+}
+
+template <class Targets> Result<void> read_numbers(const std::vector<const Value*>& fields, Targets targets) {
+    for (auto [index, number] : targets) {
+        Result<std::int32_t> read = record_reader::read_i32(*fields[index]);
+        if (!read) {
+            return read.error();
+        }
+        *number = *read;
+    }
+    return {};
+}
+
+Result<SceneSnapshot> read_scene(const Value& value) {
+    Result<std::vector<const Value*>> fields =
+        record_reader::record_fields(value, "struct SceneSnapshot", scene_fields);
+    if (!fields) {
+        return fields.error();
+    }
+    SceneSnapshot scene;
+    Result<void> read =
+        read_strings(*fields, std::array{std::pair{0, &scene.scene_id}, std::pair{1, &scene.title},
+                                         std::pair{2, &scene.content}});
+    if (read) {
+        read = read_numbers(*fields,
+                            std::array{std::pair{3, &scene.word_count}, std::pair{4, &scene.order_index}});
+    }
+    if (read) {
+        read = read_optional_strings(
+            *fields, std::array{std::pair{5, &scene.created_at}, std::pair{6, &scene.updated_at}});
+    }
+    if (!read) {
+        return read.error();
+    }
+    return scene;
+}
+
+Result<RevisionSnapshot> read_revision(const Value& value) {
+    Result<std::vector<const Value*>> fields =
+        record_reader::record_fields(value, "struct RevisionSnapshot", revision_fields);
+    if (!fields) {
+        return fields.error();
+    }
+    RevisionSnapshot revision;
+    Result<void> read = read_strings(
+        *fields, std::array{std::pair{0, &revision.revision_id}, std::pair{1, &revision.content_snapshot},
+                            std::pair{2, &revision.change_description}, std::pair{5, &revision.author}});
+    if (read) {
+        read = read_numbers(*fields, std::array{std::pair{3, &revision.word_count}});
+    }
+    if (read) {
+        read = read_optional_strings(*fields, std::array{std::pair{4, &revision.created_at}});
+    }
+    if (!read) {
+        return read.error();
+    }
+    return revision;
+}
+
+Result<ChapterDetails> read_details(const Value& value) {
+    Result<std::vector<const Value*>> fields =
+        record_reader::record_fields(value, "struct ChapterDetails", details_fields);
+    if (!fields) {
+        return fields.error();
+    }
+    ChapterDetails details;
+    Result<void> read = read_optional_strings(
+        *fields, std::array{std::pair{0, &details.parent_id}, std::pair{1, &details.status},
+                            std::pair{2, &details.pov_character}, std::pair{3, &details.labels},
+                            std::pair{4, &details.color}});
+    if (!read) {
+        return read.error();
+    }
+    Result<std::vector<SceneSnapshot>> scenes =
+        record_reader::read_list<SceneSnapshot>(*(*fields)[5], read_scene);
+    if (!scenes) {
+        return scenes.error();
+    }
+    Result<std::vector<RevisionSnapshot>> revisions =
+        record_reader::read_list<RevisionSnapshot>(*(*fields)[6], read_revision);
+    if (!revisions) {
+        return revisions.error();
+    }
+    details.scenes = std::move(scenes).value();
+    details.revisions = std::move(revisions).value();
+    return details;
+}
+
+/// The optional "details" member of a chapter object; the array form has none.
+Result<std::optional<ChapterDetails>> read_chapter_details(const Value& value) {
+    if (value.kind != Value::Kind::Object) {
+        return std::optional<ChapterDetails>();
+    }
+    Result<std::vector<const Value*>> fields = record_reader::record_fields(
+        value, "struct ChapterSnapshot", chapter_extra_fields, chapter_extra_optional);
+    if (!fields) {
+        return fields.error();
+    }
+    if ((*fields)[0] == nullptr) {
+        return std::optional<ChapterDetails>();
+    }
+    Result<ChapterDetails> details = read_details(*(*fields)[0]);
+    if (!details) {
+        return details.error();
+    }
+    return std::optional<ChapterDetails>(std::move(details).value());
+}
+
 Result<ChapterSnapshot> read_chapter(const Value& value) {
     Result<std::vector<const Value*>> fields =
         record_reader::record_fields(value, "struct ChapterSnapshot", chapter_fields);
@@ -42,7 +181,54 @@ Result<ChapterSnapshot> read_chapter(const Value& value) {
         }
         *number = *read;
     }
+    Result<std::optional<ChapterDetails>> details = read_chapter_details(value);
+    if (!details) {
+        return details.error();
+    }
+    chapter.details = std::move(details).value();
     return chapter;
+}
+
+json optional_text(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
+
+json details_json(const ChapterDetails& details) {
+    json scenes = json::array();
+    for (const SceneSnapshot& scene : details.scenes) {
+        scenes.push_back(json{{"scene_id", scene.scene_id},
+                              {"title", scene.title},
+                              {"content", scene.content},
+                              {"word_count", scene.word_count},
+                              {"order_index", scene.order_index},
+                              {"created_at", optional_text(scene.created_at)},
+                              {"updated_at", optional_text(scene.updated_at)}});
+    }
+    json revisions = json::array();
+    for (const RevisionSnapshot& revision : details.revisions) {
+        revisions.push_back(json{{"revision_id", revision.revision_id},
+                                 {"content_snapshot", revision.content_snapshot},
+                                 {"change_description", revision.change_description},
+                                 {"word_count", revision.word_count},
+                                 {"created_at", optional_text(revision.created_at)},
+                                 {"author", revision.author}});
+    }
+    return json{{"parent_id", optional_text(details.parent_id)},
+                {"status", optional_text(details.status)},
+                {"pov_character", optional_text(details.pov_character)},
+                {"labels", optional_text(details.labels)},
+                {"color", optional_text(details.color)},
+                {"scenes", std::move(scenes)},
+                {"revisions", std::move(revisions)}};
+}
+
+/// The compact text of a chapter's details; text that is not UTF-8 fails with the writer's message.
+Result<std::string> details_text(const ChapterDetails& details) {
+    try {
+        return details_json(details).dump();
+    } catch (const json::exception& fault) {
+        return fail(fault.what());
+    }
 }
 
 json chapter_json(const ChapterSnapshot& chapter) {
@@ -52,6 +238,9 @@ json chapter_json(const ChapterSnapshot& chapter) {
     object["content"] = chapter.content;
     object["word_count"] = chapter.word_count;
     object["order_index"] = chapter.order_index;
+    if (chapter.details) {
+        object["details"] = details_json(*chapter.details);
+    }
     return object;
 }
 
@@ -172,8 +361,16 @@ Result<std::string> write_snapshot(const VersionSnapshot& snapshot) {
         append_json_string(out, chapter.title);
         out.append(",\"content\":");
         append_json_string(out, chapter.content);
-        fmt::format_to(std::back_inserter(out), ",\"word_count\":{},\"order_index\":{}}}", chapter.word_count,
+        fmt::format_to(std::back_inserter(out), ",\"word_count\":{},\"order_index\":{}", chapter.word_count,
                        chapter.order_index);
+        if (chapter.details) {
+            Result<std::string> details = details_text(*chapter.details);
+            if (!details) {
+                return details.error();
+            }
+            out.append(",\"details\":").append(*details);
+        }
+        out.push_back('}');
     }
     out.append("],\"project_metadata\":");
     append_json_string(out, snapshot.project_metadata);

@@ -5,6 +5,7 @@
 #include "core/result.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,49 @@ struct VersionSummary {
     std::int32_t total_words = 0;
 };
 
+/// A scene kept in a snapshot: its row's values and its file's whole text.
+struct SceneSnapshot {
+    std::string scene_id;
+    std::string title;
+    std::string content;
+    std::int32_t word_count = 0;
+    std::int32_t order_index = 0;
+    std::optional<std::string> created_at;
+    std::optional<std::string> updated_at;
+};
+
+/// A revision kept in a snapshot: its row's values.
+struct RevisionSnapshot {
+    std::string revision_id;
+    std::string content_snapshot;
+    std::string change_description;
+    std::int32_t word_count = 0;
+    std::optional<std::string> created_at;
+    std::string author;
+};
+
+/// What a chapter row holds besides its title, text and place, and the scenes and revisions of a chapter
+/// that a restore removed. Only the safety version of a restore writes it.
+struct ChapterDetails {
+    std::optional<std::string> parent_id;
+    std::optional<std::string> status;
+    std::optional<std::string> pov_character;
+    std::optional<std::string> labels;
+    std::optional<std::string> color;
+    std::vector<SceneSnapshot> scenes;
+    std::vector<RevisionSnapshot> revisions;
+};
+
 /// One chapter inside a snapshot: its row's values and its file's whole text when the copy was taken.
+/// `details`, under the key "details" after the five others, is absent from the snapshots of
+/// `create_version` and from those written before it existed.
 struct ChapterSnapshot {
     std::string chapter_id;
     std::string title;
     std::string content;
     std::int32_t word_count = 0;
     std::int32_t order_index = 0;
+    std::optional<ChapterDetails> details;
 };
 
 /// What `snapshot_data` holds: every chapter in ascending `order_index`, and a metadata text writers

@@ -66,7 +66,7 @@ struct VersionSeams {
     /// Runs in `take_version` between working out the number and reading the chapters.
     std::function<void()> after_number = [] {
     };
-    /// Writes one new chapter file during a restore.
+    /// Writes one new chapter or scene file during a restore.
     std::function<Result<void>(const std::filesystem::path&, std::string_view)> write_chapter = atomic_write;
 };
 
@@ -78,11 +78,16 @@ Result<Version> take_version(std::string_view project_id, std::string_view proje
                              std::string_view description, std::string_view author,
                              const VersionSeams& seams);
 
-/// In one transaction on the project's shared connection: stores the current chapters as the version
-/// "Auto-snapshot before restoring v{n}" by "System" (only when there are any), deletes the chapter rows
-/// (the schema cascades), writes each snapshot chapter to a new file "chapters/{new id}.md" and inserts
-/// its row; after the commit removes the old chapter files. Any failure before the commit rolls back,
-/// leaving the files written so far named by no row. Answers the new ids in snapshot order.
+/// In one transaction on the project's shared connection: writes each snapshot chapter to a new file
+/// "chapters/{new id}.md" and inserts its row. A snapshot chapter whose `chapter_id` is a chapter of the
+/// project takes over that chapter's scenes, revisions and everything else that refers to it, its comments,
+/// parent, status, point of view, labels and colour, and the text it replaces becomes a revision "Before
+/// restoring v{n}". The current chapters are first stored as the version "Auto-snapshot before restoring
+/// v{n}" by "System" (only when there are any): a kept chapter under the id it takes, a removed one under
+/// its own id with its details, scenes and revisions, which a later restore of that version brings back.
+/// Then the old rows go; after the commit the old chapter files, the removed chapters' scene files and the
+/// carried comment files are removed. Any failure before the commit rolls back, leaving the files written
+/// so far named by no row. Answers the new ids in snapshot order.
 Result<std::vector<std::string>> restore_version_with(std::string_view version_id,
                                                       std::string_view project_id,
                                                       std::string_view project_path,
