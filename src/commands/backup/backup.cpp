@@ -91,28 +91,41 @@ bool is_archive_of(std::string_view name, std::string_view prefix) {
     return true;
 }
 
-/// Deletes the oldest archives of the project (by name) beyond `keep`; the number deleted. A deletion
-/// that fails is passed over.
-Result<std::uint64_t> rotate(const fs::path& backup_dir, std::string_view prefix, std::uint64_t keep) {
+/// An archive of the project other than the one just written, and when it was last written.
+struct OlderArchive {
+    std::string name;
+    fs::file_time_type written;
+};
+
+/// Deletes the project's archives beyond `keep` (0 keeps all), the oldest by the time each file was last
+/// written first; `latest`, just written, is always kept and counts as one. Names are local times, which a
+/// clock set back, a time-zone change or the autumn hour put out of order. The number deleted; a
+/// deletion that fails is passed over.
+Result<std::uint64_t> rotate(const fs::path& backup_dir, std::string_view prefix, const fs::path& latest,
+                             std::uint64_t keep) {
     std::error_code error;
     fs::directory_iterator entries(backup_dir, error);
     if (error) {
         return fail(error.message());
     }
-    std::vector<std::string> archives;
+    std::vector<OlderArchive> archives;
     for (fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         std::string name = entries->path().filename().string();
-        if (is_archive_of(name, prefix)) {
-            archives.push_back(std::move(name));
+        std::error_code time_error;
+        const fs::file_time_type written = fs::last_write_time(entries->path(), time_error);
+        if (name != latest.filename() && is_archive_of(name, prefix) && !time_error) {
+            archives.push_back({std::move(name), written});
         }
     }
-    if (keep == 0 || archives.size() <= keep) {
+    if (keep == 0 || archives.size() < keep) {
         return std::uint64_t{0};
     }
-    std::sort(archives.begin(), archives.end());
+    std::sort(archives.begin(), archives.end(), [](const OlderArchive& left, const OlderArchive& right) {
+        return left.written != right.written ? left.written > right.written : left.name > right.name;
+    });
     std::uint64_t removed = 0;
-    for (std::size_t index = 0; index < archives.size() - keep; ++index) {
-        removed += fs::remove(backup_dir / archives[index], error) ? 1 : 0;
+    for (std::size_t index = keep - 1; index < archives.size(); ++index) {
+        removed += fs::remove(backup_dir / archives[index].name, error) ? 1 : 0;
     }
     return removed;
 }
@@ -172,15 +185,15 @@ Result<void> write_archive(const fs::path& project_dir, const fs::path& partial,
         return writer->finish();
     }();
     if (::close(descriptor) != 0 && written) {
-        return os_error(errno);
+        written = os_error(errno);
+    }
+    if (written && std::rename(partial.c_str(), archive.c_str()) != 0) {
+        written = os_error(errno);
     }
     if (!written) {
-        return written;
+        (void)::unlink(partial.c_str());
     }
-    if (std::rename(partial.c_str(), archive.c_str()) != 0) {
-        return os_error(errno);
-    }
-    return {};
+    return written;
 }
 
 } // namespace
@@ -234,7 +247,7 @@ Result<BackupResult> write_backup(const fs::path& project_dir, const fs::path& b
     std::error_code error;
     const std::uintmax_t size = fs::file_size(archive, error);
     result.bytes = error ? 0 : size;
-    Result<std::uint64_t> removed = rotate(backup_dir, prefix, keep);
+    Result<std::uint64_t> removed = rotate(backup_dir, prefix, archive, keep);
     if (!removed) {
         return removed.error();
     }

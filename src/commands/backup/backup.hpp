@@ -43,8 +43,9 @@ std::string safe_name(std::string_view project_name);
 std::filesystem::path default_backup_dir(std::string_view project_name);
 
 /// Writes the project folder into "{safe name} {local time}.zip" in `backup_dir` (created when missing,
-/// refused inside the project), then deletes the oldest archives of the project beyond `keep` (0 keeps
-/// all). Backups into one partial file run one after the other. Blocks.
+/// refused inside the project), then deletes the archives of the project beyond `keep` (0 keeps all) that
+/// were last written longest ago, never the new one. A failed backup removes its partial file. Backups into
+/// one partial file run one after the other. Blocks.
 Result<BackupResult> write_backup(const std::filesystem::path& project_dir,
                                   const std::filesystem::path& backup_dir, std::string_view project_name,
                                   std::uint64_t keep);

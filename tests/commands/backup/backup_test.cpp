@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -251,14 +252,13 @@ TEST(Backup, RefusesArgumentsHoldingNul) {
               std::string::npos);
 }
 
-TEST(Backup, FailuresLeaveThePartialFile) {
+TEST(Backup, FailuresRemoveThePartialFile) {
     const testing::TempFolder temp;
     const fs::path project = temp / "Novel";
     write_text(project / "a.md", "first");
     const testing::FixedClock clock{testing::example_instant()};
-    const auto partial_only = [&](const fs::path& folder) {
-        const std::vector<std::string> names = listing(folder);
-        return names.size() == 1 && names[0].ends_with(".zip.partial");
+    const auto empty = [&](const fs::path& folder) {
+        return listing(folder).empty();
     };
 
     // A file too large for an entry is refused by its size, before it is read.
@@ -268,7 +268,7 @@ TEST(Backup, FailuresLeaveThePartialFile) {
         Result<BackupResult> result = write_backup(project, temp / "large", "Novel", 10);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message, "Large file option has not been set");
-        EXPECT_TRUE(partial_only(temp / "large"));
+        EXPECT_TRUE(empty(temp / "large"));
         fs::remove(project / "huge.bin");
     }
     // A missing project folder fails at its listing.
@@ -276,7 +276,7 @@ TEST(Backup, FailuresLeaveThePartialFile) {
         Result<BackupResult> result = write_backup(temp / "missing", temp / "missing-out", "Novel", 10);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message, "No such file or directory");
-        EXPECT_TRUE(partial_only(temp / "missing-out"));
+        EXPECT_TRUE(empty(temp / "missing-out"));
     }
 }
 
@@ -314,9 +314,7 @@ TEST(Backup, UnreadableFileEndsTheWalk) {
     ASSERT_EQ(testing::wait_for_exit(child), 0);
     answer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     EXPECT_EQ(answer, "Permission denied");
-    const std::vector<std::string> names = listing(temp / "out");
-    ASSERT_EQ(names.size(), 1U);
-    EXPECT_TRUE(names[0].ends_with(".zip.partial")) << names[0];
+    EXPECT_EQ(listing(temp / "out"), std::vector<std::string>());
 }
 
 TEST(Backup, SafeNames) {
@@ -355,6 +353,13 @@ TEST(Backup, RotationKeepsTheNewestArchivesOfTheProject) {
             write_text(folder / name, "old");
         }
     };
+    // The archives of each project were written one after the other, oldest name first.
+    const auto written_in_order = [](const fs::path& folder, const std::vector<std::string>& names) {
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            fs::last_write_time(folder / names[index],
+                                fs::file_time_type::clock::now() - std::chrono::hours(names.size() - index));
+        }
+    };
     const std::string new_archive = "Book 2026-11-24 13.10.00.zip";
     const std::vector<std::string> others = {"Book 2026-10-13 09.00.00.zip.partial", "Book notes.zip",
                                              "Book 2026-10-14 09.00.00.ZIP", "Book 2026-10-1x 09.00.00.zip"};
@@ -373,6 +378,8 @@ TEST(Backup, RotationKeepsTheNewestArchivesOfTheProject) {
         fill(folder, mine);
         fill(folder, book_two);
         fill(folder, others);
+        written_in_order(folder, mine);
+        written_in_order(folder, book_two);
         json args = {
             {"projectPath", project.string()}, {"projectName", "Book"}, {"destDir", folder.string()}};
         if (test.keep) {
@@ -394,6 +401,55 @@ TEST(Backup, RotationKeepsTheNewestArchivesOfTheProject) {
                                                 {"keep", -1}}),
               "");
     EXPECT_FALSE(fs::exists(temp / "x"));
+}
+
+TEST(Backup, RotationGoesByWhenEachArchiveWasWrittenAndKeepsTheNewOne) {
+    const testing::TempFolder temp;
+    const fs::path project = temp / "Book";
+    write_text(project / "a.md", "text");
+    const EastZone zone;
+    const testing::FixedClock clock{testing::example_instant()};
+    using std::chrono::hours;
+    const struct {
+        const char* name;
+        std::chrono::system_clock::time_point now;
+        /// Archives already there, each written that many hours ago.
+        std::vector<std::pair<std::string, int>> archives;
+        std::uint64_t keep;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"a name newer than now",
+         testing::example_instant(),
+         {{"Book 2099-01-01 00.00.00.zip", 2}},
+         1,
+         {"Book 2026-11-24 13.10.00.zip"}},
+        {"a name newer than now, written before another",
+         testing::example_instant(),
+         {{"Book 2099-01-01 00.00.00.zip", 2}, {"Book 2026-10-01 09.00.00.zip", 1}},
+         2,
+         {"Book 2026-10-01 09.00.00.zip", "Book 2026-11-24 13.10.00.zip"}},
+        {"a clock set back",
+         testing::example_instant() - hours(24 * 365),
+         {{"Book 2026-10-01 09.00.00.zip", 3},
+          {"Book 2026-10-02 09.00.00.zip", 1},
+          {"Book 2026-10-03 09.00.00.zip", 2}},
+         2,
+         {"Book 2025-11-24 13.10.00.zip", "Book 2026-10-02 09.00.00.zip"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        clock.set(test.now);
+        const fs::path folder = temp / test.name;
+        for (const auto& [name, hours_ago] : test.archives) {
+            write_text(folder / name, "old");
+            fs::last_write_time(folder / name, fs::file_time_type::clock::now() - hours(hours_ago));
+        }
+        Result<BackupResult> result = write_backup(project, folder, "Book", test.keep);
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_TRUE(fs::is_regular_file(result->path));
+        EXPECT_EQ(result->removed, test.archives.size() + 1 - test.kept.size());
+        EXPECT_EQ(listing(folder), test.kept);
+    }
 }
 
 TEST(Backup, ConcurrentBackupsIntoOnePartialFileDoNotInterleave) {
