@@ -60,7 +60,7 @@ TEST(DevhostImport, ImportsEveryFormatThroughTheBridge) {
         {"notes.txt", 200, text},
         {"notes.md", 200, text},
         {"notes.markdown", 200, text},
-        {"page.html", 200, "Hello &amp; world"},
+        {"page.html", 200, "Hello & world"},
         {"page.htm", 200, "Short page"},
         {"document.rtf", 200, ::testing::StartsWith(ferry_lines)},
         {"document.docx", 200, ::testing::StartsWith(ferry_lines)},

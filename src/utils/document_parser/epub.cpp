@@ -26,19 +26,38 @@ void report(std::ostream& progress, fmt::format_string<Args...> format, Args&&..
     progress << "[EPUB import] " << fmt::format(format, std::forward<Args>(args)...) << '\n';
 }
 
-/// Appends the text of the entry's document to the book's, after a paragraph break when the book has
-/// text. False, and nothing appended, when the entry cannot be read or its document holds no text.
-bool append_document(std::string& book, const ZipArchive& archive, std::string_view name) {
+/// The text of each document of a book, in reading order.
+using Documents = std::vector<std::string>;
+
+/// Adds the text of the entry's document to the book's. False, and nothing added, when the entry cannot
+/// be read or its document holds no text.
+bool append_document(Documents& book, const ZipArchive& archive, std::string_view name) {
     const Result<std::string> document = read_zip_entry(archive, name);
     if (!document) {
         return false;
     }
-    const std::string text = trim_white_space(extract_text_from_xhtml(*document));
+    std::string text = trim_white_space(extract_text_from_xhtml(*document));
     if (text.empty()) {
         return false;
     }
-    book.append(book.empty() ? "" : paragraph_break).append(text);
+    book.push_back(std::move(text));
     return true;
+}
+
+std::string join_documents(std::span<const std::string> documents) {
+    std::string joined;
+    for (const std::string& text : documents) {
+        joined.append(joined.empty() ? "" : paragraph_break).append(text);
+    }
+    return joined;
+}
+
+std::size_t joined_size(std::span<const std::string> documents) {
+    std::size_t size = 0;
+    for (const std::string& text : documents) {
+        size += (size == 0 ? 0 : paragraph_break.size()) + text.size();
+    }
+    return size;
 }
 
 bool equals_ignoring_ascii_case(std::string_view left, std::string_view right) {
@@ -133,13 +152,13 @@ std::optional<std::string> spine_entry(std::span<const std::string> names, const
 }
 
 /// The package road: the spine's documents in order. Fails with the reason the road gave nothing.
-Result<std::string> read_by_package(const ZipArchive& archive, std::span<const std::string> names,
-                                    std::ostream& progress) {
+Result<Documents> read_by_package(const ZipArchive& archive, std::span<const std::string> names,
+                                  std::ostream& progress) {
     Result<Package> package = read_package(archive, names, progress);
     if (!package) {
         return package.error();
     }
-    std::string book;
+    Documents book;
     if (!package->manifest.empty() && !package->spine.empty()) {
         std::size_t read = 0;
         for (const std::string& idref : package->spine) {
@@ -154,12 +173,12 @@ Result<std::string> read_by_package(const ZipArchive& archive, std::span<const s
             read += append_document(book, archive, *entry) ? 1 : 0;
         }
         report(progress, "OPF: read {} of {} spine items, {} chars", read, package->spine.size(),
-               book.size());
+               joined_size(book));
     }
     if (book.empty()) {
         return fail("No readable content from spine");
     }
-    report(progress, "OPF path succeeded: {} chars", book.size());
+    report(progress, "OPF path succeeded: {} chars", joined_size(book));
     return book;
 }
 
@@ -204,36 +223,43 @@ constexpr std::array boilerplate_markers = {
     "end of the project gutenberg",
     "end of project gutenberg",
     "start of this project gutenberg",
+    "start of the project gutenberg",
     "small print!",
 };
+
+/// Names of e-book distributors, in lower case: a document naming one may be the distributor's own.
+constexpr std::array distributor_names = {
+    "project gutenberg", "gutenberg.org", "epubbooks",     "standardebooks.org", "standard ebooks",
+    "planet ebook",      "feedbooks.com", "manybooks.net", "wikisource.org",
+};
+
+/// The lines a distributor puts before and after the book it hands out.
+constexpr std::array start_markers = {"start of this project gutenberg", "start of the project gutenberg"};
+constexpr std::array end_markers = {"end of the project gutenberg", "end of project gutenberg",
+                                    "end of this project gutenberg"};
 
 /// Paragraphs shorter than this (in bytes, lower-cased and trimmed) count as boilerplate when they hold
 /// a web address.
 constexpr std::size_t short_paragraph_bytes = 120;
-/// The leading scan looks at no more paragraphs than this.
-constexpr std::size_t max_leading_boilerplate = 6;
-/// Texts with fewer paragraphs are never trimmed.
-constexpr std::size_t min_trimmed_paragraphs = 3;
 
-/// Where the boilerplate test runs: "The End" counts only among the trailing paragraphs.
-enum class TextEnd { Leading, Trailing };
+std::string lowered_paragraph(std::string_view paragraph) {
+    return trim_white_space(to_lower_case(paragraph));
+}
 
-bool is_boilerplate(std::string_view paragraph, TextEnd end) {
-    const std::string t = trim_white_space(to_lower_case(paragraph));
-    if (t.empty()) {
+template <std::size_t N> bool holds_any(std::string_view text, const std::array<const char*, N>& phrases) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](std::string_view phrase) { return text.find(phrase) != std::string_view::npos; });
+}
+
+/// True for a paragraph of licence, copyright or transcriber matter, a web address or "The End".
+bool is_boilerplate(std::string_view paragraph) {
+    const std::string t = lowered_paragraph(paragraph);
+    if (t.empty() || t == "the end" || holds_any(t, boilerplate_markers) || holds_any(t, distributor_names)) {
         return true;
     }
-    const auto holds = [&t](std::string_view phrase) {
-        return t.find(phrase) != std::string::npos;
-    };
-    if (std::any_of(boilerplate_markers.begin(), boilerplate_markers.end(), holds)) {
-        return true;
-    }
-    if (t.size() < short_paragraph_bytes &&
-        (t.starts_with("www.") || t.starts_with("http") || holds(".com") || holds(".org"))) {
-        return true;
-    }
-    return end == TextEnd::Trailing && t == "the end";
+    return t.size() < short_paragraph_bytes &&
+           (t.starts_with("www.") || t.starts_with("http") || t.find(".com") != std::string::npos ||
+            t.find(".org") != std::string::npos);
 }
 
 /// The text cut at every paragraph break.
@@ -250,24 +276,44 @@ std::vector<std::string_view> split_paragraphs(std::string_view text) {
     }
 }
 
-} // namespace
+/// True for a document that is the distributor's entirely: it names a distributor, and every paragraph
+/// of it is boilerplate.
+bool is_distributor_document(std::string_view text) {
+    const std::vector<std::string_view> paragraphs = split_paragraphs(text);
+    return std::any_of(paragraphs.begin(), paragraphs.end(),
+                       [](std::string_view paragraph) {
+                           return holds_any(lowered_paragraph(paragraph), distributor_names);
+                       }) &&
+           std::all_of(paragraphs.begin(), paragraphs.end(), is_boilerplate);
+}
 
-Result<std::string> extract_epub_fallback(const ZipArchive& archive, std::span<const std::string> names,
-                                          std::ostream& progress) {
+/// The fallback road's documents, in name order.
+Result<Documents> fallback_documents(const ZipArchive& archive, std::span<const std::string> names,
+                                     std::ostream& progress) {
     std::vector<std::string> chosen;
     std::copy_if(names.begin(), names.end(), std::back_inserter(chosen), is_fallback_document);
     std::stable_sort(chosen.begin(), chosen.end());
     report(progress, "fallback: found {} HTML files", chosen.size());
-    std::string book;
-    std::size_t read = 0;
+    Documents book;
     for (const std::string& name : chosen) {
-        read += append_document(book, archive, name) ? 1 : 0;
+        append_document(book, archive, name);
     }
-    if (read == 0) {
+    if (book.empty()) {
         return fail("No readable content found in EPUB");
     }
-    report(progress, "fallback: read {} files, {} chars", read, book.size());
+    report(progress, "fallback: read {} files, {} chars", book.size(), joined_size(book));
     return book;
+}
+
+} // namespace
+
+Result<std::string> extract_epub_fallback(const ZipArchive& archive, std::span<const std::string> names,
+                                          std::ostream& progress) {
+    Result<Documents> documents = fallback_documents(archive, names, progress);
+    if (!documents) {
+        return documents.error();
+    }
+    return join_documents(*documents);
 }
 
 Result<std::string> extract_epub(const std::filesystem::path& path, std::ostream& progress) {
@@ -277,35 +323,43 @@ Result<std::string> extract_epub(const std::filesystem::path& path, std::ostream
     }
     const std::vector<std::string> names = archive->entry_names();
     report(progress, "archive has {} entries", names.size());
-    Result<std::string> text = read_by_package(*archive, names, progress);
-    if (!text) {
-        report(progress, "OPF path failed: {}, trying fallback", text.error().message);
-        text = extract_epub_fallback(*archive, names, progress);
-        if (!text) {
-            return text;
+    Result<Documents> documents = read_by_package(*archive, names, progress);
+    if (!documents) {
+        report(progress, "OPF path failed: {}, trying fallback", documents.error().message);
+        documents = fallback_documents(*archive, names, progress);
+        if (!documents) {
+            return documents.error();
         }
     }
-    std::string trimmed = remove_boilerplate(*text);
-    report(progress, "after boilerplate removal: {} chars (was {})", trimmed.size(), text->size());
+    std::string trimmed = remove_boilerplate(*documents);
+    report(progress, "after boilerplate removal: {} chars (was {})", trimmed.size(), joined_size(*documents));
     return trimmed;
 }
 
-std::string remove_boilerplate(std::string_view text) {
+std::string remove_boilerplate(std::span<const std::string> documents) {
+    std::size_t first = 0;
+    std::size_t last = documents.size();
+    while (first < last && is_distributor_document(documents[first])) {
+        ++first;
+    }
+    while (last > first && is_distributor_document(documents[last - 1])) {
+        --last;
+    }
+    const std::string text = join_documents(documents.subspan(first, last - first));
     const std::vector<std::string_view> paragraphs = split_paragraphs(text);
-    if (paragraphs.size() < min_trimmed_paragraphs) {
-        return std::string(text);
-    }
-    std::size_t end = paragraphs.size();
-    while (end > 1 && is_boilerplate(paragraphs[end - 1], TextEnd::Trailing)) {
-        --end;
-    }
-    const std::size_t leading_limit = std::min(max_leading_boilerplate, end);
+    // The book runs from after the last start marker to before the last end marker.
     std::size_t begin = 0;
-    while (begin < leading_limit && is_boilerplate(paragraphs[begin], TextEnd::Leading)) {
-        ++begin;
+    std::size_t end = paragraphs.size();
+    for (std::size_t index = 0; index < paragraphs.size(); ++index) {
+        const std::string t = lowered_paragraph(paragraphs[index]);
+        if (holds_any(t, start_markers)) {
+            begin = index + 1;
+        } else if (holds_any(t, end_markers)) {
+            end = index;
+        }
     }
     std::string kept;
-    for (std::size_t index = begin; index < end; ++index) {
+    for (std::size_t index = begin; index < std::max(begin, end); ++index) {
         kept.append(index == begin ? "" : paragraph_break).append(paragraphs[index]);
     }
     return kept;

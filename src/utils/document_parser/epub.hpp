@@ -18,9 +18,9 @@ namespace vorlith {
 
 /// The book's text as paragraphs joined with "\n\n". The package road reads the documents of the spine
 /// in reading order; when it gives nothing, for whatever reason, the fallback road reads the archive's
-/// HTML documents in name order. The front and back matter of e-book sites is then trimmed, which may
-/// leave the empty text. Fails with "Failed to open EPUB: {}", "Failed to read EPUB archive: {}" or the
-/// fallback road's error.
+/// HTML documents in name order. What an e-book distributor added is then trimmed (`remove_boilerplate`),
+/// which may leave the empty text. Fails with "Failed to open EPUB: {}", "Failed to read EPUB archive: {}" or
+/// the fallback road's error.
 Result<std::string> extract_epub(const std::filesystem::path& path, std::ostream& progress = std::cerr);
 
 /// The fallback road: every entry named ".xhtml", ".html" or ".htm" but not a table of contents,
@@ -29,9 +29,11 @@ Result<std::string> extract_epub(const std::filesystem::path& path, std::ostream
 Result<std::string> extract_epub_fallback(const ZipArchive& archive, std::span<const std::string> names,
                                           std::ostream& progress = std::cerr);
 
-/// The text without the licence, copyright and transcriber paragraphs that e-book sites put at its ends:
-/// a trailing run (never the first paragraph) and a leading run of at most six. A text of fewer than three
-/// paragraphs is returned unchanged.
-std::string remove_boilerplate(std::string_view text);
+/// The book's documents joined with "\n\n", without what an e-book distributor added: the leading and
+/// trailing documents that are the distributor's entirely (they name a distributor and hold nothing but
+/// licence, copyright, transcriber or web-address paragraphs), and the text up to its start marker and from
+/// its end marker ("*** START OF THE PROJECT GUTENBERG EBOOK …", "*** END OF …"). A paragraph of the
+/// book itself is never cut, whatever it says.
+std::string remove_boilerplate(std::span<const std::string> documents);
 
 } // namespace vorlith

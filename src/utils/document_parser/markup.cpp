@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "utils/document_parser/markup.hpp"
 
+#include "manuscript_text/character_reference.hpp"
 #include "manuscript_text/text_scan.hpp"
 #include "utils/text_file.hpp"
 #include "utils/unicode.hpp"
@@ -8,11 +9,9 @@
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/edits.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 namespace vorlith {
@@ -96,9 +95,30 @@ std::string_view body_of(std::string_view document) {
     return document.substr(original_begin, lowered.original(end) - original_begin);
 }
 
+/// The document without its comments; one left open runs to the end.
+std::string without_comments(std::string_view document) {
+    std::string kept;
+    std::size_t offset = 0;
+    for (;;) {
+        const std::size_t open = document.find("<!--", offset);
+        kept.append(document.substr(offset, open - offset));
+        if (open == std::string_view::npos) {
+            return kept;
+        }
+        const std::size_t close = document.find("-->", open + 4);
+        if (close == std::string_view::npos) {
+            return kept;
+        }
+        offset = close + 3;
+    }
+}
+
 constexpr std::array block_names = {"p",          "pre", "div", "section", "article", "blockquote",
                                     "figcaption", "h1",  "h2",  "h3",      "h4",      "h5",
-                                    "h6",         "li",  "tr",  "dt",      "dd"};
+                                    "h6",         "li",  "tr",  "dt",      "dd",      "br"};
+
+/// Elements whose text is not the document's: the head (title included), style sheets, scripts, templates.
+constexpr std::array skipped_names = {"head", "style", "script", "template"};
 
 /// The body's characters with tags turned into paragraph and line breaks, before references are decoded.
 class BodyScanner {
@@ -160,23 +180,24 @@ private:
     void finish_tag() {
         const bool closing = m_tag.starts_with('/');
         const std::string name = tag_name(m_tag);
-        if (name == "script" || name == "style") {
-            m_skipping = !closing;
-        } else if (m_skipping) {
-            return;
+        if (m_skipping) {
+            m_skipping = !(closing && name == m_skipped);
+        } else if (std::find(skipped_names.begin(), skipped_names.end(), name) != skipped_names.end()) {
+            // "<script/>" of XHTML holds nothing.
+            m_skipping = !closing && !trim_white_space(m_tag).ends_with('/');
+            m_skipped = name;
         } else if (std::find(block_names.begin(), block_names.end(), name) != block_names.end()) {
             if (!m_at_break) {
                 m_output += "\n\n";
                 m_at_break = true;
             }
-        } else if (name == "br") {
-            m_output += '\n';
-            m_at_break = false;
         }
     }
 
     std::string m_output;
     std::string m_tag;
+    /// The element whose closing tag ends the skipping.
+    std::string m_skipped;
     bool m_in_tag = false;
     bool m_skipping = false;
     bool m_at_break = false;
@@ -193,12 +214,6 @@ constexpr std::array xml_references = {
     Reference{"&quot;", "\""}, Reference{"&apos;", "'"}, Reference{"&#39;", "'"},
 };
 
-constexpr std::array typographic_references = {
-    Reference{"&nbsp;", " "},        Reference{"&mdash;", "\u2014"}, Reference{"&ndash;", "\u2013"},
-    Reference{"&hellip;", "\u2026"}, Reference{"&lsquo;", "\u2018"}, Reference{"&rsquo;", "\u2019"},
-    Reference{"&ldquo;", "\u201c"},  Reference{"&rdquo;", "\u201d"},
-};
-
 /// The reference of the list that `text` begins with.
 template <std::size_t N>
 const Reference* reference_at(std::string_view text, const std::array<Reference, N>& references) {
@@ -210,41 +225,38 @@ const Reference* reference_at(std::string_view text, const std::array<Reference,
     return nullptr;
 }
 
-constexpr std::size_t max_numeric_reference_body = 8;
-constexpr std::uint32_t max_code_point = 0x10FFFF;
+/// The longest name of the HTML table, and more digits than any code point needs.
+constexpr std::size_t max_reference_body = 32;
 
-/// The value of a numeric reference that `text` begins with ("&#65;", "&#x41;", also "&#+65;"), and
-/// the reference's length; nothing when it is malformed or names no Unicode scalar value.
-std::optional<std::pair<char32_t, std::size_t>> numeric_reference(std::string_view text) {
-    const std::size_t semicolon = text.find(';', 2);
-    if (semicolon == std::string_view::npos) {
-        return std::nullopt;
-    }
-    std::string_view digits = text.substr(2, semicolon - 2);
-    if (digits.empty() || digits.size() > max_numeric_reference_body) {
-        return std::nullopt;
-    }
-    const bool hex = digits.front() == 'x';
-    digits.remove_prefix(hex ? 1 : 0);
-    if (digits.starts_with('+')) {
-        digits.remove_prefix(1);
-    }
-    std::uint32_t value = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-        value > max_code_point || U_IS_SURROGATE(value)) {
-        return std::nullopt;
-    }
-    return std::pair{static_cast<char32_t>(value), semicolon + 1};
+bool is_ascii_alphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-/// The scanned body with its references decoded in one pass. Numeric references are decoded only up to
-/// the first malformed "&#"; the named ones everywhere.
+/// The reference `text` begins with, "&" to ";", written as the decoder reads it: numeric ones without
+/// their leading zeros. None when no reference of the right shape begins there.
+std::optional<std::pair<std::string, std::size_t>> reference_written(std::string_view text) {
+    const bool numeric = text.starts_with("&#");
+    const bool hex = numeric && text.size() > 2 && (text[2] == 'x' || text[2] == 'X');
+    const std::size_t body = numeric ? (hex ? 3 : 2) : 1;
+    std::size_t end = body;
+    while (end < text.size() && end - body < max_reference_body && is_ascii_alphanumeric(text[end])) {
+        ++end;
+    }
+    if (end == body || end >= text.size() || text[end] != ';') {
+        return std::nullopt;
+    }
+    std::string_view name = text.substr(body, end - body);
+    if (numeric) {
+        name.remove_prefix(std::min(name.find_first_not_of('0'), name.size() - 1));
+    }
+    return std::pair{std::string(text.substr(0, body)) + std::string(name) + ';', end + 1};
+}
+
+/// The scanned body with every HTML character reference decoded, each once: what one gives never becomes
+/// part of another. Unknown names and malformed references stay as written.
 std::string decode_body_references(std::string_view text) {
     std::string decoded;
     decoded.reserve(text.size());
-    bool numeric = true;
     std::size_t offset = 0;
     for (;;) {
         const std::size_t amp = text.find('&', offset);
@@ -252,26 +264,15 @@ std::string decode_body_references(std::string_view text) {
         if (amp == std::string_view::npos) {
             return decoded;
         }
-        const std::string_view rest = text.substr(amp);
-        offset = amp + 1;
-        if (rest.starts_with("&#")) {
-            const auto reference = numeric ? numeric_reference(rest) : std::nullopt;
-            numeric = reference.has_value();
-            if (reference) {
-                append_code_point(decoded, reference->first);
-                offset = amp + reference->second;
-                continue;
-            }
-        } else if (const Reference* named = reference_at(rest, xml_references)) {
-            decoded.append(named->text);
-            offset = amp + named->written.size();
-            continue;
-        } else if (const Reference* typographic = reference_at(rest, typographic_references)) {
-            decoded.append(typographic->text);
-            offset = amp + typographic->written.size();
+        const auto reference = reference_written(text.substr(amp));
+        const std::string value = reference ? decode_character_reference(reference->first) : std::string();
+        if (!reference || value == reference->first) {
+            decoded += '&';
+            offset = amp + 1;
             continue;
         }
-        decoded += '&';
+        decoded.append(value);
+        offset = amp + reference->second;
     }
 }
 
@@ -335,7 +336,8 @@ std::optional<std::string> quoted_value(std::string_view tag, LoweredText& lower
 } // namespace
 
 std::string extract_text_from_xhtml(std::string_view document) {
-    return join_paragraphs(decode_body_references(BodyScanner().scan(body_of(document))));
+    const std::string text = without_comments(document);
+    return join_paragraphs(decode_body_references(BodyScanner().scan(body_of(text))));
 }
 
 std::string html_to_line(std::string_view html) {
@@ -363,7 +365,7 @@ Result<std::string> extract_html(const std::filesystem::path& path) {
     if (!html) {
         return fail("Failed to read HTML: " + html.error().message);
     }
-    return html_to_line(*html);
+    return extract_text_from_xhtml(*html);
 }
 
 std::vector<std::string> xml_tags(std::string_view text, std::string_view name) {

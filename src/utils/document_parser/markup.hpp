@@ -16,17 +16,17 @@
 
 namespace vorlith {
 
-/// The text of one (X)HTML document as paragraphs joined with "\n\n": the body only, tags dropped,
-/// script and style contents skipped, block elements and two "br" in a row starting paragraphs, the XML
-/// and a few typographic references decoded, white space collapsed.
+/// The text of one (X)HTML document as paragraphs joined with "\n\n": the body only, tags dropped, the
+/// head, style sheets, scripts, templates and comments left out, block elements and "br" starting
+/// paragraphs, every HTML character reference decoded, white space collapsed.
 std::string extract_text_from_xhtml(std::string_view document);
 
-/// The text of an HTML file on one line: every tag becomes one space, references stay as written. Fails
-/// with "Failed to read HTML: {}" when the file cannot be read as UTF-8 text.
+/// `extract_text_from_xhtml` of an HTML file. Fails with "Failed to read HTML: {}" when the file cannot
+/// be read as UTF-8 text.
 Result<std::string> extract_html(const std::filesystem::path& path);
 
-/// The tag-stripping of `extract_html` for a text already in memory: "<" opens a tag, ">" closes one
-/// and is written as a space, white-space runs become one space, the ends are trimmed.
+/// Markup on one line: "<" opens a tag, ">" closes one and is written as a space, white-space runs become
+/// one space, the ends are trimmed.
 std::string html_to_line(std::string_view html);
 
 /// The tag texts ("<" to the first ">" after it) of the element `name`, in document order; a tag whose

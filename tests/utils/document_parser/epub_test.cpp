@@ -22,8 +22,8 @@ using testing::ZipFixtureEntry;
 const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/document_parser/zip_variants.py";
 
 // A book as an e-book site hands it out: a title page and a front-matter chapter of licence lines before
-// the title, non-ASCII text, characters that need references, a hard line break, and licence lines after
-// the last chapter.
+// the title, non-ASCII text, characters that need references, a hard line break, a last paragraph of the
+// writer's that speaks of a licence, and the site's end line and licence after it.
 constexpr std::string_view book_markdown = R"(---
 title: The Project Gutenberg eBook of The Winter Ferry
 rights: This ebook is for the use of anyone anywhere at no cost.
@@ -49,9 +49,11 @@ The house stood on the hill where the wind never rested; 'tis said.
 
 Ten lamps & twenty matches, 3 < 4 > 2.
 
-This ebook is distributed under the terms of a Creative Commons licence.
+At dawn he renewed his driving license and drove away.
 
 End of the Project Gutenberg EBook of The Winter Ferry
+
+This ebook is distributed under the terms of a Creative Commons licence.
 )";
 
 const std::vector<std::string> title_page = {"The Project Gutenberg eBook of The Winter Ferry",
@@ -64,13 +66,15 @@ const std::vector<std::string> body = {
     "The Winter Ferry",
     "Chapter One",
     "The river froze and nobody came to ferry the caf\u00e9 owner across \u2014 not even Zo\u00eb.",
-    "She said \"light & water\" < morning > quiet. A second line after a hard break.",
+    "She said \"light & water\" < morning > quiet.",
+    "A second line after a hard break.",
     "Chapter Two",
     "The house stood on the hill where the wind never rested; 'tis said.",
-    "Ten lamps & twenty matches, 3 < 4 > 2."};
+    "Ten lamps & twenty matches, 3 < 4 > 2.",
+    "At dawn he renewed his driving license and drove away."};
 const std::vector<std::string> back_matter = {
-    "This ebook is distributed under the terms of a Creative Commons licence.",
-    "End of the Project Gutenberg EBook of The Winter Ferry"};
+    "End of the Project Gutenberg EBook of The Winter Ferry",
+    "This ebook is distributed under the terms of a Creative Commons licence."};
 
 std::string join_paragraphs(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> paragraphs;
@@ -137,8 +141,8 @@ TEST(ExtractEpub, PandocBooksGiveTheirBodyParagraphsInReadingOrder) {
 TEST(ExtractEpub, UnusualAndDamagedPackagesStillImport) {
     const TempFolder folder;
     const std::filesystem::path book = make_book(folder, "epub3");
-    // The last chapter's file holds the back matter too; its second reading is trimmed at the end only.
-    const std::vector<std::string> chapter_two = {body[4], body[5], body[6]};
+    // The last chapter's file holds the back matter too; the book ends at the last end marker.
+    const std::vector<std::string> chapter_two = {body[5], body[6], body[7], body[8]};
     const struct {
         const char* variant;
         std::string expected;
@@ -426,50 +430,40 @@ TEST(ExtractEpub, FailuresNameTheirStep) {
                     "[EPUB import] fallback: found 0 HTML files"));
 }
 
-TEST(RemoveBoilerplate, BothEndsWithinTheirLimits) {
-    const std::string long_plain(300, 'x');
-    const std::string long_licence = std::string(150, 'y') + " public domain " + std::string(135, 'y');
-    const std::string long_web = std::string(150, 'z') + " example.com " + std::string(137, 'z');
-    const std::string long_host = std::string(150, 'h') + " manybooks.net " + std::string(135, 'h');
+TEST(RemoveBoilerplate, OnlyTheDistributorsMatterGoes) {
+    const std::string licence_page = "This ebook is for the use of anyone anywhere.";
     const struct {
         const char* name;
-        std::vector<std::string> paragraphs;
-        std::vector<std::string> expected;
+        std::vector<std::string> documents;
+        const char* expected;
     } cases[] = {
-        {"two paragraphs never trimmed",
-         {"All rights reserved.", "Project Gutenberg"},
-         {"All rights reserved.", "Project Gutenberg"}},
-        {"front and back matter",
-         {"Produced by the transcriber", "Title", "Body one.", "Body two.",
-          "End of the Project Gutenberg EBook"},
-         {"Title", "Body one.", "Body two."}},
-        {"The End removed last, kept first", {"The End", "Body.", "The End"}, {"The End", "Body."}},
-        {"marker at any length", {"Body.", "More.", long_licence}, {"Body.", "More."}},
-        {"web address only in short paragraphs",
-         {"Body.", "More.", long_web, "www.example.net"},
-         {"Body.", "More.", long_web}},
-        {"long plain paragraph ends the trailing scan",
-         {"Body.", long_plain, "transcriber's note"},
-         {"Body.", long_plain}},
-        {"e-book site host name at any length", {"Body.", "More.", long_host}, {"Body.", "More."}},
-        {".org inside a word at either end",
-         {"Ask Mr.Organa.", "Body.", "More.", "Mr.Organa again."},
-         {"Body.", "More."}},
-        {"short http address, upper-case marker with a sign",
-         {"HTTP://EXAMPLE.NET/BOOK", "COPYRIGHT \u00a9 2024 A. WRITER", "Body.", "More."},
-         {"Body.", "More."}},
-        {"at most six leading paragraphs",
-         {"license", "license", "license", "license", "license", "license", "license", "Body.", "More."},
-         {"license", "Body.", "More."}},
-        {"empty paragraphs are boilerplate", {"", "Body.", "More.", " "}, {"Body.", "More."}},
-        {"three boilerplate paragraphs leave nothing",
-         {"All rights reserved", "Produced by X", "The End"},
-         {}},
+        {"the writer's last paragraph speaks of a licence",
+         {"Body.\n\nAt dawn he renewed his driving license and drove away."},
+         "Body.\n\nAt dawn he renewed his driving license and drove away."},
+        {"the writer's paragraphs of rights, web addresses and The End stay",
+         {"All rights reserved.\n\nBody.\n\nwww.example.com\n\nProduced by the night shift.\n\nThe End"},
+         "All rights reserved.\n\nBody.\n\nwww.example.com\n\nProduced by the night shift.\n\nThe End"},
+        {"a file of boilerplate that names no distributor stays",
+         {"Copyright (c) 2024 A. Writer. All rights reserved.", "Body."},
+         "Copyright (c) 2024 A. Writer. All rights reserved.\n\nBody."},
+        {"distributor files at both ends go",
+         {"Project Gutenberg\n\n" + licence_page, "Produced by a transcriber.\n\nwww.gutenberg.org", "Body.",
+          "More.", "The End\n\nStandard Ebooks\n\nThis ebook is in the public domain."},
+         "Body.\n\nMore."},
+        {"a distributor file in the middle stays",
+         {"Body.", "Project Gutenberg", "More."},
+         "Body.\n\nProject Gutenberg\n\nMore."},
+        {"between the start and end markers",
+         {"The Project Gutenberg eBook of Ferry\n\nTitle: Ferry\n\n*** START OF THE PROJECT GUTENBERG EBOOK "
+          "FERRY ***\n\nBody.",
+          "The last words, produced by the writer.\n\n*** END OF THE PROJECT GUTENBERG EBOOK FERRY "
+          "***\n\nSection 1. General Terms of Use"},
+         "Body.\n\nThe last words, produced by the writer."},
+        {"nothing but the distributor's", {"Project Gutenberg", "gutenberg.org"}, ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(remove_boilerplate(fmt::format("{}", fmt::join(row.paragraphs, "\n\n"))),
-                  fmt::format("{}", fmt::join(row.expected, "\n\n")));
+        EXPECT_EQ(remove_boilerplate(row.documents), row.expected);
     }
 }
 

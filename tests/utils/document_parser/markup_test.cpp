@@ -20,25 +20,31 @@ struct TextCase {
 TEST(ExtractTextFromXhtml, TagsBreaksAndSkipping) {
     const TextCase cases[] = {
         {"block tags in either case", "<body><P>One</P><p>Two</p></body>", "One\n\nTwo"},
-        {"one br joins with a space", "<body><p>one<br/>two</p></body>", "one two"},
-        {"two br start a paragraph", "<body><p>one<br/><br />two</p></body>", "one\n\ntwo"},
+        {"one br starts a paragraph", "<body><p>one<br/>two</p></body>", "one\n\ntwo"},
+        {"two br start one paragraph", "<body><p>one<br/><br />two</p></body>", "one\n\ntwo"},
         {"two br across a source line break", "<body><p>one<br/>\n<br/>two</p></body>", "one\n\ntwo"},
-        {"two br with a space between", "<body><p>one<br/> <br/>two</p></body>", "one two"},
+        {"headings, list items, quotes and preformatted text",
+         "<h2>Part</h2><ul><li>one</li><li>two</li></ul><blockquote>said</blockquote><pre>code</pre>"
+         "<div>end</div>",
+         "Part\n\none\n\ntwo\n\nsaid\n\ncode\n\nend"},
         {"cells run together, rows apart",
          "<body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table></body>",
          "ab\n\ncd"},
         {"inline tags leave no space", "<p>wo<em>r</em>d</p>", "word"},
         {"script and style dropped, also with < and > inside",
          "<body><script>if (a < b && c > d) {}</script><style>p>em{}</style><p>kept</p></body>", "kept"},
-        {"self-closing script skips to the next closing tag",
-         "<body><p>a</p><script src='x.js'/><p>lost</p></style><p>b</p></body>", "a\n\nb"},
-        {"self-closing script skips to the end", "<body><p>a</p><script/><p>lost</p></body>", "a"},
-        {"no body: the whole document, title included",
-         "<html><head><title>Title</title></head><p>Text</p></html>", "Title\n\nText"},
+        {"a self-closing script holds nothing",
+         "<body><p>a</p><script src='x.js'/><p>kept</p></style><p>b</p></body>", "a\n\nkept\n\nb"},
+        {"skipping ends at the element's own closing tag",
+         "<body><script>a</style>b</script><p>c</p><template><p>t</p></template>d</body>", "c\n\nd"},
+        {"no body: the document without its head",
+         "<html><head><title>Title</title><style>p{}</style></head><p>Text</p></html>", "Text"},
         {"upper-case BODY with attributes", "<title>T</title><BODY class=\"x\">In</BODY>after", "In"},
         {"body without closing tag runs to the end", "<head>h</head><body><p>a</p><p>b", "a\n\nb"},
         {"unclosed body tag starts after its <", "x<body", "body"},
-        {"comment holding > lets its rest through", "<body><!-- a > b -->c</body>", "b -->c"},
+        {"comments are left out, > inside included", "<body><!-- a > b -->c<!-- <p>d</p> --></body>", "c"},
+        {"a comment left open runs to the end", "<body>a<!-- b", "a"},
+        {"a body tag in a comment is no body", "<!-- <body> -->x<body>y</body>", "y"},
         {"stray > outside a tag is text", "<body>a > b</body>", "a > b"},
         {"source line breaks become spaces", "<body><p>one\r\ntwo\n\nthree</p></body>", "one two three"},
         {"blank document", "", ""},
@@ -58,21 +64,19 @@ TEST(ExtractTextFromXhtml, ReferencesAreDecodedOnce) {
         {"hex em dash", "a&#x2014;b", "a\u2014b"},
         {"typographic names", "&mdash;&ndash;&hellip;&lsquo;&rsquo;&ldquo;&rdquo;",
          "\u2014\u2013\u2026\u2018\u2019\u201c\u201d"},
-        {"names in lower case only", "&MDASH;&Amp;", "&MDASH;&Amp;"},
+        {"names as the HTML table spells them", "&MDASH;&Amp;&AMP;&Eacute;&eacute;",
+         "&MDASH;&Amp;&\u00c9\u00e9"},
         {"xml references", "&quot;&apos;&#39;&gt;&lt;", "\"''><"},
         {"nbsp between words collapses", "a&nbsp;&nbsp;b", "a b"},
-        {"decimal and hex A", "&#65;&#x41;&#x+41;&#+65;", "AAAA"},
-        {"upper-case X is malformed and stops numeric decoding", "&#X41; &#65; &mdash;",
-         "&#X41; &#65; \u2014"},
-        {"malformed first leaves later numeric references", "&#; &#8220;x&#8221; &amp;",
-         "&#; &#8220;x&#8221; &"},
-        {"earlier numeric references still decoded", "&#65; &#zz; &#66;", "A &#zz; &#66;"},
-        {"a surrogate is malformed", "&#xD800; &#65;", "&#xD800; &#65;"},
-        {"past U+10FFFF is malformed", "&#x110000; &#65;", "&#x110000; &#65;"},
-        {"nine characters are too many", "&#000000065; &#65;", "&#000000065; &#65;"},
-        {"eight characters are allowed", "&#00000065;", "A"},
-        {"no semicolon", "&#65 and &#66;", "&#65 and &#66;"},
-        {"unknown names stay", "&copy; & &amp", "&copy; & &amp"},
+        {"decimal and hex A in either case", "&#65;&#x41;&#X41;&#x+41;&#+65;", "AAA&#x+41;&#+65;"},
+        {"a malformed one leaves the later ones decoded", "&#; &#zz; &#8220;x&#8221; &amp;",
+         "&#; &#zz; \u201cx\u201d &"},
+        {"a surrogate or past U+10FFFF is the replacement character", "&#xD800; &#x110000; &#65;",
+         "\ufffd \ufffd A"},
+        {"leading zeros", "&#000000065;&#x0000041;", "AA"},
+        {"no semicolon", "&#65 and &#66;", "&#65 and B"},
+        {"every name of the table, unknown ones stay", "&copy; &frac12; &bogus; & &amp",
+         "\u00a9 \u00bd &bogus; & &amp"},
         {"decoded line breaks start paragraphs", "a&#10;&#10;b", "a\n\nb"},
     };
     for (const auto& row : cases) {
@@ -81,14 +85,14 @@ TEST(ExtractTextFromXhtml, ReferencesAreDecodedOnce) {
     }
 }
 
-TEST(ExtractHtml, OneLineWithoutDecoding) {
+TEST(ExtractHtml, ParagraphsDecoded) {
     const TempFolder folder;
     testing::write_text(folder / "page.html",
                         "<html><body>\n<p>First  &amp; one</p>\n<p>Second</p></body></html>");
     testing::write_text(folder / "latin1.html", "<p>caf\xe9</p>");
     const Result<std::string> text = extract_html(folder / "page.html");
     ASSERT_TRUE(text) << text.error().message;
-    EXPECT_EQ(*text, "First &amp; one Second");
+    EXPECT_EQ(*text, "First & one\n\nSecond");
 
     const std::filesystem::path latin1 = folder / "latin1.html";
     const Result<std::string> failed = extract_html(latin1);
@@ -109,14 +113,11 @@ TEST(ExtractHtml, PandocPage) {
     testing::run_tool({"pandoc", "-f", "markdown-smart", "-s", "-t", "html5", (folder / "page.md").string(),
                        "-o", html.string()});
 
-    EXPECT_EQ(extract_text_from_xhtml(testing::read_text(html)),
-              "A Page\n\nHeading\n\nCaf\u00e9 & \"quotes\" < 4. After a break.\n\nSecond paragraph.");
-    const Result<std::string> line = extract_html(html);
-    ASSERT_TRUE(line) << line.error().message;
-    // Head, style sheet and references stay as the file has them, all on one line.
-    EXPECT_THAT(*line, ::testing::MatchesRegex(
-                           "A Page .*margin.* A Page Heading Caf\u00e9 &amp; \"quotes\" &lt; 4\\. "
-                           "After a break\\. Second paragraph\\."));
+    // The title block of the body stays; the head with its title and style sheet does not.
+    const Result<std::string> text = extract_html(html);
+    ASSERT_TRUE(text) << text.error().message;
+    EXPECT_EQ(*text,
+              "A Page\n\nHeading\n\nCaf\u00e9 & \"quotes\" < 4.\n\nAfter a break.\n\nSecond paragraph.");
 }
 
 TEST(HtmlToLine, GreaterThanIsASpaceAndScriptsStay) {

@@ -18,14 +18,16 @@ using testing::TempFolder;
 
 const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/document_parser/zip_variants.py";
 
-TEST(ExtractPages, ReadsTheFirstXmlEntryInArchiveOrderAsOneLine) {
+TEST(ExtractPages, ReadsTheContentOfAnOpenDocumentElseTheFirstXmlEntryAsOneLine) {
     const TempFolder folder;
     // pandoc's OpenDocument archive lists meta.xml before content.xml.
     const std::filesystem::path open_document =
         testing::make_import_document(folder, "odt", "document.pages");
-    const Result<std::string> meta = extract_pages(open_document);
-    ASSERT_TRUE(meta) << meta.error().message;
-    EXPECT_THAT(*meta, AllOf(StartsWith("Pandoc/"), Not(HasSubstr("harbour")), Not(HasSubstr("\n"))));
+    const Result<std::string> body = extract_pages(open_document);
+    ASSERT_TRUE(body) << body.error().message;
+    EXPECT_THAT(*body, AllOf(StartsWith("The Ferry The caf\u00e9 owner said:"), HasSubstr("harbour"),
+                             Not(HasSubstr("Pandoc")), Not(HasSubstr("<")), Not(HasSubstr("&")),
+                             Not(HasSubstr("\n"))));
 
     const std::filesystem::path old_style = folder / "old.pages";
     testing::run_tool({"python3", zip_variants, "pages-index", open_document.string(), old_style.string()});
