@@ -238,8 +238,10 @@ std::string chapter_to_xhtml(const ExportChapter& chapter) {
     OpenList list = OpenList::None;
     for (const Block& block : chapter.blocks) {
         if (const auto* item = std::get_if<Block::ListItem>(&block.value)) {
-            if (list == OpenList::None) {
-                list = item->number ? OpenList::Ordered : OpenList::Unordered;
+            const OpenList kind = item->number ? OpenList::Ordered : OpenList::Unordered;
+            if (list != kind) {
+                close_list(xhtml, list);
+                list = kind;
                 xhtml += list == OpenList::Ordered ? "<ol>\n" : "<ul>\n";
             }
             append_element(xhtml, "li", "", inline_html(item->spans));

@@ -42,10 +42,10 @@ TEST(ChapterToXhtml, BlocksAndInlineStyles) {
         std::string text;
         std::string body;
     } cases[] = {
-        {"a numbered item joins the unordered list its first item opened", "- a\n\n2. b\n\nafter",
-         "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n<p>after</p>\n"},
-        {"a numbered first item opens an ordered list, the number unwritten", "3. a\n\n- b",
-         "<ol>\n<li>a</li>\n<li>b</li>\n</ol>\n"},
+        {"a numbered item after a bulleted one opens its own ordered list", "- a\n\n2. b\n\n3. c\n\nafter",
+         "<ul>\n<li>a</li>\n</ul>\n<ol>\n<li>b</li>\n<li>c</li>\n</ol>\n<p>after</p>\n"},
+        {"a bulleted item after a numbered one opens its own list, the number unwritten", "3. a\n\n- b",
+         "<ol>\n<li>a</li>\n</ol>\n<ul>\n<li>b</li>\n</ul>\n"},
         {"a scene break closes the list", "- a\n\n---\n\n1. b",
          "<ul>\n<li>a</li>\n</ul>\n<p "
          "class=\"scene-break\">*&#160;&#160;*&#160;&#160;*</p>\n<ol>\n<li>b</li>\n"
@@ -245,12 +245,12 @@ TEST_F(EpubExport, FullBookPassesEpubcheckAndReadsBack) {
     EXPECT_EQ(testing::run_tool({"unzip", "-p", path.get<std::string>(), "OEBPS/cover.png"}), cover);
     EXPECT_EQ(testing::run_tool({"unzip", "-p", path.get<std::string>(), "OEBPS/stylesheet.css"}), "");
 
-    // pandoc puts the cover first and an anchor before each chapter, and reads the underline as a styled
-    // span.
+    // pandoc puts the cover first and an anchor before each chapter, reads the underline as a styled span
+    // and the numbered items after the bulleted one as a list of their own.
     EXPECT_EQ(testing::pandoc_blocks("epub", path.get<std::string>()),
               (std::vector<std::string>{"<Image>", "<Span>", "h1 Opening",
                                         "Plain *em* **strong** <Span> ***<Span>*** a < b & \"c\" 'd'",
-                                        "first\nsecond", "<BulletList>", "<BlockQuote>",
+                                        "first\nsecond", "<BulletList>", "<OrderedList>", "<BlockQuote>",
                                         "*\u00A0\u00A0*\u00A0\u00A0*", "h4 Deep", "Centred", "Right",
                                         "<Span>", "Untitled text", "<Span>", "h1 Closing", "Last words"}));
 }
