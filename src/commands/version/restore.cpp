@@ -431,9 +431,8 @@ Result<void> carry_comments(std::string_view project_path, Plan& plan) {
     return {};
 }
 
-/// Deletes the old rows (the schema takes what still hangs from them), then links each new row to its
-/// parent's new row.
-Result<void> replace_rows(db::Connection& connection, const Plan& plan) {
+/// Deletes the old rows; the schema takes what still hangs from them.
+Result<void> delete_old_rows(db::Connection& connection, const Plan& plan) {
     for (const CurrentChapter& current : plan.current) {
         Result<std::size_t> deleted =
             connection.execute("DELETE FROM chapters WHERE id = ?1", {current.snapshot.chapter_id});
@@ -441,6 +440,11 @@ Result<void> replace_rows(db::Connection& connection, const Plan& plan) {
             return deleted.error();
         }
     }
+    return {};
+}
+
+/// Links each new row to its parent's new row.
+Result<void> link_parents(db::Connection& connection, const Plan& plan) {
     for (const Placement& placement : plan.placements) {
         std::optional<std::string> parent;
         if (placement.takes_over != nullptr) {
@@ -526,14 +530,17 @@ Result<std::vector<std::string>> replace_chapters(db::Connection& connection, st
     if (Result<void> kept = keep_replaced_texts(connection, project_id, *plan); !kept) {
         return kept.error();
     }
+    if (Result<void> deleted = delete_old_rows(connection, *plan); !deleted) {
+        return deleted.error();
+    }
     if (Result<void> made = recreate_belongings(connection, project_id, project_path, *plan, seams); !made) {
         return made.error();
     }
     if (Result<void> carried = carry_comments(project_path, *plan); !carried) {
         return carried.error();
     }
-    if (Result<void> replaced = replace_rows(connection, *plan); !replaced) {
-        return replaced.error();
+    if (Result<void> linked = link_parents(connection, *plan); !linked) {
+        return linked.error();
     }
     if (Result<void> committed = transaction->commit(); !committed) {
         return committed.error();
