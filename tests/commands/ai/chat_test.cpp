@@ -608,18 +608,14 @@ TEST_F(ChatTurnTest, AFailedWriteStoresNothingLogsAndReportsIt) {
         EXPECT_EQ(forwarded->message, message);
         const std::vector<testing::CapturedOutput> bodies = testing::crash_report_bodies(service);
         ASSERT_EQ(bodies.size(), reports_before + 1);
-        const json report = json::parse(bodies.back().text);
-        EXPECT_EQ(report["source"], "native-chat-save");
-        EXPECT_EQ(report["message"], message);
-        EXPECT_EQ(report["appVersion"], "0.1.2");
-        EXPECT_EQ(report["platform"], "linux");
-        EXPECT_EQ(report["arch"], "x86_64");
-        EXPECT_EQ(report["locale"], "de_DE.UTF-8");
+        // The members in their order, the absent ones left out.
         EXPECT_EQ(
-            report["context"].dump(),
-            fmt::format(R"({{"chapterId":null,"chatId":"{}","contextScope":"chapter","feature":"ai_chat",)"
-                        R"("model":"model-x","operation":"save_chat_messages","projectId":"{}"}})",
-                        chat_id, project_id));
+            bodies.back().text,
+            fmt::format(R"({{"source":"native-chat-save","message":"{}","appVersion":"0.1.2",)"
+                        R"("platform":"linux","arch":"x86_64","locale":"de_DE.UTF-8","context":)"
+                        R"({{"chapterId":null,"chatId":"{}","contextScope":"chapter","feature":"ai_chat",)"
+                        R"("model":"model-x","operation":"save_chat_messages","projectId":"{}"}}}})",
+                        message, chat_id, project_id));
         const std::vector<testing::ReceivedRequest> requests = service.requests();
         EXPECT_FALSE(requests.back().authorization);
     }
