@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "db/migrations.hpp"
 
+#include "utils/time.hpp"
+
 #include <optional>
 #include <span>
 
@@ -195,6 +197,8 @@ enum class OnFailure {
 struct Upgrade {
     std::string_view sql;
     OnFailure on_failure;
+    /// The statement takes the upgrade's time, as RFC 3339 text, for ?1.
+    bool takes_upgrade_time = false;
 };
 
 /// A column whose presence decides whether a stage runs.
@@ -213,9 +217,18 @@ struct Stage {
 
 constexpr Upgrade story_bible_content[] = {
     {"ALTER TABLE story_bible ADD COLUMN full_content TEXT", OnFailure::Stop},
-    // SQLite refuses a CURRENT_TIMESTAMP default on a table that holds rows; such a table keeps going.
-    {"ALTER TABLE story_bible ADD COLUMN created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP", OnFailure::Ignore},
-    {"ALTER TABLE story_bible ADD COLUMN updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP", OnFailure::Ignore},
+};
+
+// SQLite refuses a CURRENT_TIMESTAMP default on a table that holds rows, so the time stamps come without a
+// default and are filled: `created_at` with the upgrade's time, `updated_at` with the row's `created_at`.
+constexpr Upgrade story_bible_created_at[] = {
+    {"ALTER TABLE story_bible ADD COLUMN created_at TIMESTAMP", OnFailure::Stop},
+    {"UPDATE story_bible SET created_at = ?1", OnFailure::Stop, true},
+};
+
+constexpr Upgrade story_bible_updated_at[] = {
+    {"ALTER TABLE story_bible ADD COLUMN updated_at TIMESTAMP", OnFailure::Stop},
+    {"UPDATE story_bible SET updated_at = COALESCE(created_at, ?1)", OnFailure::Stop, true},
 };
 
 constexpr Upgrade author_blueprint[] = {
@@ -319,7 +332,7 @@ constexpr Upgrade chapter_color[] = {
     {"ALTER TABLE chapters ADD COLUMN color TEXT", OnFailure::Stop},
 };
 
-constexpr Upgrade scenes_planning_querying[] = {
+constexpr Upgrade scenes_and_characters[] = {
     // Scenes
     {R"sql(CREATE TABLE IF NOT EXISTS scenes (
     id TEXT PRIMARY KEY,
@@ -365,9 +378,18 @@ constexpr Upgrade scenes_planning_querying[] = {
      OnFailure::Stop},
     {"CREATE INDEX IF NOT EXISTS idx_planning_characters_project ON planning_characters(project_id)",
      OnFailure::Ignore},
-    // Older planning tables lack these two; on a current table the duplicate column is refused and ignored.
-    {"ALTER TABLE planning_characters ADD COLUMN age TEXT", OnFailure::Ignore},
-    {"ALTER TABLE planning_characters ADD COLUMN birthplace TEXT", OnFailure::Ignore},
+};
+
+// Older planning tables lack these two.
+constexpr Upgrade character_age[] = {
+    {"ALTER TABLE planning_characters ADD COLUMN age TEXT", OnFailure::Stop},
+};
+
+constexpr Upgrade character_birthplace[] = {
+    {"ALTER TABLE planning_characters ADD COLUMN birthplace TEXT", OnFailure::Stop},
+};
+
+constexpr Upgrade world_structure_querying[] = {
     {R"sql(CREATE TABLE IF NOT EXISTS locations (
     id TEXT PRIMARY KEY,
     project_id TEXT NOT NULL,
@@ -809,14 +831,27 @@ constexpr Upgrade scenes_planning_querying[] = {
 };
 
 const Stage upgrade_stages[] = {
-    {.only_without = ColumnCheck{"story_bible", "full_content"}, .upgrades = story_bible_content},
+    {.only_without = ColumnCheck{"story_bible", "full_content"},
+     .upgrades = story_bible_content,
+     .atomic = true},
+    {.only_without = ColumnCheck{"story_bible", "created_at"},
+     .upgrades = story_bible_created_at,
+     .atomic = true},
+    {.only_without = ColumnCheck{"story_bible", "updated_at"},
+     .upgrades = story_bible_updated_at,
+     .atomic = true},
     {.upgrades = author_blueprint},
     {.only_without = ColumnCheck{"chat_messages", "chat_id"},
      .upgrades = chat_threads_rebuild,
      .atomic = true},
     {.upgrades = chat_indexes_and_edit_history},
     {.only_without = ColumnCheck{"chapters", "color"}, .upgrades = chapter_color},
-    {.upgrades = scenes_planning_querying},
+    {.upgrades = scenes_and_characters},
+    {.only_without = ColumnCheck{"planning_characters", "age"}, .upgrades = character_age, .atomic = true},
+    {.only_without = ColumnCheck{"planning_characters", "birthplace"},
+     .upgrades = character_birthplace,
+     .atomic = true},
+    {.upgrades = world_structure_querying},
 };
 
 /// True when the table has the column. A check that cannot run counts as a missing column.
@@ -831,7 +866,9 @@ bool has_column(Connection& connection, const ColumnCheck& check) {
 /// its stage to be undone, true when the stage completed.
 Result<bool> run_upgrades(Connection& connection, std::span<const Upgrade> upgrades) {
     for (const Upgrade& upgrade : upgrades) {
-        Result<std::size_t> done = connection.execute(upgrade.sql);
+        Result<std::size_t> done = upgrade.takes_upgrade_time
+                                       ? connection.execute(upgrade.sql, {now_rfc3339()})
+                                       : connection.execute(upgrade.sql);
         if (done) {
             continue;
         }

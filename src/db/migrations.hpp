@@ -14,9 +14,9 @@ extern const std::string_view base_schema_sql;
 /// already run stay applied.
 Result<void> run_migrations(Connection& connection);
 
-/// Runs the upgrade list on a file that holds the base schema: column checks guarding three upgrades, table
-/// creations and required column additions that stop the list on failure, and index creations and optional
-/// additions whose failure is ignored. Every statement can run again without effect.
+/// Runs the upgrade list on a file that holds the base schema: column checks guarding every column
+/// addition and the chat rebuild, table creations and column additions that stop the list on failure, and
+/// index creations whose failure is ignored. Every statement can run again without effect.
 Result<void> apply_migrations(Connection& connection);
 
 } // namespace vorlith::db

@@ -116,13 +116,16 @@ Result<CrashReportPayload> decode_array(const json& array) {
 
 } // namespace
 
-json crash_report_json(const CrashReportPayload& report) {
+json crash_report_json(const CrashReportPayload& report, AbsentText absent) {
     json object = json::object();
     object["source"] = report.source;
     object["message"] = report.message;
     for (const OptionalTextField& entry : optional_text_fields) {
-        const std::optional<std::string>& text = report.*entry.field;
-        object[entry.key] = text ? json(*text) : json(nullptr);
+        if (const std::optional<std::string>& text = report.*entry.field) {
+            object[entry.key] = *text;
+        } else if (absent == AbsentText::Null) {
+            object[entry.key] = nullptr;
+        }
     }
     if (report.context) {
         object["context"] = *report.context;
@@ -148,7 +151,8 @@ std::string backend_url() {
     return value;
 }
 
-void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token) {
+void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token,
+                   AbsentText absent) {
     Result<HttpClient> client = HttpClient::create();
     if (!client) {
         return;
@@ -156,7 +160,7 @@ void send_blocking(const CrashReportPayload& report, std::optional<std::string_v
     HttpRequest request{
         .url = fmt::format("{}/api/crash-report", backend_url()),
         .headers = {{"Content-Type", "application/json"}},
-        .body = crash_report_json(report).dump(-1, ' ', false, json::error_handler_t::replace),
+        .body = crash_report_json(report, absent).dump(-1, ' ', false, json::error_handler_t::replace),
         .timeout = request_timeout,
     };
     if (token) {

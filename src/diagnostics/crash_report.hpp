@@ -4,6 +4,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,14 @@ inline constexpr std::string_view panic_report_source = "native-panic";
 inline constexpr std::string_view native_platform = "linux";
 inline constexpr std::string_view native_arch = "x86_64";
 
-/// The report's JSON: absent optional texts as null, `context` left out when absent.
-json crash_report_json(const CrashReportPayload& report);
+/// How a report writes an optional text it does not carry.
+enum class AbsentText : std::uint8_t {
+    Null,    // the key with the value null
+    Omitted, // no key
+};
+
+/// The report's JSON: absent optional texts as `absent` says, `context` left out when absent.
+json crash_report_json(const CrashReportPayload& report, AbsentText absent = AbsentText::Null);
 
 /// Reads a report from an object (exact keys, unknown ones ignored) or from an array of exactly 12 values
 /// in key order; the error is the reason the value does not fit.
@@ -48,7 +55,8 @@ std::string backend_url();
 /// when given, the bearer token; the answer and any failure are ignored. Nothing is sent when the token is
 /// not a valid header value or the address is plain http to a host other than this computer. Blocks the
 /// calling thread. Thread-safe.
-void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token = std::nullopt);
+void send_blocking(const CrashReportPayload& report, std::optional<std::string_view> token = std::nullopt,
+                   AbsentText absent = AbsentText::Null);
 
 /// The value of LANG for a report's `locale`: none when it is not set or not valid UTF-8. Thread-safe.
 std::optional<std::string> locale_from_environment();

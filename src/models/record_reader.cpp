@@ -71,7 +71,11 @@ bool is_digit(char character) {
 
 /// The parser's own description of a syntax fault, without its "[json.exception…] parse error at line …,
 /// column …: " lead and without the "; last read: '…'" excerpt, which may hold a secret of the text.
-std::string syntax_reason(std::string_view what) {
+std::string syntax_reason(const nlohmann::detail::exception& fault) {
+    if (dynamic_cast<const nlohmann::detail::out_of_range*>(&fault) != nullptr) {
+        return "number out of range";
+    }
+    const std::string_view what = fault.what();
     const std::size_t column = what.find("column ");
     const std::size_t colon = column == std::string_view::npos ? column : what.find(": ", column);
     std::string_view reason = colon == std::string_view::npos ? what : what.substr(colon + 2);
@@ -103,9 +107,8 @@ public:
 
     /// `taken` is how many characters the parser had taken for good (the end of the text counts as one).
     bool parse_error(std::size_t taken, const std::string&, const nlohmann::detail::exception& fault) {
-        m_error = m_root
-                      ? error_at("trailing characters", trailing_position())
-                      : error_at(syntax_reason(fault.what()), position_after(std::min(taken, m_text.size())));
+        m_error = m_root ? error_at("trailing characters", trailing_position())
+                         : error_at(syntax_reason(fault), position_after(std::min(taken, m_text.size())));
         return false;
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "db/migrations.hpp"
 
+#include "support/fixed_clock.hpp"
 #include "support/legacy_file.hpp"
 #include "support/schema.hpp"
 #include "support/temp_folder.hpp"
@@ -76,6 +77,8 @@ TEST(Migrations, RunningEverythingAgainChangesNothing) {
 }
 
 TEST(Migrations, LegacyShapesAreUpgradedKeepingTheirRows) {
+    const testing::FixedClock clock{testing::example_instant()};
+    const std::string upgrade_time = "2026-11-24T11:10:00+00:00";
     const std::string projects(legacy_projects);
     const LegacyCase cases[] = {
         {"chat messages from before threads become one thread per project",
@@ -132,20 +135,42 @@ TEST(Migrations, LegacyShapesAreUpgradedKeepingTheirRows) {
                        "themes tone_style last_analyzed_at version full_content "
                        "created_at updated_at");
          }},
-        {"filled story bible gains only its content column",
+        {"filled story bible gains its content and time stamps of the upgrade",
          projects +
              "CREATE TABLE story_bible (id TEXT PRIMARY KEY, project_id TEXT NOT NULL UNIQUE, characters "
              "TEXT, plot_summary TEXT, timeline TEXT, locations TEXT, themes TEXT, tone_style TEXT, "
              "last_analyzed_at TIMESTAMP, version INTEGER DEFAULT 1);"
              "INSERT INTO story_bible (id, project_id, characters, themes, version) "
              "VALUES ('b1', 'p1', 'Ann, Bo', 'winter', 3);",
-         [](Connection& c) {
+         [&](Connection& c) {
              EXPECT_EQ(column_names(c, "story_bible"),
                        "id project_id characters plot_summary timeline locations "
-                       "themes tone_style last_analyzed_at version full_content");
-             EXPECT_EQ(rows_text(c, "id, project_id, characters, themes, version, full_content",
+                       "themes tone_style last_analyzed_at version full_content created_at updated_at");
+             EXPECT_EQ(rows_text(c,
+                                 "id, project_id, characters, themes, version, full_content, created_at, "
+                                 "updated_at",
                                  "FROM story_bible"),
-                       "'b1'|'p1'|'Ann, Bo'|'winter'|3|NULL\n");
+                       "'b1'|'p1'|'Ann, Bo'|'winter'|3|NULL|'" + upgrade_time + "'|'" + upgrade_time + "'\n");
+         }},
+        {"a story bible left without time stamps gains them and keeps its text",
+         projects +
+             "CREATE TABLE story_bible (id TEXT PRIMARY KEY, project_id TEXT NOT NULL UNIQUE, "
+             "full_content TEXT);"
+             "INSERT INTO story_bible VALUES ('b1', 'p1', 'Ann keeps the light.'), ('b2', 'p2', NULL);",
+         [&](Connection& c) {
+             EXPECT_EQ(column_names(c, "story_bible"), "id project_id full_content created_at updated_at");
+             EXPECT_EQ(
+                 rows_text(c, "id, full_content, created_at, updated_at", "FROM story_bible ORDER BY id"),
+                 "'b1'|'Ann keeps the light.'|'" + upgrade_time + "'|'" + upgrade_time + "'\n'b2'|NULL|'" +
+                     upgrade_time + "'|'" + upgrade_time + "'\n");
+         }},
+        {"a story bible with its own creation time takes it as its update time",
+         projects + "CREATE TABLE story_bible (id TEXT PRIMARY KEY, project_id TEXT NOT NULL UNIQUE, "
+                    "full_content TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP);"
+                    "INSERT INTO story_bible VALUES ('b1', 'p1', 'Ann', '2024-03-01 09:00:00');",
+         [](Connection& c) {
+             EXPECT_EQ(rows_text(c, "id, created_at, updated_at", "FROM story_bible"),
+                       "'b1'|'2024-03-01 09:00:00'|'2024-03-01 09:00:00'\n");
          }},
         {"chapters gain colour as their last column", projects,
          [](Connection& c) {
@@ -188,6 +213,26 @@ TEST(Migrations, LegacyShapesAreUpgradedKeepingTheirRows) {
         Result<Database> database = file.open();
         ASSERT_TRUE(database.ok()) << database.error().message;
         row.check(*database->lock());
+    }
+}
+
+TEST(Migrations, AColumnThatCannotBeAddedStopsTheOpenEveryTime) {
+    const struct {
+        const char* name;
+        const char* legacy_sql;
+    } cases[] = {
+        {"a story bible time stamp", "CREATE VIEW story_bible AS SELECT 'b1' AS id, 'text' AS full_content;"},
+        {"a planning character's age", "CREATE VIEW planning_characters AS SELECT 'k1' AS id;"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        LegacyFile file(std::string(legacy_projects) + row.legacy_sql);
+        for (int open = 1; open <= 2; ++open) {
+            Result<Database> database = file.open();
+            ASSERT_FALSE(database.ok());
+            EXPECT_NE(database.error().message.find("Cannot add a column to a view"), std::string::npos)
+                << database.error().message;
+        }
     }
 }
 

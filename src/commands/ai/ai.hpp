@@ -66,6 +66,10 @@ Result<void> save_story_bible(std::string_view project_id, std::string_view proj
 Result<void> save_author_blueprint(std::string_view project_id, std::string_view project_path,
                                    std::string_view content, std::ostream& out);
 
+/// Fails with SQLite's own "FOREIGN KEY constraint failed" when no `projects` row has this id, as storing a
+/// row of the project would: the commands that store their answer check it before the request is paid for.
+Result<void> require_project(db::Connection& connection, std::string_view project_id);
+
 // The chapter text the AI commands send.
 
 /// The `file_path` of the chapter `chapter_id`, whichever project its row belongs to; "Query returned no

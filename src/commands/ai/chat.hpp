@@ -76,8 +76,9 @@ Result<ChatResponse> ai_chat(std::string_view project_id, std::string_view proje
                              std::optional<bool> include_story_bible,
                              std::optional<bool> include_author_blueprint, AppHandle* app);
 
-/// Runs one turn: context, history and request; the answer relayed as events; then the message and the
-/// answer stored under one time stamp with the thread's totals, or nothing stored on any failure.
+/// Runs one turn: the thread checked, context, history and request; the answer relayed as events; then the
+/// message and the answer stored under one time stamp with the thread's totals, or nothing stored on any
+/// failure. A thread that is missing, stale or of another project fails the turn before the request.
 Result<ChatResponse> run_chat_turn(const ChatTurn& turn, AppHandle* app);
 
 /// The thread the turn's messages go to: the chat id when it names a thread of the project; else
@@ -116,6 +117,12 @@ public:
     /// and emitted; `done` true emits the completion and stops; "[DONE]" stops; other data is ignored.
     Result<StreamStep> handle(std::string_view data);
 
+    /// Takes the body of an answer that carried no event: the `message` of a JSON object as the whole
+    /// text and the object as the completion; else "Failed to parse response: {}" with the reason.
+    Result<void> take_whole_answer(std::string_view body);
+
+    /// True once an event with data arrived.
+    bool received_event() const { return m_received_event; }
     /// The pieces so far, joined.
     const std::string& text() const { return m_text; }
     /// The event with `done` true, or an empty object before it came.
@@ -126,12 +133,14 @@ private:
     void emit(std::string_view name, const json& payload) const;
 
     AppHandle* m_app;
+    bool m_received_event = false;
     std::string m_text;
     sorted_json m_completion = sorted_json::object();
 };
 
-/// Sends the request and reads its 2xx answer to its end through `stream`. A body that breaks off or
-/// is not UTF-8 writes "SSE stream error: {}" to standard error and fails with the route's transport text.
+/// Sends the request and reads its 2xx answer to its end through `stream`; a body that carries no event
+/// is read as one whole answer. A body that breaks off or is not UTF-8 writes "SSE stream error: {}" to
+/// standard error and fails with the route's transport text.
 Result<void> relay_answer(ServiceRequest& request, const sorted_json& body, std::string_view token,
                           ChatStream& stream);
 

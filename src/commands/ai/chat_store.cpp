@@ -161,7 +161,8 @@ std::string map_sqlite_err(std::string_view operation, std::string_view error, c
                                      .platform = std::string(native_platform),
                                      .arch = std::string(native_arch),
                                      .locale = locale_from_environment(),
-                                     .context = context});
+                                     .context = context},
+                  std::nullopt, AbsentText::Omitted);
     return std::string(error);
 }
 

@@ -16,6 +16,7 @@ constexpr std::string_view unknown_stream_error = "Unknown streaming error";
 } // namespace
 
 Result<StreamStep> ChatStream::handle(std::string_view data) {
+    m_received_event = true;
     if (data == end_marker) {
         return StreamStep::Stop;
     }
@@ -42,6 +43,20 @@ Result<StreamStep> ChatStream::handle(std::string_view data) {
     return StreamStep::Stop;
 }
 
+Result<void> ChatStream::take_whole_answer(std::string_view body) {
+    Result<sorted_json> value = read_json_text(body);
+    if (!value) {
+        return fail(fmt::format("{}{}", parse_failure, value.error().message));
+    }
+    const std::string* message = message_of(*value);
+    if (message == nullptr) {
+        return fail(fmt::format("{}the answer holds no message", parse_failure));
+    }
+    m_text = *message;
+    m_completion = std::move(value).value();
+    return {};
+}
+
 void ChatStream::emit(std::string_view name, const json& payload) const {
     if (m_app != nullptr) {
         m_app->emit(name, payload);
@@ -60,8 +75,16 @@ Result<void> relay_answer(ServiceRequest& request, const sorted_json& body, std:
         }
         return *step == StreamStep::Continue;
     });
+    // The body as received while it carries no event, in case it is a whole answer.
+    std::string unstreamed;
     Result<HttpResponse> answer = request.send(body, token, [&](std::string_view chunk) {
+        if (!stream.received_event()) {
+            unstreamed.append(chunk);
+        }
         Result<bool> read = reader.feed(chunk);
+        if (stream.received_event() && !unstreamed.empty()) {
+            std::string().swap(unstreamed);
+        }
         if (!read) {
             reader_failure = read.error().message;
             return false;
@@ -80,6 +103,9 @@ Result<void> relay_answer(ServiceRequest& request, const sorted_json& body, std:
     if (reader_failure) {
         std::cerr << fmt::format("SSE stream error: {}\n", *reader_failure) << std::flush;
         return fail(fmt::format("{}{}", route_row(Route::Chat).transport_failure, *reader_failure));
+    }
+    if (!stream.received_event()) {
+        return stream.take_whole_answer(unstreamed);
     }
     return {};
 }

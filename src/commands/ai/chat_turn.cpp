@@ -17,11 +17,11 @@ constexpr std::string_view book_context_heading = "=== BOOK CONTEXT ===\n";
 constexpr std::string_view chapter_heading = "=== CURRENT CHAPTER ===\n";
 constexpr std::string_view part_separator = "\n\n";
 
-// The newest messages of a thread or a project, oldest first; the two of one turn share their time stamp,
-// and rowid keeps them in the order they were stored.
+// The newest messages of a thread, oldest first; the two of one turn share their time stamp, and rowid
+// keeps them in the order they were stored.
 constexpr std::string_view history_statement =
     "SELECT role, content FROM (SELECT role, content, created_at, rowid AS stored FROM chat_messages "
-    "WHERE {} = ?1 ORDER BY created_at DESC, rowid DESC LIMIT {}) ORDER BY created_at ASC, stored ASC";
+    "WHERE chat_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT {}) ORDER BY created_at ASC, stored ASC";
 
 /// What the turn sends besides the history: the parts of the system message's context, and the whole
 /// manuscript for the scope "full_manuscript".
@@ -75,12 +75,9 @@ Result<void> add_scope_context(const db::Database& database, const ChatTurn& tur
     return {};
 }
 
-/// The newest messages of the turn's thread, or of the project without a chat id.
-Result<std::vector<HistoryEntry>> read_history(const db::Database& database, const ChatTurn& turn) {
-    const bool by_thread = turn.chat_id.has_value();
-    const std::string statement =
-        fmt::format(history_statement, by_thread ? "chat_id" : "project_id", chat_history_limit);
-    return database.lock()->query_rows(statement, {by_thread ? *turn.chat_id : turn.project_id},
+/// The thread's newest messages, oldest first.
+Result<std::vector<HistoryEntry>> read_history(const db::Database& database, std::string_view chat_id) {
+    return database.lock()->query_rows(fmt::format(history_statement, chat_history_limit), {chat_id},
                                        [](db::Row& row) {
                                            return HistoryEntry{row.text(0), row.text(1)};
                                        });
@@ -120,13 +117,18 @@ Result<ChatResponse> run_chat_turn(const ChatTurn& turn, AppHandle* app) {
     if (!database) {
         return database.error();
     }
+    // The thread is known before the answer is paid for; storing checks it again.
+    Result<std::string> chat_id = resolve_chat_id(*database->lock(), turn.project_id, turn.chat_id);
+    if (!chat_id) {
+        return chat_id.error();
+    }
     TurnContext context;
     for (const auto add : {add_book_context, add_scope_context}) {
         if (Result<void> added = add(*database, turn, context); !added) {
             return added.error();
         }
     }
-    Result<std::vector<HistoryEntry>> history = read_history(*database, turn);
+    Result<std::vector<HistoryEntry>> history = read_history(*database, *chat_id);
     if (!history) {
         return history.error();
     }

@@ -111,6 +111,9 @@ Result<ChatResponse> run_developmental_edit(const DevelopmentalEdit& edit, const
     if (!database) {
         return database.error();
     }
+    if (Result<void> known = require_project(*database->lock(), edit.project_id); !known) {
+        return known.error();
+    }
     Result<std::optional<std::string>> story_bible =
         read_newest_text(*database->lock(), story_bible_statement, edit.project_id);
     if (!story_bible) {

@@ -47,8 +47,8 @@ Result<ChatResponse> developmental_edit(std::string_view project_id, std::string
 
 /// Sends the text of the scope with the story bible to "developmental-edit", stores the letter (with the
 /// chapter id only for the chapter scope, so deleting a chapter keeps whole-manuscript letters) and
-/// answers it as a `ChatResponse`, with its progress block on `settings.progress`. The database is not
-/// held while the service writes.
+/// answers it as a `ChatResponse`, with its progress block on `settings.progress`. An unknown project or
+/// chapter fails before the request. The database is not held while the service writes.
 Result<ChatResponse> run_developmental_edit(const DevelopmentalEdit& edit, const CallSettings& settings);
 
 /// One stored developmental edit as the history lists it.

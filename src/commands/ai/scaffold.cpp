@@ -17,14 +17,12 @@ Error history_failure(std::string_view reason) {
 
 /// The conversation as a JSON array of any values.
 Result<sorted_json> parse_conversation(std::string_view text) {
-    sorted_json conversation;
-    try {
-        conversation = sorted_json::parse(text);
-    } catch (const sorted_json::parse_error& error) {
-        return history_failure(error.what());
+    Result<sorted_json> conversation = read_json_text(text, "the text");
+    if (!conversation) {
+        return history_failure(conversation.error().message);
     }
-    if (!conversation.is_array()) {
-        return history_failure(invalid_type_reason(json(conversation), "a sequence"));
+    if (!conversation->is_array()) {
+        return history_failure(invalid_type_reason(json(*conversation), "a sequence"));
     }
     return conversation;
 }

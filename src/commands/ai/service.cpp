@@ -66,6 +66,28 @@ std::optional<std::chrono::milliseconds> scaled(std::optional<seconds> timeout, 
     return std::chrono::milliseconds(std::max(1LL, std::llround(milliseconds)));
 }
 
+constexpr std::string_view json_white_space = " \t\n\r";
+
+/// A place in a text: line and column counted from 1, the column in bytes.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 0;
+};
+
+/// Where a reader stands once it has taken `count` bytes of `text`, the end of the text counting as one.
+TextPosition position_after(std::string_view text, std::size_t count) {
+    TextPosition at;
+    for (std::size_t offset = 0; offset < count; ++offset) {
+        if (offset < text.size() && text[offset] == '\n') {
+            ++at.line;
+            at.column = 0;
+        } else {
+            ++at.column;
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 std::span<const RouteRow> route_table() {
@@ -128,15 +150,31 @@ Result<HttpResponse> post(Route route, const sorted_json& body, std::string_view
     return request->send(body, token);
 }
 
+Result<sorted_json> read_json_text(std::string_view text, std::string_view subject) {
+    if (text.find_first_not_of(json_white_space) == std::string_view::npos) {
+        return fail(fmt::format("{} is empty", subject));
+    }
+    try {
+        return sorted_json::parse(text);
+    } catch (const sorted_json::parse_error& error) {
+        const TextPosition at = position_after(text, error.byte);
+        return fail(fmt::format("{} is not valid JSON (line {}, column {})", subject, at.line, at.column));
+    } catch (const sorted_json::out_of_range&) {
+        return fail(fmt::format("{} holds a number too large to read", subject));
+    } catch (const sorted_json::exception&) {
+        return fail(fmt::format("{} is not valid JSON", subject));
+    }
+}
+
 Result<sorted_json> parse_answer(const HttpResponse& answer, std::string_view failure) {
     if (answer.body_error) {
         return fail(fmt::format("{}{}", failure, *answer.body_error));
     }
-    try {
-        return sorted_json::parse(answer.body);
-    } catch (const sorted_json::parse_error& error) {
-        return fail(fmt::format("{}{}", failure, error.what()));
+    Result<sorted_json> value = read_json_text(answer.body);
+    if (!value) {
+        return fail(fmt::format("{}{}", failure, value.error().message));
     }
+    return value;
 }
 
 const std::string* message_of(const sorted_json& answer) {

@@ -108,11 +108,16 @@ private:
 Result<HttpResponse> post(Route route, const sorted_json& body, std::string_view token,
                           const CallSettings& settings = {});
 
+/// `text` read as one JSON value. A text that is not one fails with a plain sentence about `subject`, never
+/// the JSON library's own words: "{subject} is empty", "{subject} is not valid JSON (line 1, column 2)" or
+/// "{subject} holds a number too large to read".
+Result<sorted_json> read_json_text(std::string_view text, std::string_view subject = "the answer");
+
 /// "Failed to parse response: ", the usual start of a 2xx body that cannot be read.
 inline constexpr std::string_view parse_failure = "Failed to parse response: ";
 
 /// The body of a 2xx answer as one JSON value; a body not read to its end or not JSON fails with
-/// `failure` followed by the reason.
+/// `failure` followed by the reason (`read_json_text`'s sentence for a body that is not JSON).
 Result<sorted_json> parse_answer(const HttpResponse& answer, std::string_view failure = parse_failure);
 
 /// The answer's `message` when it is a JSON string, else null.

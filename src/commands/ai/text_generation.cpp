@@ -8,8 +8,6 @@
 #include <fmt/format.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
 namespace vorlith::ai {
 
@@ -34,21 +32,6 @@ const Member& member_of(GeneratedText text) {
 
 constexpr std::string_view parse_failure_text = "Failed to parse backend response: ";
 constexpr std::string_view format_failure_text = "Invalid response format from backend";
-// SQLite's own text for the insert that would fail after the paid request.
-constexpr std::string_view unknown_project_text = "FOREIGN KEY constraint failed";
-
-/// Fails as the store would when the project has no row, so that no text is generated only to be lost.
-Result<void> require_project(db::Connection& connection, std::string_view project_id) {
-    Result<std::vector<std::int64_t>> found = connection.query_rows(
-        "SELECT 1 FROM projects WHERE id = ?1", {project_id}, [](db::Row& row) { return row.int64(0); });
-    if (!found) {
-        return found.error();
-    }
-    if (found->empty()) {
-        return fail(std::string(unknown_project_text));
-    }
-    return {};
-}
 
 Generation generation_of(GeneratedText text, std::string_view project_id, std::string_view project_path,
                          std::string_view api_key, std::string_view model) {

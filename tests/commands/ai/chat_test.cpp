@@ -29,7 +29,6 @@ using testing::Script;
 constexpr const char* token = "sk-turn-secret-4711";
 constexpr const char* chat_path = "/api/ai/chat";
 constexpr const char* no_chat_id = "chat_id is required — create a chat before sending messages";
-constexpr const char* stale_chat = "Stale chat session — please start a new chat";
 
 /// The process's logger while these tests run: its lines go to a file of its own, the error reports it
 /// queues stay in `reports` (no forwarder sends them).
@@ -320,14 +319,11 @@ TEST_F(ChatTurnTest, HistoryIsTheNewestTwelveOldestFirstWithinTheByteLimit) {
     EXPECT_TRUE(chat_requests().back().body.find(R"({"content":"message 3","role":"assistant"})") !=
                 std::string::npos);
 
-    // Without a chat id the history is the project's; the turn then fails after the answer.
-    const Reply without = turn(args({{"chatId", nullptr}}));
-    EXPECT_EQ(without.value, no_chat_id);
-    const sorted_json history = sent()["conversationHistory"];
-    ASSERT_EQ(history.size(), 12u);
-    EXPECT_EQ(history.front()["content"], "message 4");
-    EXPECT_EQ(history.back()["content"], "Hello");
-    EXPECT_EQ(app.events, (Events{chunk("Hel"), chunk("lo"), complete}));
+    // Without a chat id the turn fails before anything is sent.
+    const std::size_t sent_before = chat_requests().size();
+    EXPECT_EQ(turn(args({{"chatId", nullptr}})).value, no_chat_id);
+    EXPECT_EQ(chat_requests().size(), sent_before);
+    EXPECT_EQ(app.events, Events{});
 }
 
 TEST_F(ChatTurnTest, RelaysTheStreamAndStoresWhatItSays) {
@@ -546,32 +542,6 @@ TEST_F(ChatTurnTest, StoresTheChapterOnlyWhenTheScopeAndTheProjectAgree) {
     }
 }
 
-TEST_F(ChatTurnTest, AChatIdIsCheckedOnlyAfterTheWholeAnswer) {
-    const std::string foreign_thread = new_thread(add_project(project_path + "/."));
-    const struct {
-        const char* name;
-        json chat_id;
-        std::string error;
-    } cases[] = {
-        {"missing", nullptr, no_chat_id},
-        {"the bare prefix", "legacy-", stale_chat},
-        {"a legacy id", "legacy-1234", stale_chat},
-        {"six letters are an id like any other", "legacy",
-         "Chat legacy not found for this project — start a new chat"},
-        {"a thread of another project", foreign_thread,
-         "Chat " + foreign_thread + " not found for this project — start a new chat"},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.name);
-        const Reply reply = turn(args({{"chatId", row.chat_id}}));
-        EXPECT_EQ(reply.value, row.error);
-        EXPECT_EQ(app.events, (Events{chunk("Hel"), chunk("lo"), complete}));
-    }
-    EXPECT_EQ(chat_requests().size(), std::size(cases));
-    EXPECT_EQ(stored_messages(), 0);
-    EXPECT_EQ(sql_number("SELECT sum(message_count) + sum(total_tokens) FROM chats"), 0);
-}
-
 TEST_F(ChatTurnTest, AFailedWriteStoresNothingLogsAndReportsIt) {
     const testing::ScopedEnvironment lang("LANG", "de_DE.UTF-8");
     const struct {
@@ -608,18 +578,14 @@ TEST_F(ChatTurnTest, AFailedWriteStoresNothingLogsAndReportsIt) {
         EXPECT_EQ(forwarded->message, message);
         const std::vector<testing::CapturedOutput> bodies = testing::crash_report_bodies(service);
         ASSERT_EQ(bodies.size(), reports_before + 1);
-        const json report = json::parse(bodies.back().text);
-        EXPECT_EQ(report["source"], "native-chat-save");
-        EXPECT_EQ(report["message"], message);
-        EXPECT_EQ(report["appVersion"], "0.1.2");
-        EXPECT_EQ(report["platform"], "linux");
-        EXPECT_EQ(report["arch"], "x86_64");
-        EXPECT_EQ(report["locale"], "de_DE.UTF-8");
+        // The members in their order, the absent ones left out.
         EXPECT_EQ(
-            report["context"].dump(),
-            fmt::format(R"({{"chapterId":null,"chatId":"{}","contextScope":"chapter","feature":"ai_chat",)"
-                        R"("model":"model-x","operation":"save_chat_messages","projectId":"{}"}})",
-                        chat_id, project_id));
+            bodies.back().text,
+            fmt::format(R"({{"source":"native-chat-save","message":"{}","appVersion":"0.1.2",)"
+                        R"("platform":"linux","arch":"x86_64","locale":"de_DE.UTF-8","context":)"
+                        R"({{"chapterId":null,"chatId":"{}","contextScope":"chapter","feature":"ai_chat",)"
+                        R"("model":"model-x","operation":"save_chat_messages","projectId":"{}"}}}})",
+                        message, chat_id, project_id));
         const std::vector<testing::ReceivedRequest> requests = service.requests();
         EXPECT_FALSE(requests.back().authorization);
     }

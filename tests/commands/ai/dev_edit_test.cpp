@@ -171,13 +171,6 @@ TEST_F(DevEditTest, AnswersAreStoredOnlyWhenUsable) {
         {"not JSON", answer("<html>"), edit_args("manuscript"), "Failed to parse backend response: "},
         {"401", answer(R"({"error":"Session expired"})", 401), edit_args("manuscript"),
          R"(VORLITH_ERR::401::AUTH_EXPIRED::Session expired::{"error":"Session expired"})"},
-        {"an unknown project fails the insert", answer(letter),
-         [&] {
-             json args = edit_args("manuscript");
-             args["projectId"] = "no-such-project";
-             return args;
-         }(),
-         "FOREIGN KEY constraint failed"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -2,8 +2,8 @@
 #include "commands/ai/ai.hpp"
 
 #include "support/commands.hpp"
+#include "support/fake_service.hpp"
 #include "support/fixed_clock.hpp"
-#include "support/legacy_file.hpp"
 #include "support/project_fixture.hpp"
 #include "support/schema.hpp"
 #include "utils/time.hpp"
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -123,30 +125,53 @@ TEST_F(ProjectTexts, ASuccessfulSavePrintsOneLine) {
     }
 }
 
-TEST(ProjectTextsOfOlderDatabases, TheEarlierStructuredStoryBibleOutlivesASave) {
-    testing::LegacyFile file(std::string(testing::legacy_projects) + R"sql(
-CREATE TABLE story_bible (id TEXT PRIMARY KEY, project_id TEXT NOT NULL UNIQUE, characters TEXT, plot_summary TEXT,
-    timeline TEXT, locations TEXT, themes TEXT, tone_style TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
-    updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, last_analyzed_at TIMESTAMP, version INTEGER DEFAULT 1,
-    FOREIGN KEY (project_id) REFERENCES projects(id) ON DELETE CASCADE);
-INSERT INTO story_bible (id, project_id, characters, plot_summary, themes, version)
-    VALUES ('b1', 'p1', 'Ann, Bo', 'A long winter.', 'winter', 3);
-)sql");
+TEST(ProjectTextsOfOlderDatabases, AnEarlierReleasesFileKeepsItsStoryBibleAndFeedsAnEdit) {
+    const testing::FixedClock clock{testing::example_instant()};
+    const std::string upgrade_time = "2026-11-24T11:10:00+00:00";
+    testing::TempFolder temp;
+    const std::filesystem::path project = temp.path() / "The Lighthouse";
+    const std::filesystem::path database_file = db::project_database_path(project.string());
+    std::filesystem::create_directories(database_file.parent_path());
+    std::filesystem::copy_file(VORLITH_FIXTURES "/db/earlier-release.db", database_file);
+    std::filesystem::create_directories(project / "chapters");
+    std::ofstream(project / "chapters" / "c-snow.md") << "# Snow\n\nThe light went out.\n";
+    testing::FakeService service;
+    constexpr const char* edit_path = "/api/ai/developmental-edit";
+    service.script(edit_path,
+                   testing::Script{.body = R"({"message":"Dear author,","tokensUsed":7,"cost":0.5})"});
     testing::CommandHarness commands;
-    const json p1 = {{"projectId", "p1"}, {"projectPath", file.project_path()}};
-    EXPECT_EQ(commands.value("get_story_bible", p1), nullptr);
+    const json lighthouse = {{"projectId", "p-lighthouse"}, {"projectPath", project.string()}};
 
-    json save = p1;
+    // The row of the earlier release has no text yet; the upgrade gave it its time stamps.
+    EXPECT_EQ(commands.value("get_story_bible", lighthouse), nullptr);
+    const auto stored = [&](std::string_view columns) {
+        Result<db::Database> database = db::Database::open(database_file);
+        return database ? testing::query_text(*database->lock(),
+                                              fmt::format("SELECT {} FROM story_bible", columns))
+                        : database.error().message;
+    };
+    EXPECT_EQ(stored("id || '|' || created_at || '|' || updated_at"),
+              "b-lighthouse|" + upgrade_time + "|" + upgrade_time);
+
+    json save = lighthouse;
     save["content"] = "Ann keeps the lighthouse.";
     EXPECT_EQ(commands.value("save_story_bible", save), nullptr);
-    EXPECT_EQ(commands.value("get_story_bible", p1), "Ann keeps the lighthouse.");
-    Result<db::Database> database = file.open();
-    ASSERT_TRUE(database);
+    EXPECT_EQ(commands.value("get_story_bible", lighthouse), "Ann keeps the lighthouse.");
     EXPECT_EQ(
-        testing::query_text(*database->lock(),
-                            "SELECT characters || '|' || plot_summary || '|' || themes || '|' || version || "
-                            "'|' || (id <> 'b1') FROM story_bible"),
-        "Ann, Bo|A long winter.|winter|3|1");
+        stored("characters || '|' || themes || '|' || version || '|' || (id <> 'b-lighthouse') || '|' || "
+               "(created_at = updated_at)"),
+        "Ann, the keeper; Bo, her brother|isolation, duty|3|1|1");
+
+    json edit = lighthouse;
+    edit.update({{"scope", "chapter"}, {"chapterId", "c-snow"}, {"apiKey", "token"}, {"model", "model-x"}});
+    EXPECT_EQ(commands.value("developmental_edit", edit)["message"], "Dear author,");
+    const sorted_json sent = sorted_json::parse(service.last_body(edit_path));
+    EXPECT_EQ(sent["storyBible"], "Ann keeps the lighthouse.");
+    EXPECT_EQ(sent["content"], "# Snow\n\nThe light went out.\n");
+    const json history = commands.value("get_dev_edit_history", {{"projectPath", project.string()}});
+    ASSERT_EQ(history.size(), 1U) << history.dump();
+    EXPECT_EQ(history[0]["chapter_title"], "Snow");
+    EXPECT_EQ(history[0]["content"], "Dear author,");
 }
 
 } // namespace
