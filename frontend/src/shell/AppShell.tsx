@@ -44,7 +44,7 @@ import { useTour } from "./tour/TourProvider";
 import { TourOverlay } from "./tour/TourOverlay";
 import { TourPrompt } from "./tour/TourPrompt";
 import { WelcomeScreen } from "./WelcomeScreen";
-import { windowEvents } from "./windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 
 /** The maker's documentation page. */
 export const DOCUMENTATION_URL = "https://vorlith.app/docs";

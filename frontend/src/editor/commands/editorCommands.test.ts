@@ -15,7 +15,9 @@ import {
 } from "../../../tests/helpers/documents";
 import { $writeStoredText } from "../markdown/manuscriptMarkdown";
 import { takeSelectionSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
-import { editorCommandOf, runEditorCommand, type EditorCommand } from "./editorCommands";
+import type { EditorCommand } from "@/events/windowEvents";
+
+import { editorCommandOf, runEditorCommand } from "./editorCommands";
 
 /** Selects [from, to) of the text run holding `text`. */
 function $selectIn(text: string, from: number, to = from) {

@@ -16,16 +16,11 @@ import {
   type SerializedLexicalNode,
 } from "lexical";
 
+import type { EditorCommand, EditorCommandType } from "@/events/windowEvents";
+
 import { noteTextsFromMarkdown, readPastedMarkdown } from "../markdown/manuscriptMarkdown";
 import { $createScaffoldNoteNode } from "../nodes/ScaffoldNoteNode";
 import { reselectFromSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
-
-export type EditorCommandType = "insert" | "replace-selection" | "add-scaffold-note";
-
-export interface EditorCommand {
-  type: EditorCommandType;
-  text: string;
-}
 
 const COMMAND_TYPES: readonly string[] = ["insert", "replace-selection", "add-scaffold-note"];
 
