@@ -69,7 +69,7 @@ export default tseslint.config(
   },
   {
     // Tests may also dispatch what no typed sender can, such as a malformed detail.
-    files: ["src/shell/windowEvents.ts", "src/**/*.test.{ts,tsx}"],
+    files: ["src/events/windowEvents.ts", "src/**/*.test.{ts,tsx}"],
     rules: { "no-restricted-syntax": ["error", ...rawChannel, rawCommand] },
   },
   {

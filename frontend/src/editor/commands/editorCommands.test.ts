@@ -14,7 +14,8 @@ import {
   setDocument,
 } from "../../../tests/helpers/documents";
 import { $writeStoredText } from "../markdown/manuscriptMarkdown";
-import { takeSelectionSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
+import { takeSelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 import type { EditorCommand } from "@/events/windowEvents";
 
 import { editorCommandOf, runEditorCommand } from "./editorCommands";

@@ -20,7 +20,9 @@ import type { EditorCommand, EditorCommandType } from "@/events/windowEvents";
 
 import { noteTextsFromMarkdown, readPastedMarkdown } from "../markdown/manuscriptMarkdown";
 import { $createScaffoldNoteNode } from "../nodes/ScaffoldNoteNode";
-import { reselectFromSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
+
+import { reselectFromSnapshot } from "../selection/selectionSnapshot";
 
 const COMMAND_TYPES: readonly string[] = ["insert", "replace-selection", "add-scaffold-note"];
 

@@ -7,7 +7,7 @@ import { ChevronDown, ChevronUp } from "lucide-react";
 import { useEffect, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 import { windowEvents } from "@/events/windowEvents";
 import { useProblemsStore } from "@/stores/problemsStore";
 

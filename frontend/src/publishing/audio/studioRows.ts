@@ -4,9 +4,10 @@
 import { CommandApi } from "@/api/commandApi";
 import type { StoryContent } from "@/demo/types";
 import i18n from "@/i18n";
+import { countWords } from "@/text/wordCount";
 
 import type { AudioMeta, AudioProgressState } from "./audioProgressStore";
-import { countWords, loadNarrationTexts } from "./narrationTexts";
+import { loadNarrationTexts } from "./narrationTexts";
 
 export interface StudioRow {
   chapterId: string;

@@ -13,11 +13,12 @@ import { afterDelay, runningStory } from "@/demo/scriptedAnswers";
 import type { StoryContent } from "@/demo/types";
 import { primaryButton, secondaryButton, useShowsCost } from "@/editor/EditDialogFrame";
 import { narrationFailureText } from "@/publishing/audio/narrationService";
-import { countWords, loadNarrationTexts } from "@/publishing/audio/narrationTexts";
+import { loadNarrationTexts } from "@/publishing/audio/narrationTexts";
 import { chapterProgress, loadReadAloudItems, type ChapterListItem } from "@/publishing/audio/readAloudItems";
 import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
 import { useProjectStore } from "@/stores/projectStore";
 import { useTranslationStore } from "@/stores/translationStore";
+import { countWords } from "@/text/wordCount";
 
 import {
   compileTranslatedBook,
