@@ -13,8 +13,8 @@ import { ConflictDialog } from "@/cloud/ConflictDialog";
 import { AppShell } from "@/shell/AppShell";
 import { ErrorBoundary } from "@/shell/ErrorBoundary";
 import { fadeOutSplash } from "@/shell/splash";
-import { TourProvider } from "@/shell/tour/TourProvider";
-import { UpdateNotifier } from "@/shell/updates/UpdateNotifier";
+import { TourProvider } from "@/tour/TourProvider";
+import { UpdateNotifier } from "@/updates/UpdateNotifier";
 import { applyStoredTheme } from "@/stores/themeStore";
 
 installCrashReporter();

@@ -13,7 +13,7 @@ import { installFakeBridge, type FakeBridge, type Answer } from "../../tests/hel
 import { aProject, aRecentProject, aUser } from "../../tests/helpers/records";
 import { AppShell } from "./AppShell";
 import { MenuEvents, registerMenuListeners, zoomAfter } from "./menuEvents";
-import { TourProvider } from "./tour/TourProvider";
+import { TourProvider } from "@/tour/TourProvider";
 
 const project = aProject();
 const user = aUser();

@@ -38,11 +38,11 @@ import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
 import { chooseScreen } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
 import { Sidebar } from "./sidebar/Sidebar";
-import { tabOpens } from "./sidebar/sidebarTables";
+import { tabOpens } from "@/workspace/sidebarTables";
 import { TopBar } from "./TopBar";
-import { useTour } from "./tour/TourProvider";
-import { TourOverlay } from "./tour/TourOverlay";
-import { TourPrompt } from "./tour/TourPrompt";
+import { useTour } from "@/tour/TourProvider";
+import { TourOverlay } from "@/tour/TourOverlay";
+import { TourPrompt } from "@/tour/TourPrompt";
 import { WelcomeScreen } from "./WelcomeScreen";
 import { windowEvents } from "@/events/windowEvents";
 
