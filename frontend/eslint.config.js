@@ -77,7 +77,7 @@ export default tseslint.config(
     rules: { "no-restricted-imports": "off", "no-restricted-syntax": "off" },
   },
   {
-    files: ["vite.config.ts", "eslint.config.js"],
+    files: ["vite.config.ts", "eslint.config.js", ".dependency-cruiser.cjs"],
     languageOptions: { globals: { ...globals.node } },
   },
 );

@@ -10,6 +10,7 @@ import { installCrashReporter } from "@/api/crashReporter";
 import { installNetworkErrorLog } from "@/api/serviceClient";
 import { AuthProvider } from "@/auth/AuthContext";
 import { ConflictDialog } from "@/cloud/ConflictDialog";
+import { installDemo } from "@/demo/install";
 import { AppShell } from "@/shell/AppShell";
 import { ErrorBoundary } from "@/shell/ErrorBoundary";
 import { fadeOutSplash } from "@/shell/splash";
@@ -19,6 +20,7 @@ import { applyStoredTheme } from "@/stores/themeStore";
 
 installCrashReporter();
 installNetworkErrorLog();
+installDemo();
 console.info(`[Vorlith] frontend build ${import.meta.env.VITE_BUILD_STAMP}`);
 applyStoredTheme();
 

@@ -5,7 +5,7 @@
 
 import { $getNodeByKey, $isRootNode, type LexicalEditor } from "lexical";
 
-import { runningStory } from "@/demo/scriptedAnswers";
+import { runningStory } from "@/scripted/scriptedAnswers";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 
 import type { SelectionSnapshot } from "@/records/selection";

@@ -2,7 +2,7 @@
 // The audiobook studio's rows, one per chapter, and the rules over them.
 
 import { CommandApi } from "@/api/commandApi";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 import i18n from "@/i18n";
 import { countWords } from "@/text/wordCount";
 
