@@ -42,7 +42,7 @@ commands-check: build
 
 # The interface's cross-check and the browser tests run the programs of this build folder.
 test-frontend: commands-check
-	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx prettier --check . && \
+	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx depcruise src && npx prettier --check . && \
 		VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run
 
 test-e2e: build

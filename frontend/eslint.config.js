@@ -69,7 +69,7 @@ export default tseslint.config(
   },
   {
     // Tests may also dispatch what no typed sender can, such as a malformed detail.
-    files: ["src/shell/windowEvents.ts", "src/**/*.test.{ts,tsx}"],
+    files: ["src/events/windowEvents.ts", "src/**/*.test.{ts,tsx}"],
     rules: { "no-restricted-syntax": ["error", ...rawChannel, rawCommand] },
   },
   {
@@ -77,7 +77,7 @@ export default tseslint.config(
     rules: { "no-restricted-imports": "off", "no-restricted-syntax": "off" },
   },
   {
-    files: ["vite.config.ts", "eslint.config.js"],
+    files: ["vite.config.ts", "eslint.config.js", ".dependency-cruiser.cjs"],
     languageOptions: { globals: { ...globals.node } },
   },
 );

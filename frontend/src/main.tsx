@@ -10,15 +10,17 @@ import { installCrashReporter } from "@/api/crashReporter";
 import { installNetworkErrorLog } from "@/api/serviceClient";
 import { AuthProvider } from "@/auth/AuthContext";
 import { ConflictDialog } from "@/cloud/ConflictDialog";
+import { installDemo } from "@/demo/install";
 import { AppShell } from "@/shell/AppShell";
 import { ErrorBoundary } from "@/shell/ErrorBoundary";
 import { fadeOutSplash } from "@/shell/splash";
-import { TourProvider } from "@/shell/tour/TourProvider";
-import { UpdateNotifier } from "@/shell/updates/UpdateNotifier";
+import { TourProvider } from "@/tour/TourProvider";
+import { UpdateNotifier } from "@/updates/UpdateNotifier";
 import { applyStoredTheme } from "@/stores/themeStore";
 
 installCrashReporter();
 installNetworkErrorLog();
+installDemo();
 console.info(`[Vorlith] frontend build ${import.meta.env.VITE_BUILD_STAMP}`);
 applyStoredTheme();
 

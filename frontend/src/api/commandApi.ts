@@ -3,7 +3,6 @@
 // only with `DezariRAError`; every other method passes the native answer and failure text on unchanged.
 
 import type { CommandArgs } from "@/bridge";
-import { sessionToken } from "@/auth/session";
 
 import { call, type ExportCommand, type RepliedCommand } from "./commandReplies";
 import type {
@@ -16,6 +15,7 @@ import type {
 } from "./records";
 import { requireSignIn, runAiCommand } from "./errors";
 import { serviceClient } from "./serviceClient";
+import { sessionToken } from "./sessionSource";
 
 /** Default model of the AI text methods. */
 export const DEFAULT_AI_MODEL = "claude-3-5-sonnet-20241022";

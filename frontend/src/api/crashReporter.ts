@@ -2,12 +2,12 @@
 // Reports failures nobody handled: through `report_crash` inside the desktop window, else by a direct post.
 
 import { invoke, hasBridge } from "@/bridge";
-import { sessionToken } from "@/auth/session";
 
 import { consoleLogs, installConsoleRing } from "./consoleRing";
 import { AiErrorCode, DezariRAError } from "./errors";
 import type { CrashReportPayload } from "./records";
 import { serviceUrl } from "./serviceClient";
+import { sessionToken } from "./sessionSource";
 
 export const APP_VERSION = import.meta.env.VITE_APP_VERSION;
 const REPORT_GAP_MS = 2000;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it, vi } from "vitest";
 
-import { DezariRAError, checkServiceResponse, runAiCommand, toAiError, type AiErrorDetails } from "./errors";
+import { DezariRAError, checkServiceResponse, runAiCommand, toAiError } from "./errors";
+import type { AiErrorDetails } from "./records";
 
 const ZWSP_COLONS = ":\u200b:";
 const UNSUPPORTED_TEXT = "That AI model isn't available. Please choose a different model in Settings.";

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The interface's error of AI features and the conversion of any failure into it.
 
+import { windowEvents } from "@/events/windowEvents";
 import i18n from "@/i18n";
-import { windowEvents } from "@/shell/windowEvents";
+
+import type { AiErrorDetails } from "./records";
 
 export const AiErrorCode = {
   NOT_LOGGED_IN: "NOT_LOGGED_IN",
@@ -16,14 +18,6 @@ export const AiErrorCode = {
 } as const;
 
 export type AiErrorCode = (typeof AiErrorCode)[keyof typeof AiErrorCode];
-
-/** What an AI failure carries besides its code and message. */
-export interface AiErrorDetails {
-  status?: number;
-  raw?: string;
-  backendCode?: string;
-  retryAfterSeconds?: number;
-}
 
 /** The one error type of AI features: a code the interface can act on and a message for the writer. */
 export class DezariRAError extends Error {

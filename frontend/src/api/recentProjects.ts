@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The native per-user list of recent projects: whose list it is, and the only caller of its four commands.
 
-import { useSessionStore, type User } from "@/auth/session";
-
 import { call } from "./commandReplies";
 import type { RecentProject } from "./records";
+import { sessionUserId } from "./sessionSource";
 
 /** The owner of the list while nobody is signed in. */
 export const GUEST_USER_ID = "guest";
 
+function currentUser(): { id: string } | null {
+  const id = sessionUserId();
+  return id === null ? null : { id };
+}
+
 /** Whose list a caller reads and changes: the user's id (by default the signed-in user's), else "guest". */
-export function recentListUserId(user: Pick<User, "id"> | null = useSessionStore.getState().user): string {
+export function recentListUserId(user: { id: string } | null = currentUser()): string {
   return user?.id ?? GUEST_USER_ID;
 }
 

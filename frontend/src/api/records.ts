@@ -641,3 +641,11 @@ export interface EmailConfig {
   from_email: string;
   from_name: string;
 }
+
+/** What an AI failure carries besides its code and message. */
+export interface AiErrorDetails {
+  status?: number;
+  raw?: string;
+  backendCode?: string;
+  retryAfterSeconds?: number;
+}

@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { useProjectStore } from "@/stores/projectStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
 import { AppShell } from "@/shell/AppShell";
-import { TourProvider } from "@/shell/tour/TourProvider";
+import { TourProvider } from "@/tour/TourProvider";
 
 import {
   admin,

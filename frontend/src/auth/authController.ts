@@ -6,7 +6,7 @@ import { AxiosError } from "axios";
 
 import { serviceBaseUrl, serviceClient } from "@/api/serviceClient";
 import { dialog, opener } from "@/bridge";
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { useProjectStore } from "@/stores/projectStore";
 
 import {

@@ -3,6 +3,8 @@
 
 import { create } from "zustand";
 
+import { registerSessionSource } from "@/api/sessionSource";
+
 /** The signed-in user as the service describes it. */
 export interface User {
   id: string;
@@ -40,6 +42,8 @@ export const useSessionStore = create<SessionState>(() => ({
 export function sessionToken(): string | null {
   return useSessionStore.getState().token;
 }
+
+registerSessionSource({ token: sessionToken, userId: () => useSessionStore.getState().user?.id ?? null });
 
 /** True for a value shaped like the service's `User` (a missing name reads as none). */
 export function isUser(value: unknown): value is User {

@@ -2,7 +2,7 @@
 // Backs up the open project when its last backup is older than the chosen interval: checked a minute after
 // the project opens, every ten minutes after, and whenever the settings change.
 
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 
 import { readBackupSettings, readLastBackup } from "./backupSettings";
 import { runBackup, type BackupProject } from "./runBackup";

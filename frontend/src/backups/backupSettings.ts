@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The backup settings and the time and archive of each project's last backup, both kept in local storage.
 
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 
 export const BACKUP_SETTINGS_KEY = "vorlith:backup-settings";
 export const LAST_BACKUP_KEY = "vorlith:last-backup";

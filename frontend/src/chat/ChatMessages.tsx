@@ -7,8 +7,7 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { ChatMessage } from "@/api/records";
-import type { EditorCommandType } from "@/editor/commands/editorCommands";
-import { windowEvents } from "@/shell/windowEvents";
+import { type EditorCommandType, windowEvents } from "@/events/windowEvents";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 
 import { AssistantMarkdown } from "./AssistantMarkdown";

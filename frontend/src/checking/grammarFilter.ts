@@ -2,7 +2,7 @@
 // The filter every grammar finding passes: rules switched off, the lowest confidence, and grammar inside
 // quotations when the writer keeps dialogue unchecked.
 
-import type { CheckError, CheckOptions, Confidence } from "./types";
+import type { CheckError, CheckOptions, Confidence } from "@/records/findings";
 
 const RANKS: Readonly<Record<Confidence, number>> = { low: 0, medium: 1, high: 2 };
 

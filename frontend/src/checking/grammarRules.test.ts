@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 
 import { filterFindings } from "./grammarFilter";
 import { CONSISTENCY_LIMIT, grammarFindings, type PhraseRule } from "./grammarRules";
-import type { CheckError, CheckOptions } from "./types";
+import type { CheckError, CheckOptions } from "@/records/findings";
 
 /** A finding as [rule id, start, end, first suggestion or null]. */
 type Row = [string, number, number, string | null];

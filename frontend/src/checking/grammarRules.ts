@@ -17,7 +17,7 @@ import {
   ABBREVIATIONS,
 } from "./grammarWords";
 import { KeptFindings } from "./keptFindings";
-import type { CheckError, Confidence } from "./types";
+import type { CheckError, Confidence } from "@/records/findings";
 
 /** A fixed phrase: where it matches, `replace` inside the flagged text becomes `replacement`. */
 export interface PhraseRule {

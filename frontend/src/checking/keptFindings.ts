@@ -2,7 +2,7 @@
 // Findings kept for one text, with the characters they cover, so that a new finding is tested against all
 // kept ones in the time of its own length.
 
-import type { CheckError } from "./types";
+import type { CheckError } from "@/records/findings";
 
 /** Whether `a` and `b` overlap: each starts before the other ends. */
 export function overlaps(a: CheckError, b: CheckError): boolean {

@@ -5,7 +5,7 @@ import type { VeskerLint } from "@/api/records";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { veskerDisabledRules, withLocalLints, type LocalLintSwitches } from "./localLints";
-import type { CheckError } from "./types";
+import type { CheckError } from "@/records/findings";
 
 const ON: LocalLintSwitches = { grammarCheckEnabled: true, advancedGrammarEnabled: true, locale: "en-GB" };
 

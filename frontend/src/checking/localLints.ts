@@ -8,7 +8,7 @@ import type { VeskerLint } from "@/api/records";
 import { filterFindings } from "./grammarFilter";
 import { isEnglishLocale } from "./grammarWords";
 import { KeptFindings } from "./keptFindings";
-import type { CheckError, CheckOptions, Confidence } from "./types";
+import type { CheckError, CheckOptions, Confidence } from "@/records/findings";
 
 const PREFIX = "vesker:";
 const PUNCTUATION = "punctuation-";

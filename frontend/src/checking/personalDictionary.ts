@@ -3,7 +3,7 @@
 // operation reads the stored list afresh, so all views see each change at once.
 
 import { dialog, fs } from "@/bridge";
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 
 export const DEFAULT_DICTIONARY_LOCALE = "en-US";
 const KEY_PREFIX = "personal_dict_";

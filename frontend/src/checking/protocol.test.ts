@@ -7,7 +7,7 @@ import { loadNspell } from "./dictionaries";
 import { serveMessage } from "./protocol";
 import { ProviderRegistry } from "./providerRegistry";
 import { SpellCheckEngine } from "./spellCheckEngine";
-import type { SpellcheckAnswer, SpellcheckRequest } from "./types";
+import type { SpellcheckAnswer, SpellcheckRequest } from "@/records/findings";
 
 const SMALL_DICTIONARY = { aff: "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n", dic: "2\nthe\nreceive\n" };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Serves one message of the spelling worker's protocol; every message gets exactly one answer.
 import type { SpellCheckEngine } from "./spellCheckEngine";
-import type { CheckRequest, SpellcheckAnswer, SpellcheckRequest, SuggestRequest } from "./types";
+import type { CheckRequest, SpellcheckAnswer, SpellcheckRequest, SuggestRequest } from "@/records/findings";
 
 function isSuggest(request: SpellcheckRequest): request is SuggestRequest {
   return request.kind === "suggest";

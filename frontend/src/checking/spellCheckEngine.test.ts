@@ -5,7 +5,7 @@ import { beforeAll, describe, expect, it, vi } from "vitest";
 
 import { ProviderRegistry } from "./providerRegistry";
 import { SpellCheckEngine } from "./spellCheckEngine";
-import type { CheckOptions } from "./types";
+import type { CheckOptions } from "@/records/findings";
 
 const LOAD_TIMEOUT_MS = 120_000;
 const NAME_HINT = 'Possible misspelling of "Zara" from your Story Bible';

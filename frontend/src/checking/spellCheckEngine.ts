@@ -5,7 +5,7 @@ import { grammarFindings } from "./grammarRules";
 import type { LanguageProvider } from "./languageProvider";
 import { ProviderRegistry } from "./providerRegistry";
 import { spellingFindings, withNameHints } from "./spelling";
-import type { CheckError, CheckOptions } from "./types";
+import type { CheckError, CheckOptions } from "@/records/findings";
 
 /** The locale of a check that names none. */
 export const DEFAULT_LOCALE = "en-US";

@@ -2,7 +2,7 @@
 // The spelling worker: serves check and suggest messages as they arrive, answering each with its id.
 import { serveMessage } from "./protocol";
 import { SpellCheckEngine } from "./spellCheckEngine";
-import type { SpellcheckAnswer, SpellcheckRequest } from "./types";
+import type { SpellcheckAnswer, SpellcheckRequest } from "@/records/findings";
 
 /** The part of a dedicated worker's global scope used here. */
 interface WorkerScope {

@@ -2,7 +2,7 @@
 import { expect, it } from "vitest";
 
 import { withNameHints } from "./spelling";
-import type { CheckError } from "./types";
+import type { CheckError } from "@/records/findings";
 
 function flagged(word: string, suggestions: string[] = []): CheckError {
   return { type: "spelling", word, start: 0, end: word.length, suggestions };

@@ -4,7 +4,7 @@ import type { LanguageProvider } from "./languageProvider";
 import { levenshtein } from "./ranking";
 import { MISSPELLINGS } from "./tables";
 import { APOSTROPHES, forEachWord } from "./tokenize";
-import type { CheckError } from "./types";
+import type { CheckError } from "@/records/findings";
 
 const ACRONYM_LENGTH = 4;
 const APOSTROPHE = new RegExp(`[${APOSTROPHES}]`);

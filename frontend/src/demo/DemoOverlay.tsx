@@ -6,7 +6,7 @@ import { Pause, Play, RotateCcw, Square } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 
-import { useDemoStore, type Annotation } from "@/stores/demoStore";
+import { useDemoStore, type Annotation } from "@/demo/demoStore";
 
 import { runDemo } from "./runner";
 import { demoScripts } from "./scripts";

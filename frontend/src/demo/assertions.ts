@@ -2,7 +2,7 @@
 // The checks of testing mode: each throws `AssertionFailed` with its message, or the step's own message when
 // it gives one.
 
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { usePlanningStore } from "@/stores/planningStore";
 import { useProjectStore } from "@/stores/projectStore";
 

@@ -2,7 +2,7 @@
 // The page elements the runner drives, found by their `data-demo-id`, and the changes it makes to them the way
 // a person's typing, clicking and choosing would.
 
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
 import {
   checkpoint,

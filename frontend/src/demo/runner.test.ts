@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { serviceClient } from "@/api/serviceClient";
-import { DEFAULT_MARKETING_TEMPO, useDemoStore, type DemoState } from "@/stores/demoStore";
+import { DEFAULT_MARKETING_TEMPO, useDemoStore, type DemoState } from "@/demo/demoStore";
 import { usePlanningStore } from "@/stores/planningStore";
 import { useProjectStore } from "@/stores/projectStore";
 
@@ -11,7 +11,8 @@ import { replayDemo } from "./DemoOverlay";
 import { COMPLETE_LABEL, runDemo } from "./runner";
 import { demoScripts } from "./scripts";
 import { scaledWaitMs, scrollDurationMs, typingDelayMs } from "./timing";
-import type { DemoStep, StoryCharacter } from "./types";
+import type { DemoStep } from "./types";
+import type { StoryCharacter } from "@/records/storyContent";
 
 const initial = useDemoStore.getState();
 

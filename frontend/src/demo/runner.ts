@@ -2,7 +2,7 @@
 // Plays a script's steps one after another against the live interface, timing and recording each, and in
 // testing mode builds the run's report.
 
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
 import { demoScripts } from "./scripts";
 import { runStep } from "./steps";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What each step type does; a type the runner does not know does nothing.
 
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import type { WorkspaceTab } from "@/stores/workspaceStore";
 
 import * as assertions from "./assertions";

@@ -2,7 +2,7 @@
 // The runner's clock: every wait scaled by the playback speed and the marketing tempo, and the checkpoints at
 // which a stopped, replaced or paused run notices it.
 
-import { useDemoStore, type DemoState } from "@/stores/demoStore";
+import { useDemoStore, type DemoState } from "@/demo/demoStore";
 
 export const DEFAULT_TYPING_SPEED_MS = 40;
 export const DEFAULT_SCROLL_MS = 1500;

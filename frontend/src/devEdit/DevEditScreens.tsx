@@ -5,7 +5,7 @@ import { BookOpen, FileText, Loader2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 
 import type { DevEditRecord } from "@/api/records";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoRunning } from "@/scripted/scriptedAnswers";
 
 import { elapsedFigure, progressIndex, type DevEditScope } from "./devEditModel";
 import type { DevEditSession } from "./useDevEditSession";
@@ -92,7 +92,7 @@ function ScopeButton({
 export function StartScreen({ session, context }: { session: DevEditSession; context: StartContext }) {
   const { t } = useTranslation();
   const { scope } = session;
-  const demoRunning = useDemoStore((state) => state.isRunning);
+  const demoRunning = useDemoRunning();
   const startDisabled = session.running || (scope === "chapter" && !context.hasChapter && !demoRunning);
   return (
     <div className="flex flex-col items-center gap-4 py-6 text-center" data-dev-edit-screen="start">

@@ -8,7 +8,7 @@ import { CommandApi } from "@/api/commandApi";
 import { errorText } from "@/api/errors";
 import type { DevEditRecord, FollowUpMessage, Project } from "@/api/records";
 import { dialog } from "@/bridge";
-import { scriptedChatResponse } from "@/demo/scriptedAnswers";
+import { scriptedChatResponse } from "@/scripted/scriptedAnswers";
 import i18n from "@/i18n";
 
 import { freshRecord, type DevEditScope, type ReviewedChapter } from "./devEditModel";

@@ -10,7 +10,7 @@ import { CommandApi } from "@/api/commandApi";
 import { useEditorStore, type EditorMode } from "@/stores/editorStore";
 
 import type { EditorDocument } from "./editorDocument";
-import { countMarkdownWords } from "./wordCount";
+import { countMarkdownWords } from "@/text/wordCount";
 
 const MODES: { mode: EditorMode; label: string }[] = [
   { mode: "editing", label: "editor.modeEditing" },

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
 import "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";

@@ -26,7 +26,7 @@ import { useShallow } from "zustand/react/shallow";
 
 import { completionNames } from "@/checking/storyVocabulary";
 import { useStoryNames } from "@/checking/useStoryNames";
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { usePreferencesStore, type Preferences } from "@/stores/preferencesStore";

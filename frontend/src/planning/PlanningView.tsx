@@ -4,8 +4,8 @@
 import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
 
-import { PendingToolScreen } from "@/shell/sidebar/PendingToolScreen";
-import { planningTools } from "@/shell/sidebar/sidebarTables";
+import { PendingToolScreen } from "@/workspace/PendingToolScreen";
+import { planningTools } from "@/workspace/sidebarTables";
 
 import { CharacterDatabase } from "./characters/CharacterDatabase";
 import { Corkboard } from "./corkboard/Corkboard";

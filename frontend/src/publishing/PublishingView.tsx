@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The publishing tab's main panel: the tool chosen in the sidebar, the cover designer for any other id.
 
-import { publishingTools } from "@/shell/sidebar/sidebarTables";
+import { publishingTools } from "@/workspace/sidebarTables";
 
 import { AudiobookStudio } from "./audio/AudiobookStudio";
 import { ReadAloudView } from "./audio/ReadAloudView";

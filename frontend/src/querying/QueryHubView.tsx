@@ -4,7 +4,7 @@
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 
-import { queryTools } from "@/shell/sidebar/sidebarTables";
+import { queryTools } from "@/workspace/sidebarTables";
 
 import { AbTestingView } from "./AbTestingView";
 import { CompTitleFinder } from "./CompTitleFinder";

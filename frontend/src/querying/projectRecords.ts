@@ -6,8 +6,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { call, type CommandReplies } from "@/api/commandReplies";
 import { dialog, type CommandArgs } from "@/bridge";
-import { scriptedItem } from "@/demo/scriptedAnswers";
-import type { StoryContent } from "@/demo/types";
+import { scriptedItem } from "@/scripted/scriptedAnswers";
+import type { StoryContent } from "@/records/storyContent";
 import { useChatStore } from "@/stores/chatStore";
 import { useProjectStore } from "@/stores/projectStore";
 

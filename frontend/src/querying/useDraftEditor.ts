@@ -8,7 +8,7 @@ import { useState } from "react";
 
 import type { CommandReplies } from "@/api/commandReplies";
 import { errorText } from "@/api/errors";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 import i18n from "@/i18n";
 
 import {

@@ -8,8 +8,8 @@ import { useTranslation } from "react-i18next";
 import { useSessionStore } from "@/auth/session";
 import { BackupSettingsSection } from "@/backups/BackupSettingsSection";
 import { SpellingSettingsSection } from "@/checking/SpellingSettingsSection";
-import { clearTourFlags } from "@/shell/tour/tourSteps";
-import { useTour } from "@/shell/tour/TourProvider";
+import { clearTourFlags } from "@/tour/tourSteps";
+import { useTour } from "@/tour/TourProvider";
 import { usePreferencesStore, type PreferencesState } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 

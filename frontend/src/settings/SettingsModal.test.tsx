@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
-import { TourProvider } from "@/shell/tour/TourProvider";
+import { TourProvider } from "@/tour/TourProvider";
 import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { useThemeStore } from "@/stores/themeStore";

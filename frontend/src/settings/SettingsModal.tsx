@@ -3,7 +3,7 @@
 // keeps one mounted, so its state lives on while it is closed.
 
 import { Settings, X } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 
 import { authController } from "@/auth/AuthContext";
@@ -15,7 +15,6 @@ import { useProjectStore } from "@/stores/projectStore";
 
 import { AiBehaviorTab, useAiBehaviorPrompt } from "./AiBehaviorTab";
 import { AppearanceTab } from "./AppearanceTab";
-import { DemoSettingsPanel } from "./demo/DemoSettingsPanel";
 import { GeneralTab } from "./GeneralTab";
 import { ModelsTab, useModelVisibility } from "./ModelsTab";
 import { FIRST_TAB, settingsTabOf, visibleTabs, type SettingsTab } from "./settingsTabs";
@@ -38,6 +37,8 @@ export interface SettingsModalProps {
   onClose: () => void;
   /** The tab to show on opening; without one the window shows the tab it showed last. */
   initialTab?: string;
+  /** The demo's own settings, which the shell plugs in; the demo tab is empty without them. */
+  demoPanel?: ReactNode;
 }
 
 /** Saves the open document, signs out, closes the window and starts the interface afresh. */
@@ -194,7 +195,7 @@ export function SettingsModal(props: SettingsModalProps) {
           {shown === "models" && <ModelsTab visibility={models} />}
           {shown === "autocomplete" && <AutocompleteSettingsTab />}
           {shown === "shortcuts" && <ShortcutsTab />}
-          {shown === "demo" && <DemoSettingsPanel />}
+          {shown === "demo" && props.demoPanel}
           {shown === "updates" && <UpdateDiagnostics />}
         </div>
         <AccountFooter onClose={onClose} />

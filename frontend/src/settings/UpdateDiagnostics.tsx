@@ -7,7 +7,7 @@ import { useTranslation } from "react-i18next";
 
 import { errorText } from "@/api/errors";
 import { app, emit } from "@/bridge";
-import { CHECK_UPDATES_EVENT } from "@/shell/updates/useUpdateNotifier";
+import { CHECK_UPDATES_EVENT } from "@/updates/useUpdateNotifier";
 
 import {
   compareVersions,

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
 import i18n, { LANGUAGE_STORAGE_KEY } from "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
@@ -13,7 +13,7 @@ import { installFakeBridge, type FakeBridge, type Answer } from "../../tests/hel
 import { aProject, aRecentProject, aUser } from "../../tests/helpers/records";
 import { AppShell } from "./AppShell";
 import { MenuEvents, registerMenuListeners, zoomAfter } from "./menuEvents";
-import { TourProvider } from "./tour/TourProvider";
+import { TourProvider } from "@/tour/TourProvider";
 
 const project = aProject();
 const user = aUser();

@@ -12,7 +12,7 @@ import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
 import { dialog, opener } from "@/bridge";
 import i18n from "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
@@ -26,6 +26,7 @@ import { QueryHubView } from "@/querying/QueryHubView";
 import { DevEditDialog } from "@/devEdit/DevEditDialog";
 import { BackupScheduler } from "@/backups/BackupScheduler";
 import { DemoOverlay } from "@/demo/DemoOverlay";
+import { DemoSettingsPanel } from "@/demo/settings/DemoSettingsPanel";
 import { SettingsModal } from "@/settings/SettingsModal";
 import { VersionControlPanel } from "@/versions/VersionControlPanel";
 
@@ -38,13 +39,13 @@ import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
 import { chooseScreen } from "./screenChoice";
 import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
 import { Sidebar } from "./sidebar/Sidebar";
-import { tabOpens } from "./sidebar/sidebarTables";
+import { tabOpens } from "@/workspace/sidebarTables";
 import { TopBar } from "./TopBar";
-import { useTour } from "./tour/TourProvider";
-import { TourOverlay } from "./tour/TourOverlay";
-import { TourPrompt } from "./tour/TourPrompt";
+import { useTour } from "@/tour/TourProvider";
+import { TourOverlay } from "@/tour/TourOverlay";
+import { TourPrompt } from "@/tour/TourPrompt";
 import { WelcomeScreen } from "./WelcomeScreen";
-import { windowEvents } from "./windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 
 /** The maker's documentation page. */
 export const DOCUMENTATION_URL = "https://vorlith.app/docs";
@@ -262,7 +263,11 @@ export function AppShell() {
     return (
       <div className="h-full" {...shellState}>
         <WelcomeScreen onGetStarted={workspace.openSignIn} onContinueAsGuest={workspace.continueAsGuest} />
-        <SettingsModal isOpen={workspace.settingsOpen} onClose={workspace.closeSettings} />
+        <SettingsModal
+          isOpen={workspace.settingsOpen}
+          onClose={workspace.closeSettings}
+          demoPanel={<DemoSettingsPanel />}
+        />
         {accountDialogs}
       </div>
     );
@@ -284,7 +289,11 @@ export function AppShell() {
             <Settings className="h-5 w-5" aria-hidden />
           </button>
         </div>
-        <SettingsModal isOpen={workspace.settingsOpen} onClose={workspace.closeSettings} />
+        <SettingsModal
+          isOpen={workspace.settingsOpen}
+          onClose={workspace.closeSettings}
+          demoPanel={<DemoSettingsPanel />}
+        />
         {accountDialogs}
         <RecentProjectsDialog />
       </div>
@@ -370,6 +379,7 @@ export function AppShell() {
         isOpen={workspace.settingsOpen}
         onClose={workspace.closeSettings}
         initialTab={workspace.settingsTab}
+        demoPanel={<DemoSettingsPanel />}
       />
       <TourPrompt />
       <TourOverlay />

@@ -10,7 +10,7 @@ import { Languages, languageByCode } from "@/i18n/languages";
 import { useProjectStore } from "@/stores/projectStore";
 import { useTranslationStore } from "@/stores/translationStore";
 
-import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
+import { controlTitle, DISABLED_CONTROL } from "@/workspace/pendingControls";
 
 type Tab = "app" | "book";
 

@@ -12,7 +12,7 @@ import { ExportMenu } from "@/publishing/ExportMenu";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { LanguageSwitcher } from "./LanguageSwitcher";
-import { controlTitle, DISABLED_CONTROL } from "./pendingControls";
+import { controlTitle, DISABLED_CONTROL } from "@/workspace/pendingControls";
 
 /** The actions of the top bar; a tool without its action (its screen is still to come) is disabled. */
 interface TopBarProps {

@@ -3,7 +3,7 @@
 
 import { listen, type UnlistenFn } from "@/bridge";
 
-import { windowEvents, type WindowEventDetailArgument, type WindowEventName } from "./windowEvents";
+import { windowEvents, type WindowEventDetailArgument, type WindowEventName } from "@/events/windowEvents";
 
 export const MenuEvents = [
   "menu:new-project",

@@ -3,7 +3,7 @@
 
 import { create } from "zustand";
 
-import type { SelectionSnapshot } from "@/editor/selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 
 interface EditorSelectionState {
   /** The trimmed text of a non-collapsed selection, else empty. */

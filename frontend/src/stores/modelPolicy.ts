@@ -3,7 +3,7 @@
 // and which are recommended. The built-in policy stands in whenever the service's is not available.
 
 import { serviceClient } from "@/api/serviceClient";
-import { sessionToken } from "@/auth/session";
+import { sessionToken } from "@/api/sessionSource";
 
 import { DEFAULT_TEXT_MODEL } from "./workspaceStorage";
 

@@ -23,7 +23,7 @@ import type {
 } from "@/api/records";
 import type { CommandArgs } from "@/bridge";
 
-import { useProjectStore } from "./projectStore";
+import { onProjectSwitch, useProjectStore } from "./projectStore";
 
 /** A character as the store holds it: the traits as a list, or as the stored text when that is no JSON list. */
 export interface PlanningCharacter extends Omit<Character, "personality_traits"> {
@@ -683,6 +683,8 @@ export const usePlanningStore = create<PlanningState>((set, get) => {
       ),
   };
 });
+
+onProjectSwitch(clearPlanningLists);
 
 /** The character, location and world-item names of a project, each list empty when its load fails. */
 export async function fetchPlanningNames(projectId: string, projectPath: string): Promise<string[]> {

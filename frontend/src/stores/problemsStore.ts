@@ -3,7 +3,7 @@
 
 import { create } from "zustand";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 export interface ProblemsState {
   errors: CheckError[];

@@ -12,7 +12,6 @@ import type { Chapter, Project, Scene } from "@/api/records";
 
 import { useChatStore } from "./chatStore";
 import { useEditorStore } from "./editorStore";
-import { clearPlanningLists } from "./planningStore";
 import { writeLastProject } from "./workspaceStorage";
 
 export interface ProjectState {
@@ -84,6 +83,17 @@ async function rememberOpened(project: Project): Promise<void> {
   }
 }
 
+const projectSwitchListeners = new Set<() => void>();
+
+/** Calls `listener` whenever another project is about to become the open one, to empty what it kept of the last. */
+export function onProjectSwitch(listener: () => void): void {
+  projectSwitchListeners.add(listener);
+}
+
+function projectSwitched(): void {
+  for (const listener of projectSwitchListeners) listener();
+}
+
 const emptyProject = {
   currentProject: null,
   chapters: [],
@@ -114,7 +124,7 @@ export const useProjectStore = create<ProjectState>((set, get) => ({
     if (changed) {
       useEditorStore.getState().clearContent();
       useChatStore.getState().resetForProjectSwitch();
-      clearPlanningLists();
+      projectSwitched();
       set({ currentProject: project, chapters, isLoading: false, ...noActiveDocument() });
     } else {
       set({ currentProject: project, chapters, isLoading: false });
@@ -125,7 +135,7 @@ export const useProjectStore = create<ProjectState>((set, get) => ({
   createProject: (name, path) =>
     loading(set, async () => {
       const project = await CommandApi.createProject(name, path);
-      clearPlanningLists();
+      projectSwitched();
       set({ currentProject: project, chapters: [], ...noActiveDocument() });
       await rememberOpened(project);
       return project;

@@ -6,8 +6,8 @@
 import { create, type StoreApi, type UseBoundStore } from "zustand";
 
 import { CommandApi } from "@/api/commandApi";
-import type { PreferenceAccess } from "@/publishing/audio/audioProgressStore";
-import { countWords } from "@/publishing/audio/narrationTexts";
+import type { PreferenceAccess } from "@/records/preferences";
+import { countWords } from "@/text/wordCount";
 
 export const PROGRESS_KEY = "translation_progress";
 export const translationKey = (lang: string, id: string) => `translation_${lang}_${id}`;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { beforeEach, describe, expect, it } from "vitest";
 
-import { readStreak } from "@/editor/counts/dailyWords";
+import { readStreak } from "@/stores/writingSession/dailyWords";
 
 import { usePreferencesStore } from "./preferencesStore";
 import { useWritingSessionStore } from "./writingSessionStore";

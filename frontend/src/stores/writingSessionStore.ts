@@ -11,9 +11,9 @@ import {
   readStreak,
   recordSessionWords,
   updateStreak,
-} from "@/editor/counts/dailyWords";
-import { sprintGain, startSprint, type RunningSprint } from "@/editor/counts/sprint";
-import { countMarkdownWords } from "@/editor/wordCount";
+} from "@/stores/writingSession/dailyWords";
+import { sprintGain, startSprint, type RunningSprint } from "@/stores/writingSession/sprint";
+import { countMarkdownWords } from "@/text/wordCount";
 
 import { usePreferencesStore } from "./preferencesStore";
 

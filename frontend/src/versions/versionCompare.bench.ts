@@ -4,7 +4,7 @@
 // beside a reference of the same difference without the semantic clean-up.
 import { bench, describe } from "vitest";
 
-import { countMarkdownWords } from "@/editor/wordCount";
+import { countMarkdownWords } from "@/text/wordCount";
 
 import { textDifference } from "./textDifference";
 

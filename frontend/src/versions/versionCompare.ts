@@ -4,7 +4,7 @@
 
 import { CommandApi } from "@/api/commandApi";
 import type { Project, VersionSummary } from "@/api/records";
-import { countMarkdownWords } from "@/editor/wordCount";
+import { countMarkdownWords } from "@/text/wordCount";
 import { useEditorStore } from "@/stores/editorStore";
 
 /** One side of a comparison: a saved version, or the current draft. */

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A spelling worker played by the test: it records what is posted and answers when told.
 
-import type { SpellcheckAnswer, SpellcheckRequest } from "@/checking/types";
+import type { SpellcheckAnswer, SpellcheckRequest } from "@/records/findings";
 import type { CheckWorker } from "@/editor/checkMarks/checkSession";
 
 export class FakeSpellWorker implements CheckWorker {

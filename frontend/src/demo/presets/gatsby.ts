@@ -2,7 +2,7 @@
 // Demo novel: a retelling, in new words, of the 1925 novel of a Long Island summer and a man who wanted to
 // repeat the past.
 
-import type { StoryCharacter, StoryChapter, StoryContent } from "../types";
+import type { StoryCharacter, StoryChapter, StoryContent } from "@/records/storyContent";
 
 const characters: StoryCharacter[] = [
   {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Demo novel: a girl spends a summer with the grandfather she has never met on a Maine lighthouse island.
 
-import type { StoryCharacter, StoryChapter, StoryContent } from "../types";
+import type { StoryCharacter, StoryChapter, StoryContent } from "@/records/storyContent";
 
 const characters: StoryCharacter[] = [
   {

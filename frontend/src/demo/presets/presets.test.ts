@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { cleanCopyEditAnswer, looksTruncated } from "@/editor/copyEdit/copyEditAnswer";
 import { applyAcceptedEdits, parseLineEditAnswer } from "@/editor/lineEdit/lineEditAnswer";
 
-import type { StoryContent } from "../types";
+import type { StoryContent } from "@/records/storyContent";
 import { demoPresets } from "./index";
 
 const STORY_KEYS = [

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
 import type { DemoScript } from "../types";
 import { recordBatch, recordDemo, SLIDES } from "./recordDemo";

@@ -3,7 +3,7 @@
 // another: the carousel videos (full scripts) and the highlight clips (their short versions).
 
 import i18n from "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
 import { runDemo } from "../runner";
 import { demoScripts } from "../scripts";

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Demo scripts of the planning tab: the magic scaffold and the planning boards, built from the demo novel.
 
-import type { DemoScript, DemoStep, ScaffoldExchange, StoryContent } from "../types";
+import type { DemoScript, DemoStep } from "../types";
+import type { ScaffoldExchange, StoryContent } from "@/records/storyContent";
 import { annotate, click, navigate, scroll, wait } from "./steps";
 
 /** Scene-card colours, one per card in turn. */

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Demo scripts of the publishing tab: cover, metadata, exports, pricing, translation and the audiobook.
 
-import type { DemoScript, DemoStep, StoryContent } from "../types";
+import type { DemoScript, DemoStep } from "../types";
+import type { StoryContent } from "@/records/storyContent";
 import { annotate, choose, click, navigate, SAMPLE_AUTHOR, scroll, typeInto, wait } from "./steps";
 
 function coverPrompt(story: StoryContent): string {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Demo scripts of the query tab: the letter, synopsis, pitch and comparable titles, and the tracker.
 
-import type { DemoScript, DemoStep, StoryContent } from "../types";
+import type { DemoScript, DemoStep } from "../types";
+import type { StoryContent } from "@/records/storyContent";
 import { annotate, choose, click, fullGenre, navigate, scroll, typeInto, wait } from "./steps";
 
 /** The themes typed into the comparable-title search: the mind map's branches. */

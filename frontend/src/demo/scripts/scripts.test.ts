@@ -6,7 +6,8 @@ import type { ScaffoldMessage } from "@/planning/scaffold/scaffoldModel";
 
 import { lighthouseKeeper as lighthouse } from "../presets/lighthouseKeeper";
 import { demoPresets } from "../presets";
-import type { DemoScript, DemoStep, StoryChapter, StoryContent } from "../types";
+import type { DemoScript, DemoStep } from "../types";
+import type { StoryChapter, StoryContent } from "@/records/storyContent";
 import { demoScripts } from "./index";
 import { CARD_COLORS } from "./planning";
 

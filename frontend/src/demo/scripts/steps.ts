@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Small builders of demo steps shared by the scripts. Elements are named by their `data-demo-id`.
 
-import type { AnnotationPosition, DemoStep, StoryContent } from "../types";
+import type { AnnotationPosition, DemoStep } from "../types";
+import type { StoryContent } from "@/records/storyContent";
 
 /** The author name the publishing scripts type in. */
 export const SAMPLE_AUTHOR = "Morgan Ellery";

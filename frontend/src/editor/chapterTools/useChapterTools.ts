@@ -8,7 +8,7 @@ import { useEffect, type RefObject } from "react";
 import { errorText } from "@/api/errors";
 import { dialog, type MessageKind } from "@/bridge";
 import i18n from "@/i18n";
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { checkMergeNext, mergeNextChapter, splitChapterAtCursor, type MergeCheck } from "./chapterTools";

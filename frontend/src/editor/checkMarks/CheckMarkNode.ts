@@ -18,7 +18,7 @@ import {
   type Spread,
 } from "lexical";
 
-import type { CheckError, Confidence } from "@/checking/types";
+import type { CheckError, Confidence } from "@/records/findings";
 
 export type CheckMarkType = CheckError["type"];
 

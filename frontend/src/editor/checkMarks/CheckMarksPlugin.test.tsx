@@ -9,7 +9,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import "@/i18n";
 import { PersonalDictionary } from "@/checking/personalDictionary";
-import type { CheckError, SpellcheckRequest } from "@/checking/types";
+import type { CheckError, SpellcheckRequest } from "@/records/findings";
 import { defaultPreferences, usePreferencesStore } from "@/stores/preferencesStore";
 import { useProblemsStore } from "@/stores/problemsStore";
 import { useProjectStore } from "@/stores/projectStore";

@@ -14,7 +14,7 @@ import {
   type TextNode,
 } from "lexical";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import { $flatText, flatOffsetOf, flatPointAt, type FlatSegment, type FlatText } from "../flatText/flatText";
 import {

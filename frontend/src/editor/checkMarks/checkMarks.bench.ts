@@ -6,7 +6,7 @@
 import { $createParagraphNode, $createTextNode, $getRoot, type EditorState } from "lexical";
 import { bench, describe } from "vitest";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import { headlessEditor } from "../../../tests/helpers/documents";
 import { $flatText } from "../flatText/flatText";

@@ -14,7 +14,7 @@ import {
 } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import { $p, $run, headlessEditor, setDocument, type Inline } from "../../../tests/helpers/documents";
 import { FakeSpellWorker } from "../../../tests/helpers/fakeSpellWorker";

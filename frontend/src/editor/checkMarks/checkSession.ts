@@ -6,7 +6,7 @@
 import { $getNodeByKey, type LexicalEditor } from "lexical";
 
 import { localLints, localLintsApply, mergeFindings, type LocalLintSwitches } from "@/checking/localLints";
-import type { CheckError, CheckOptions, SpellcheckAnswer, SpellcheckRequest } from "@/checking/types";
+import type { CheckError, CheckOptions, SpellcheckAnswer, SpellcheckRequest } from "@/records/findings";
 
 import { $flatText } from "../flatText/flatText";
 import { $applyCheckMarks, $hasMarks, $unwrapMark, $unwrapMarks, MARKING_TAGS } from "./applyMarks";

@@ -2,7 +2,7 @@
 // Which of a check's findings the writer sees: those on text runs of the document, italics and switches
 // respected, words ignored for the session and single findings ignored by their surroundings left out.
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import type { FlatSegment } from "../flatText/flatText";
 import { findingText } from "./applyMarks";

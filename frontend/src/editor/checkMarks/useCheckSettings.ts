@@ -8,7 +8,7 @@ import { useShallow } from "zustand/react/shallow";
 import { PersonalDictionary } from "@/checking/personalDictionary";
 import { extractVocabularyWords } from "@/checking/storyVocabulary";
 import { useStoryNames } from "@/checking/useStoryNames";
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { useChatStore } from "@/stores/chatStore";
 import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";

@@ -14,8 +14,11 @@ import {
   setDocument,
 } from "../../../tests/helpers/documents";
 import { $writeStoredText } from "../markdown/manuscriptMarkdown";
-import { takeSelectionSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
-import { editorCommandOf, runEditorCommand, type EditorCommand } from "./editorCommands";
+import { takeSelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
+import type { EditorCommand } from "@/events/windowEvents";
+
+import { editorCommandOf, runEditorCommand } from "./editorCommands";
 
 /** Selects [from, to) of the text run holding `text`. */
 function $selectIn(text: string, from: number, to = from) {

@@ -16,16 +16,13 @@ import {
   type SerializedLexicalNode,
 } from "lexical";
 
+import type { EditorCommand, EditorCommandType } from "@/events/windowEvents";
+
 import { noteTextsFromMarkdown, readPastedMarkdown } from "../markdown/manuscriptMarkdown";
 import { $createScaffoldNoteNode } from "../nodes/ScaffoldNoteNode";
-import { reselectFromSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 
-export type EditorCommandType = "insert" | "replace-selection" | "add-scaffold-note";
-
-export interface EditorCommand {
-  type: EditorCommandType;
-  text: string;
-}
+import { reselectFromSnapshot } from "../selection/selectionSnapshot";
 
 const COMMAND_TYPES: readonly string[] = ["insert", "replace-selection", "add-scaffold-note"];
 

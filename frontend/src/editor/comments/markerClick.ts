@@ -4,7 +4,7 @@
 
 import { useEffect } from "react";
 
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { useEditorStore } from "@/stores/editorStore";
 
 export const MODE_SWITCH_WAIT_MS = 200;

@@ -9,7 +9,7 @@ import { useTranslation } from "react-i18next";
 import { useWritingSessionStore } from "@/stores/writingSessionStore";
 
 import { useGroupedNumber } from "./numberFormat";
-import { remainingTime, SPRINT_MINUTES, SPRINT_TICK_MS, sprintGain } from "./sprint";
+import { remainingTime, SPRINT_MINUTES, SPRINT_TICK_MS, sprintGain } from "@/stores/writingSession/sprint";
 
 const BUTTON = "flex items-center gap-1 rounded px-1.5 py-0.5 hover:bg-accent";
 

@@ -9,7 +9,7 @@ import { useTranslation } from "react-i18next";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 
-import { countMarkdownWords } from "../wordCount";
+import { countMarkdownWords } from "@/text/wordCount";
 import { useGroupedNumber } from "./numberFormat";
 import {
   DEFAULT_WORD_GOALS,

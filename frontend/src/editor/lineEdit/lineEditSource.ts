@@ -5,10 +5,10 @@
 
 import { $getNodeByKey, $isRootNode, type LexicalEditor } from "lexical";
 
-import { runningStory } from "@/demo/scriptedAnswers";
+import { runningStory } from "@/scripted/scriptedAnswers";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 
-import type { SelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 import { applySuggestion } from "../selectionAI/selectionEdits";
 
 export interface LineEditSource {

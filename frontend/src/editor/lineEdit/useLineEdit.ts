@@ -8,7 +8,7 @@ import { useRef, useState, type RefObject } from "react";
 import { CommandApi } from "@/api/commandApi";
 import { errorText } from "@/api/errors";
 import { dialog } from "@/bridge";
-import { scriptedChatResponse } from "@/demo/scriptedAnswers";
+import { scriptedChatResponse } from "@/scripted/scriptedAnswers";
 import i18n from "@/i18n";
 import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";

@@ -5,7 +5,7 @@
 import { useTranslation } from "react-i18next";
 
 import type { ManuscriptText } from "@/api/records";
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import { problemJump, type ReportJump } from "./jumps";
 import type { ProblemsView } from "./problemsCheck";

@@ -3,7 +3,7 @@
 // matches it selects.
 
 import type { ManuscriptText } from "@/api/records";
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import { findMatches } from "../find/matching";
 import { eitherApostrophe } from "./apostrophes";

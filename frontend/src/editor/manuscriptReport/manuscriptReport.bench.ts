@@ -4,7 +4,7 @@
 // times the reference), beside a reference of the live word count over the same texts.
 import { bench, describe } from "vitest";
 
-import { countMarkdownWords } from "../wordCount";
+import { countMarkdownWords } from "@/text/wordCount";
 import { findConsistencyIssues } from "./consistency";
 import { computeStyleMetrics } from "./styleMetrics";
 import { findTenseShifts } from "./tenseShifts";

@@ -7,7 +7,7 @@ import { CommandApi } from "@/api/commandApi";
 import { errorText } from "@/api/errors";
 import type { ManuscriptText } from "@/api/records";
 import { withLocalLints } from "@/checking/localLints";
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 

@@ -13,7 +13,7 @@ import {
 } from "lexical";
 
 import i18n from "@/i18n";
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 
 export type SerializedCommentMarkerNode = Spread<{ commentId: string }, SerializedElementNode>;
 

@@ -5,7 +5,7 @@
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
 import { useEffect } from "react";
 
-import { windowEvents } from "@/shell/windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { useEditorStore } from "@/stores/editorStore";
 

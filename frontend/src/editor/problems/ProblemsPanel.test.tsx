@@ -4,7 +4,7 @@ import { $getSelection, createEditor, type LexicalEditor } from "lexical";
 import { createRef } from "react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 import { useProblemsStore } from "@/stores/problemsStore";
 
 import { $p, $run, setDocument } from "../../../tests/helpers/documents";

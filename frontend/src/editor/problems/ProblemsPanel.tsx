@@ -7,8 +7,8 @@ import { ChevronDown, ChevronUp } from "lucide-react";
 import { useEffect, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 
-import type { CheckError } from "@/checking/types";
-import { windowEvents } from "@/shell/windowEvents";
+import type { CheckError } from "@/records/findings";
+import { windowEvents } from "@/events/windowEvents";
 import { useProblemsStore } from "@/stores/problemsStore";
 
 import { goToFinding } from "./goToFinding";

@@ -3,7 +3,7 @@
 
 import { $getSelection, $isRangeSelection, type LexicalEditor } from "lexical";
 
-import type { CheckError } from "@/checking/types";
+import type { CheckError } from "@/records/findings";
 
 import { $selectMatch } from "../find/matching";
 import { $flatText } from "../flatText/flatText";

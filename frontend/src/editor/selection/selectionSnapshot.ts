@@ -7,27 +7,12 @@ import {
   $getNodeByKey,
   $isElementNode,
   $isTextNode,
-  type NodeKey,
   type RangeSelection,
 } from "lexical";
 
+import type { SelectionSnapshot, SnapshotPoint } from "@/records/selection";
+
 import { $flatText, flatOffsetOf, flatPointAt, type FlatText } from "../flatText/flatText";
-
-export interface SnapshotPoint {
-  key: NodeKey;
-  offset: number;
-  type: "text" | "element";
-}
-
-export interface SelectionSnapshot {
-  anchor: SnapshotPoint;
-  focus: SnapshotPoint;
-  /** The selected text, untrimmed. */
-  text: string;
-  /** Flat-text offsets of the selection's start and end, when both points lie in text runs. */
-  start: number | null;
-  end: number | null;
-}
 
 function flatOffsetOfPoint(flat: FlatText, point: SnapshotPoint): number | null {
   const node = $getNodeByKey(point.key);

@@ -10,7 +10,7 @@ import { useTranslation } from "react-i18next";
 import { dialog } from "@/bridge";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 
-import type { SelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 import {
   askAiInstruction,
   requestSuggestion,

@@ -9,11 +9,8 @@ import { useEditorStore } from "@/stores/editorStore";
 import { $p, $run, documentShape, headlessEditor, setDocument } from "../../../tests/helpers/documents";
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { $flatText, flatOffsetOf } from "../flatText/flatText";
-import {
-  reselectFromSnapshot,
-  takeSelectionSnapshot,
-  type SelectionSnapshot,
-} from "../selection/selectionSnapshot";
+import { reselectFromSnapshot, takeSelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 import { applySuggestion, askAiInstruction, requestSuggestion } from "./selectionEdits";
 
 /** A snapshot whose nodes are gone, so only its text and recorded start can find it again. */

@@ -8,7 +8,9 @@ import { CommandApi } from "@/api/commandApi";
 import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";
 
-import { reselectFromSnapshot, type SelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
+
+import { reselectFromSnapshot } from "../selection/selectionSnapshot";
 
 export type SelectionActionKey = "rephrase" | "tighten" | "expand" | "polishDialogue";
 

@@ -11,7 +11,7 @@ import { useEditorStore } from "@/stores/editorStore";
 
 import type { EditorDocument } from "../editorDocument";
 import { keepLabelledRevision } from "../labelledRevision";
-import type { SelectionSnapshot } from "../selection/selectionSnapshot";
+import type { SelectionSnapshot } from "@/records/selection";
 import { applySuggestion } from "./selectionEdits";
 
 export const REVISION_LABEL = "Before selection edit";

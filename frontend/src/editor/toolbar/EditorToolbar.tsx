@@ -36,7 +36,7 @@ import { useEffect, useState, type MouseEvent, type ReactNode } from "react";
 import type { TFunction } from "i18next";
 import { useTranslation } from "react-i18next";
 
-import { controlTitle, DISABLED_CONTROL } from "@/shell/pendingControls";
+import { controlTitle, DISABLED_CONTROL } from "@/workspace/pendingControls";
 import type { EditorMode } from "@/stores/editorStore";
 import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProjectStore } from "@/stores/projectStore";

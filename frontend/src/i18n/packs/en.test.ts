@@ -4,7 +4,7 @@ import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 
-import { TourSteps } from "@/shell/tour/tourSteps";
+import { TourSteps } from "@/tour/tourSteps";
 
 import { en } from "./en";
 

@@ -20,7 +20,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { SceneCard } from "@/api/records";
-import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
+import { InlineTitleForm } from "@/workspace/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { EmptyState } from "../shared/EmptyState";

@@ -6,7 +6,7 @@ import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { MindMap } from "@/api/records";
-import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
+import { InlineTitleForm } from "@/workspace/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { logFailure } from "../shared/logFailure";

@@ -6,7 +6,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useStore } from "zustand";
 
-import { demoRunning } from "@/demo/scriptedAnswers";
+import { demoRunning } from "@/scripted/scriptedAnswers";
 import { useProjectStore } from "@/stores/projectStore";
 
 import type { NamingStyle, StructureType } from "./scaffoldModel";

@@ -2,9 +2,9 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 import "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
 import { startFakeService, type FakeService, type ServiceRequest } from "../../../tests/helpers/fakeService";
 import { createScaffoldStore } from "./scaffoldStore";

@@ -8,7 +8,7 @@ import { createStore, type StoreApi } from "zustand";
 import { errorText } from "@/api/errors";
 import { sessionToken } from "@/auth/session";
 import { dialog } from "@/bridge";
-import { runningStory } from "@/demo/scriptedAnswers";
+import { runningStory } from "@/scripted/scriptedAnswers";
 import i18n from "@/i18n";
 import { useChatStore } from "@/stores/chatStore";
 import { useProjectStore } from "@/stores/projectStore";

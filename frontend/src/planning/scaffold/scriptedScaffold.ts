@@ -2,8 +2,8 @@
 // The scaffold's answers while a demo runs: the queued scripted replies shown word by word, and the outline
 // built from the demo novel's chapters. Neither asks the service.
 
-import type { StoryContent } from "@/demo/types";
-import { useDemoStore } from "@/stores/demoStore";
+import type { StoryContent } from "@/records/storyContent";
+import { demoPlaybackSpeed, takeScaffoldReply } from "@/scripted/scriptedAnswers";
 
 import type { ScaffoldProposal } from "./scaffoldModel";
 
@@ -13,12 +13,12 @@ const SCENE_WORDS = 2000;
 
 /** Shows the next queued reply one word at a time through `onText`; answers the whole reply ("" when none). */
 export async function playScriptedReply(onText: (reply: string) => void): Promise<string> {
-  const reply = useDemoStore.getState().consumeScaffoldResponse() ?? "";
+  const reply = takeScaffoldReply() ?? "";
   let shown = "";
   for (const piece of reply.split(/(?<=\s)(?=\S)/)) {
     shown += piece;
     onText(shown);
-    const wordMs = WORD_MS / useDemoStore.getState().playbackSpeed;
+    const wordMs = WORD_MS / demoPlaybackSpeed();
     await new Promise((resolve) => setTimeout(resolve, wordMs));
   }
   return reply;

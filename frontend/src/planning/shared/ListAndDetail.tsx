@@ -6,7 +6,7 @@
 import { Plus } from "lucide-react";
 import { useState, type ReactNode } from "react";
 
-import { InlineForm, type InlineField } from "@/shell/sidebar/InlineTitleForm";
+import { InlineForm, type InlineField } from "@/workspace/InlineTitleForm";
 
 import { DeleteButton } from "./DeleteButton";
 import { logFailure } from "./logFailure";

@@ -5,7 +5,7 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import { InlineForm } from "@/shell/sidebar/InlineTitleForm";
+import { InlineForm } from "@/workspace/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { logFailure } from "../shared/logFailure";

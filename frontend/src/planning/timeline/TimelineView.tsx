@@ -7,7 +7,7 @@ import { useEffect, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import type { Timeline } from "@/api/records";
-import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
+import { InlineTitleForm } from "@/workspace/InlineTitleForm";
 import { usePlanningStore } from "@/stores/planningStore";
 
 import { DeleteButton } from "../shared/DeleteButton";

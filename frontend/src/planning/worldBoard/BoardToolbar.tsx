@@ -5,7 +5,7 @@
 import { Link2, Plus, Search, Trash2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 
-import { InlineTitleForm } from "@/shell/sidebar/InlineTitleForm";
+import { InlineTitleForm } from "@/workspace/InlineTitleForm";
 
 import type { BoardKind } from "./boardModel";
 

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { ManuscriptText } from "@/api/records";
 import "@/i18n";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";

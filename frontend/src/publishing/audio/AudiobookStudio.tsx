@@ -8,8 +8,8 @@ import { useTranslation } from "react-i18next";
 
 import { downloadToFile } from "@/api/fileDownload";
 import type { Project } from "@/api/records";
-import { afterDelay, runningStory } from "@/demo/scriptedAnswers";
-import type { StoryContent } from "@/demo/types";
+import { afterDelay, runningStory } from "@/scripted/scriptedAnswers";
+import type { StoryContent } from "@/records/storyContent";
 import { useShowsCost } from "@/editor/EditDialogFrame";
 import { useProjectStore } from "@/stores/projectStore";
 

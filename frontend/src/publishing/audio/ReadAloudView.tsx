@@ -9,10 +9,11 @@ import { useShowsCost } from "@/editor/EditDialogFrame";
 import type { Project } from "@/api/records";
 import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
 import { useProjectStore } from "@/stores/projectStore";
+import { countWords } from "@/text/wordCount";
 
 import { useAudioProgressStore, type AudioMeta } from "./audioProgressStore";
 import { narrationFailureText, textToSpeech } from "./narrationService";
-import { countWords, loadNarrationTexts } from "./narrationTexts";
+import { loadNarrationTexts } from "./narrationTexts";
 import { stopAudio } from "./playback";
 import { chapterProgress, loadReadAloudItems, type ChapterListItem } from "./readAloudItems";
 import { useVoices } from "./useVoices";

@@ -6,6 +6,7 @@
 import { create, type StoreApi, type UseBoundStore } from "zustand";
 
 import { CommandApi } from "@/api/commandApi";
+import type { PreferenceAccess } from "@/records/preferences";
 
 /** One saved narration of a chapter or scene; the audio itself stays on the service. */
 export interface AudioMeta {
@@ -17,12 +18,6 @@ export interface AudioMeta {
   cost?: number;
   duration?: number;
   charCount: number;
-}
-
-/** The project preferences the store reads and writes. */
-export interface PreferenceAccess {
-  get: (projectId: string, projectPath: string, key: string) => Promise<string | null>;
-  set: (projectId: string, projectPath: string, key: string, value: string) => Promise<unknown>;
 }
 
 export const PROGRESS_KEY = "audio_progress";

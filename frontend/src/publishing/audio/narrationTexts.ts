@@ -15,8 +15,3 @@ export async function loadNarrationTexts(
 ): Promise<Map<string, string>> {
   return textsById(await CommandApi.getManuscriptTexts(projectId, projectPath));
 }
-
-export function countWords(text: string): number {
-  const trimmed = text.trim();
-  return trimmed === "" ? 0 : trimmed.split(/\s+/).length;
-}

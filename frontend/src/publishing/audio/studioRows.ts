@@ -2,11 +2,12 @@
 // The audiobook studio's rows, one per chapter, and the rules over them.
 
 import { CommandApi } from "@/api/commandApi";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 import i18n from "@/i18n";
+import { countWords } from "@/text/wordCount";
 
 import type { AudioMeta, AudioProgressState } from "./audioProgressStore";
-import { countWords, loadNarrationTexts } from "./narrationTexts";
+import { loadNarrationTexts } from "./narrationTexts";
 
 export interface StudioRow {
   chapterId: string;

@@ -8,7 +8,7 @@ import { useTranslation } from "react-i18next";
 
 import { useSessionStore } from "@/auth/session";
 import { dialog } from "@/bridge";
-import { scriptedItem } from "@/demo/scriptedAnswers";
+import { scriptedItem } from "@/scripted/scriptedAnswers";
 import { useProjectStore } from "@/stores/projectStore";
 
 import {

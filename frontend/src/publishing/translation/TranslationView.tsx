@@ -9,15 +9,16 @@ import { useTranslation } from "react-i18next";
 import { CommandApi } from "@/api/commandApi";
 import { downloadToFile } from "@/api/fileDownload";
 import type { Project } from "@/api/records";
-import { afterDelay, runningStory } from "@/demo/scriptedAnswers";
-import type { StoryContent } from "@/demo/types";
+import { afterDelay, runningStory } from "@/scripted/scriptedAnswers";
+import type { StoryContent } from "@/records/storyContent";
 import { primaryButton, secondaryButton, useShowsCost } from "@/editor/EditDialogFrame";
 import { narrationFailureText } from "@/publishing/audio/narrationService";
-import { countWords, loadNarrationTexts } from "@/publishing/audio/narrationTexts";
+import { loadNarrationTexts } from "@/publishing/audio/narrationTexts";
 import { chapterProgress, loadReadAloudItems, type ChapterListItem } from "@/publishing/audio/readAloudItems";
 import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
 import { useProjectStore } from "@/stores/projectStore";
 import { useTranslationStore } from "@/stores/translationStore";
+import { countWords } from "@/text/wordCount";
 
 import {
   compileTranslatedBook,

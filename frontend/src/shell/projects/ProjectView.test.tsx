@@ -13,7 +13,7 @@ import { LAST_PROJECT_KEY } from "@/stores/workspaceStorage";
 import { installFakeBridge, type Answer, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { aProject, aRecentProject, aUser } from "../../../tests/helpers/records";
 import { cloudProjects, startCloudProjects } from "../../../../tests/e2e/fakes/cloudProjects.mjs";
-import { windowEvents } from "../windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { cardAge, ProjectView } from "./ProjectView";
 
 const DOCUMENTS = "/home/writer/Documents";

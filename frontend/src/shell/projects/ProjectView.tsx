@@ -21,7 +21,7 @@ import { useCloudSyncStore } from "@/cloud/cloudSyncStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { readLastProject, type LastProject } from "@/stores/workspaceStorage";
 
-import { windowEvents } from "../windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { CloudProjectsSection, ProjectSyncControls, SyncProgressOverlay } from "./CloudRows";
 import { CreateProjectForm } from "./CreateProjectForm";
 import { chooseDocuments, fileStem, importIntoNewProject } from "./documentImport";

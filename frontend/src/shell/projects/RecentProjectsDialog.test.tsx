@@ -9,7 +9,7 @@ import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
 import { aProject, aRecentProject, aUser } from "../../../tests/helpers/records";
-import { windowEvents } from "../windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { RecentProjectsDialog } from "./RecentProjectsDialog";
 
 const user = aUser();

@@ -17,7 +17,7 @@ import type { RecentProject } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import { useProjectStore } from "@/stores/projectStore";
 
-import { windowEvents } from "../windowEvents";
+import { windowEvents } from "@/events/windowEvents";
 import { ageOf } from "./projectAge";
 
 /** The dialog's own loading and changes act only for a signed-in user: their list, else none. */

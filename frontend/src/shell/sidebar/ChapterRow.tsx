@@ -9,8 +9,8 @@ import { useTranslation } from "react-i18next";
 
 import type { Chapter, Scene } from "@/api/records";
 
-import { InlineTitleForm } from "./InlineTitleForm";
-import { chapterColors } from "./sidebarTables";
+import { InlineTitleForm } from "@/workspace/InlineTitleForm";
+import { chapterColors } from "@/workspace/sidebarTables";
 
 export interface ChapterRowProps {
   chapter: Chapter;

@@ -21,7 +21,7 @@ import { dialog } from "@/bridge";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { ChapterRow } from "./ChapterRow";
-import { InlineTitleForm } from "./InlineTitleForm";
+import { InlineTitleForm } from "@/workspace/InlineTitleForm";
 
 /** Pointer travel before a press on the handle becomes a drag. */
 export const DRAG_START_DISTANCE_PX = 8;

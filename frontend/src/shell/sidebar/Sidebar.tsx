@@ -9,10 +9,10 @@ import { useTranslation } from "react-i18next";
 import { useProjectStore } from "@/stores/projectStore";
 import type { WorkspaceTab } from "@/stores/workspaceStore";
 
-import { controlTitle, DISABLED_CONTROL } from "../pendingControls";
+import { controlTitle, DISABLED_CONTROL } from "@/workspace/pendingControls";
 import { ChaptersPanel } from "./ChaptersPanel";
 import { SearchPanel, useManuscriptSearch } from "./SearchPanel";
-import { planningTools, publishingTools, queryTools, sidebarTabs } from "./sidebarTables";
+import { planningTools, publishingTools, queryTools, sidebarTabs } from "@/workspace/sidebarTables";
 import { ToolPanel } from "./ToolPanel";
 
 export const INITIAL_PANEL_WIDTH = 256;

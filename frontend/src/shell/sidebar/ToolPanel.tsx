@@ -3,7 +3,7 @@
 
 import { useTranslation } from "react-i18next";
 
-import type { Tool } from "./sidebarTables";
+import type { Tool } from "@/workspace/sidebarTables";
 
 interface ToolPanelProps {
   title: string;

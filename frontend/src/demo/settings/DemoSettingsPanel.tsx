@@ -14,10 +14,10 @@ import { demoPresets } from "@/demo/presets";
 import { runDemo } from "@/demo/runner";
 import { demoScripts } from "@/demo/scripts";
 import type { DemoScript } from "@/demo/types";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { useProjectStore } from "@/stores/projectStore";
 
-import { SettingsSection, SwitchRow } from "../SettingRows";
+import { SettingsSection, SwitchRow } from "@/settings/SettingRows";
 import { AudioSection } from "./AudioSection";
 import { DemoTestReportView } from "./DemoTestReportView";
 import { ImagesSection } from "./ImagesSection";

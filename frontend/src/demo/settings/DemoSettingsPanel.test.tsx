@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import "@/i18n";
 import { demoPresets } from "@/demo/presets";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { DemoSettingsPanel } from "./DemoSettingsPanel";

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { UpdateProgress } from "@/bridge";
 import { useEditorStore } from "@/stores/editorStore";
 
-import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
 import { UpdateNotifier } from "./UpdateNotifier";
 import { progressCounter } from "./useUpdateNotifier";
 

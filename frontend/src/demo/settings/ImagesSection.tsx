@@ -4,9 +4,9 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
-import { SettingsSection } from "../SettingRows";
+import { SettingsSection } from "@/settings/SettingRows";
 import { generateMissingImages, pendingImages } from "./storyImages";
 
 export function ImagesSection() {

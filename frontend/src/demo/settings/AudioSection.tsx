@@ -5,9 +5,9 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { fetchVoices, type Voice } from "@/publishing/audio/narrationService";
-import { useDemoStore } from "@/stores/demoStore";
+import { useDemoStore } from "@/demo/demoStore";
 
-import { SettingsSection, SwitchRow } from "../SettingRows";
+import { SettingsSection, SwitchRow } from "@/settings/SettingRows";
 import { generateMusic } from "./demoService";
 
 export const DEFAULT_MUSIC_PROMPT =

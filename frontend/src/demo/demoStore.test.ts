@@ -2,7 +2,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 
 import { demoPresets } from "@/demo/presets";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 
 import { DEMO_STORE_KEY, useDemoStore } from "./demoStore";
 

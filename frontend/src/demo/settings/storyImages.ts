@@ -2,7 +2,7 @@
 // The demo novel's missing pictures and their generation, one request at a time.
 
 import i18n from "@/i18n";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 
 import { generateImage } from "./demoService";
 

@@ -3,7 +3,7 @@
 
 import { useTranslation } from "react-i18next";
 
-import { controlTitle } from "@/shell/pendingControls";
+import { controlTitle } from "@/workspace/pendingControls";
 
 import type { Tool } from "./sidebarTables";
 

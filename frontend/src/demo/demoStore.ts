@@ -7,17 +7,10 @@ import { create } from "zustand";
 import { persist } from "zustand/middleware";
 
 import { demoPresets } from "@/demo/presets";
-import type {
-  AnnotationPosition,
-  DemoPreset,
-  DemoStep,
-  DemoStepResult,
-  DemoTestReport,
-  ScaffoldExchange,
-  StoryContent,
-} from "@/demo/types";
+import type { AnnotationPosition, DemoPreset, DemoStep, DemoStepResult, DemoTestReport } from "@/demo/types";
+import type { ScaffoldExchange, StoryContent } from "@/records/storyContent";
 
-import type { WorkspaceTab } from "./workspaceStore";
+import type { WorkspaceTab } from "@/stores/workspaceStore";
 
 export const DEMO_STORE_KEY = "vorlith-demo-store";
 export const DEMO_STORE_VERSION = 3;

@@ -2,7 +2,7 @@
 // Reading the demo novel back from the JSON editor's text.
 
 import i18n from "@/i18n";
-import type { StoryContent } from "@/demo/types";
+import type { StoryContent } from "@/records/storyContent";
 
 const REQUIRED_FIELDS = ["title", "genre", "characters"] as const;
 

@@ -24,3 +24,9 @@ export function countMarkdownWords(stored: string): number {
     .replace(/&#(?:9|32|160);/g, " ");
   return text.split(/\s+/).filter((piece) => piece !== "" && WORD.test(piece)).length;
 }
+
+/** The words of plain text: the runs between whitespace. */
+export function countWords(text: string): number {
+  const trimmed = text.trim();
+  return trimmed === "" ? 0 : trimmed.split(/\s+/).length;
+}

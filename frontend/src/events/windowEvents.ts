@@ -2,9 +2,15 @@
 // The window events that screens send one another, each name with the type of its detail, and the typed
 // pair that sends and hears them: a misspelt name or a detail of the wrong shape does not compile.
 
-import type { AiErrorDetails } from "@/api/errors";
-import type { RecentProject } from "@/api/records";
-import type { EditorCommand } from "@/editor/commands/editorCommands";
+import type { AiErrorDetails, RecentProject } from "@/api/records";
+
+export type EditorCommandType = "insert" | "replace-selection" | "add-scaffold-note";
+
+/** What another panel asks of the editor: insert Markdown, replace the recorded selection, or add notes. */
+export interface EditorCommand {
+  type: EditorCommandType;
+  text: string;
+}
 
 /** Every window event between screens and its detail; `undefined` marks an event that carries none. */
 export interface WindowEventDetails {

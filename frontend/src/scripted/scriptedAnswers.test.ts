@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-import { DEFAULT_MARKETING_TEMPO, useDemoStore } from "@/stores/demoStore";
+import { DEFAULT_MARKETING_TEMPO, useDemoStore } from "@/demo/demoStore";
 
 import { scriptedChatResponse, scriptedItem } from "./scriptedAnswers";
 

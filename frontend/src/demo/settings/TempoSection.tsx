@@ -3,9 +3,9 @@
 
 import { useTranslation } from "react-i18next";
 
-import { type MarketingTempo, useDemoStore } from "@/stores/demoStore";
+import { type MarketingTempo, useDemoStore } from "@/demo/demoStore";
 
-import { SettingsSection, SwitchRow } from "../SettingRows";
+import { SettingsSection, SwitchRow } from "@/settings/SettingRows";
 import { pauseSeconds, percent, typingSeconds } from "./tempoLines";
 
 interface SliderProps {

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Plugs the demo into the interface: the screens' scripted answers come from its store from here on.
+
+import { registerScriptSource } from "@/scripted/scriptedAnswers";
+
+import { useDemoStore } from "./demoStore";
+import { scaledWaitMs } from "./timing";
+
+export function installDemo(): void {
+  registerScriptSource({
+    running: () => useDemoStore.getState().isRunning,
+    story: () => useDemoStore.getState().storyContent,
+    scaledWaitMs: (ms) => scaledWaitMs(useDemoStore.getState(), ms),
+    playbackSpeed: () => useDemoStore.getState().playbackSpeed,
+    takeScaffoldReply: () => useDemoStore.getState().consumeScaffoldResponse(),
+    subscribe: (listener) => useDemoStore.subscribe(listener),
+  });
+}
