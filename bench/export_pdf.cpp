@@ -2,7 +2,9 @@
 // export_pdf (A4) and export_print_pdf (6 × 9 in) of the 150,000-word book through the dispatcher (chapter
 // files read and parsed, every line laid out, the pages deflated and written), each beside Debian's
 // Chromium printing the same book's HTML to PDF headless in the same run, and each file checked by
-// qpdf. Target: at most 1/10 of Chromium's time, qpdf clean.
+// qpdf. Target for the English book: at most 1/10 of Chromium's time, qpdf clean. The same book with its
+// paragraphs in English, Russian and Japanese in turn (its fonts embedded, shaped and subset) is
+// measured beside it.
 #include "commands/export/export.hpp"
 #include "commands/publishing/publishing.hpp"
 #include "core/dispatch.hpp"
@@ -36,20 +38,19 @@ std::string qpdf_verdict(const std::string& pdf) {
     }
 }
 
-} // namespace
-
-int main() {
-    const std::filesystem::path folder = bench::make_temp_folder();
-    const bench::BookProject book = bench::make_book_project(folder / "book");
-    const std::string markdown = (folder / "book.md").string();
-    const std::string html = (folder / "book.html").string();
+/// Measures both exports of the book written in `scripts` against Chromium printing its HTML.
+void measure(const std::filesystem::path& folder, const char* name, const char* stem,
+             bench::BookScripts scripts) {
+    const bench::BookProject book = bench::make_book_project(folder / stem, bench::some_emphasis, scripts);
+    const std::string markdown = (folder / stem).string() + ".md";
+    const std::string html = (folder / stem).string() + ".html";
     const std::size_t markdown_bytes = bench::write_book_markdown(book, markdown);
     testing::run_tool({"pandoc", "-s", "--metadata", "title=Book", "-f", "markdown", "-o", html, markdown});
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[2] = {export_command_rows(), publishing_command_rows()};
     Dispatcher dispatcher(families, runtime);
-    fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(), markdown_bytes);
+    fmt::print("{}: {} chapters, {} bytes of Markdown\n", name, book.chapter_texts.size(), markdown_bytes);
     const std::vector<std::string> chromium = {"chromium",
                                                "--headless",
                                                "--no-sandbox",
@@ -69,10 +70,22 @@ int main() {
         });
         const double ratio = ours / reference;
         fmt::print("{:<16} chromium --print-to-pdf (reference) {:8.1f} ms   ours {:7.2f} ms   ratio 1/{:.0f}"
-                   "  target <= 1/10: {}   qpdf --check: {}\n",
-                   command, reference, ours, 1.0 / ratio, ratio <= target_ratio ? "met" : "MISSED",
-                   qpdf_verdict(written));
+                   "  {}: {}   {} KiB   qpdf --check: {}\n",
+                   command, reference, ours, 1.0 / ratio,
+                   scripts == bench::BookScripts::Latin ? "target <= 1/10" : "measured only",
+                   scripts != bench::BookScripts::Latin ? "-"
+                   : ratio <= target_ratio              ? "met"
+                                                        : "MISSED",
+                   written.empty() ? 0 : std::filesystem::file_size(written) / 1024, qpdf_verdict(written));
     }
+}
+
+} // namespace
+
+int main() {
+    const std::filesystem::path folder = bench::make_temp_folder();
+    measure(folder, "the English book", "latin", bench::BookScripts::Latin);
+    measure(folder, "the mixed-script book (English, Russian, Japanese)", "mixed", bench::BookScripts::Mixed);
     std::filesystem::remove_all(folder);
     return 0;
 }

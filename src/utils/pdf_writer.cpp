@@ -2,6 +2,8 @@
 #include "utils/pdf_writer.hpp"
 
 #include "utils/fs_atomic.hpp"
+#include "utils/pdf_syntax.hpp"
+#include "utils/pdf_text_line.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
 #include "utils/uuid.hpp"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <system_error>
 
@@ -49,22 +52,6 @@ constexpr std::string_view font_name(PdfStandardFont font) {
         break;
     }
     return "Times-Roman";
-}
-
-/// A number as PDF writes it: at most four decimals, no trailing zeros.
-std::string pdf_number(double value) {
-    std::string text = fmt::format("{:.4f}", value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') {
-        text.pop_back();
-    }
-    return text == "-0" ? "0" : text;
-}
-
-void append_hex(std::string& out, std::string_view bytes) {
-    for (const char byte : bytes) {
-        fmt::format_to(std::back_inserter(out), "{:02X}", static_cast<unsigned char>(byte));
-    }
 }
 
 /// A text string of the document information: printable ASCII as a literal string, anything else as
@@ -110,6 +97,63 @@ std::string info_date(std::chrono::system_clock::time_point instant) {
     return fmt::format("(D:{}+00'00')", digits);
 }
 
+/// The six capital letters that name the subset of the `index`th embedded font.
+std::string subset_tag(std::size_t index) {
+    constexpr std::size_t tag_letters = 6;
+    constexpr std::size_t alphabet = 26;
+    std::string tag(tag_letters, 'A');
+    for (std::size_t letter = tag_letters; letter-- > 0 && index > 0; index /= alphabet) {
+        tag[letter] = static_cast<char>('A' + index % alphabet);
+    }
+    return tag;
+}
+
+/// Shows shaped glyphs: one "TJ" array of their codes, moved where the shaping places them apart from
+/// the font's widths, a rise ("Ts") around glyphs set above or below the baseline.
+void append_glyphs(std::string& content, const std::vector<PdfGlyph>& glyphs, double size) {
+    constexpr double least_move = 0.0005;
+    std::string array;
+    std::string codes;
+    double rise = 0;
+    double move = 0;
+    const auto close_codes = [&] {
+        if (!codes.empty()) {
+            fmt::format_to(std::back_inserter(array), "<{}>", codes);
+            codes.clear();
+        }
+    };
+    const auto add_move = [&] {
+        if (std::abs(move) > least_move) {
+            close_codes();
+            fmt::format_to(std::back_inserter(array), "{}{}", array.empty() ? "" : " ", pdf_number(-move));
+        }
+        move = 0;
+    };
+    const auto show = [&] {
+        close_codes();
+        if (!array.empty()) {
+            fmt::format_to(std::back_inserter(content), " [{}] TJ", array);
+            array.clear();
+        }
+    };
+    for (const PdfGlyph& glyph : glyphs) {
+        move += glyph.x_offset;
+        if (glyph.y_offset != rise) {
+            show();
+            rise = glyph.y_offset;
+            fmt::format_to(std::back_inserter(content), " {} Ts", pdf_number(rise * size / 1000));
+        }
+        add_move();
+        fmt::format_to(std::back_inserter(codes), "{:04X}", glyph.code);
+        move = glyph.advance - glyph.x_offset - glyph.width;
+    }
+    add_move();
+    show();
+    if (rise != 0) {
+        content.append(" 0 Ts");
+    }
+}
+
 std::string deflate(std::string_view bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(size, '\0');
@@ -133,10 +177,11 @@ public:
         fmt::format_to(std::back_inserter(m_out), "{} 0 obj\n{}\nendobj\n", number, body);
     }
 
-    void stream(std::size_t number, std::string_view content) {
+    /// A compressed stream; `entries` go after the length and the filter in its dictionary.
+    void stream(std::size_t number, std::string_view content, std::string_view entries = {}) {
         const std::string packed = deflate(content);
-        object(number, fmt::format("<< /Length {} /Filter /FlateDecode >>\nstream\n{}\nendstream",
-                                   packed.size(), packed));
+        object(number, fmt::format("<< /Length {} /Filter /FlateDecode{} >>\nstream\n{}\nendstream",
+                                   packed.size(), entries, packed));
     }
 
     std::string finish() && {
@@ -202,17 +247,62 @@ std::size_t PdfDocument::add_page(PdfPageSize size, std::string layer) {
 void PdfDocument::draw_text(std::size_t page, PdfFont font, double size, double x, double y,
                             std::string_view utf8) {
     std::string& content = m_pages.at(page).content;
+    if (!win_ansi_suffices(utf8)) {
+        draw_runs(content, font, size, x, y, utf8);
+        return;
+    }
     fmt::format_to(std::back_inserter(content), "BT /F{} {} Tf {} {} Td <", font.index + 1, pdf_number(size),
                    pdf_number(x), pdf_number(y));
     append_hex(content, to_win_ansi(utf8));
     content.append("> Tj ET\n");
 }
 
+void PdfDocument::draw_runs(std::string& content, PdfFont font, double size, double x, double y,
+                            std::string_view utf8) {
+    const PdfWeight weight =
+        m_fonts.at(font.index) == PdfStandardFont::TimesBold ? PdfWeight::Bold : PdfWeight::Regular;
+    const PdfTextLine line = set_text_line(utf8, weight, m_embedded);
+    m_characters_without_font += line.characters_without_font;
+    if (line.runs.empty()) {
+        return;
+    }
+    content.append("BT");
+    std::string selected;
+    for (const PdfTextRun& run : line.runs) {
+        std::string name =
+            run.font == nullptr ? fmt::format("/F{}", font.index + 1) : embedded_name(run.font);
+        if (name != selected) {
+            fmt::format_to(std::back_inserter(content), " {} {} Tf", name, pdf_number(size));
+            selected = std::move(name);
+        }
+        if (&run == &line.runs.front()) {
+            fmt::format_to(std::back_inserter(content), " {} {} Td", pdf_number(x), pdf_number(y));
+        }
+        if (run.font == nullptr) {
+            content.append(" <");
+            append_hex(content, run.win_ansi);
+            content.append("> Tj");
+        } else {
+            append_glyphs(content, run.glyphs, size);
+        }
+    }
+    content.append(" ET\n");
+}
+
+std::string PdfDocument::embedded_name(const PdfEmbeddedFont* font) const {
+    const auto& fonts = m_embedded.fonts();
+    const auto found =
+        std::find_if(fonts.begin(), fonts.end(), [&](const auto& each) { return each.get() == font; });
+    return fmt::format("/E{}", found - fonts.begin() + 1);
+}
+
 std::string PdfDocument::to_bytes(std::chrono::system_clock::time_point created) const {
     const std::size_t first_page_object = first_font_object + m_fonts.size();
-    PdfObjectWriter writer(first_page_object - 1 + m_pages.size() * objects_per_page);
+    const std::size_t first_embedded_object = first_page_object + m_pages.size() * objects_per_page;
+    PdfObjectWriter writer(first_embedded_object - 1 +
+                           m_embedded.fonts().size() * PdfEmbeddedFont::object_count);
     write_catalog(writer, first_page_object, created);
-    const std::string fonts = write_fonts(writer);
+    const std::string fonts = write_fonts(writer) + write_embedded_fonts(writer, first_embedded_object);
     for (std::size_t index = 0; index < m_pages.size(); ++index) {
         write_page(writer, m_pages[index], first_page_object + index * objects_per_page, fonts);
     }
@@ -247,6 +337,24 @@ std::string PdfDocument::write_fonts(PdfObjectWriter& writer) const {
             fmt::format("<< /Type /Font /Subtype /Type1 /BaseFont /{} /Encoding /WinAnsiEncoding >>",
                         font_name(m_fonts[index])));
         fmt::format_to(std::back_inserter(resources), " /F{} {} 0 R", index + 1, first_font_object + index);
+    }
+    return resources;
+}
+
+std::string PdfDocument::write_embedded_fonts(PdfObjectWriter& writer, std::size_t first) const {
+    std::string resources;
+    for (std::size_t index = 0; index < m_embedded.fonts().size(); ++index) {
+        const std::size_t font_object = first + index * PdfEmbeddedFont::object_count;
+        const std::vector<PdfFontObject> objects =
+            m_embedded.fonts()[index]->objects(font_object, subset_tag(index));
+        for (std::size_t part = 0; part < objects.size(); ++part) {
+            if (objects[part].stream) {
+                writer.stream(font_object + part, *objects[part].stream, objects[part].dictionary);
+            } else {
+                writer.object(font_object + part, objects[part].dictionary);
+            }
+        }
+        fmt::format_to(std::back_inserter(resources), " /E{} {} 0 R", index + 1, font_object);
     }
     return resources;
 }

@@ -2,6 +2,7 @@
 // The PDF exports' shared layout and flow, and the A4 reading copy.
 #include "commands/export/export.hpp"
 
+#include "diagnostics/logger.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
@@ -139,6 +140,11 @@ Result<std::string> export_pdf_file(std::string_view project_id, std::string_vie
     }
     if (!saved) {
         return fail(fmt::format("Failed to save PDF: {}", saved.error().message));
+    }
+    if (const std::size_t missing = document->characters_without_font(); missing > 0) {
+        log_warn("PDF export: no installed font has {} of the characters; they are drawn as missing-glyph "
+                 "boxes in {}",
+                 missing, target->string());
     }
     return to_valid_utf8(target->string());
 }

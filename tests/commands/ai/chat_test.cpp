@@ -8,6 +8,7 @@
 #include "support/fixed_clock.hpp"
 #include "support/project_fixture.hpp"
 #include "support/secret_check.hpp"
+#include "support/test_log.hpp"
 #include "utils/time.hpp"
 
 #include <fcntl.h>
@@ -25,39 +26,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeService;
 using testing::Script;
+using testing::TestLog;
 
 constexpr const char* token = "sk-turn-secret-4711";
 constexpr const char* chat_path = "/api/ai/chat";
 constexpr const char* no_chat_id = "chat_id is required — create a chat before sending messages";
-
-/// The process's logger while these tests run: its lines go to a file of its own, the error reports it
-/// queues stay in `reports` (no forwarder sends them).
-class TestLog {
-public:
-    static TestLog& instance() {
-        static TestLog log;
-        return log;
-    }
-
-    /// Everything logged from `mark` on.
-    std::string since(std::size_t mark) const { return testing::read_text(m_file).substr(mark); }
-    /// The place the next line will be logged at.
-    std::size_t mark() const { return testing::read_text(m_file).size(); }
-
-    std::shared_ptr<ReportQueue> reports = std::make_shared<ReportQueue>();
-    bool registered = false;
-
-private:
-    TestLog() {
-        registered = set_logger(m_logger).ok();
-        set_max_log_level(LogLevel::Info);
-    }
-
-    testing::TempFolder m_folder;
-    std::filesystem::path m_file = m_folder.path() / "log";
-    int m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    BackendLogger m_logger{std::nullopt, reports, m_fd};
-};
 
 /// One event of a scripted answer.
 std::string event(std::string_view data) {

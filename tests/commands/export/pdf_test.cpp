@@ -128,25 +128,27 @@ TEST_F(PdfExport, PagesHoldTheirLinesAndEveryChapterStartsAPage) {
     }
 }
 
-TEST_F(PdfExport, TextIsDrawnInWinAnsiAndOnlyHeadingsAreBold) {
+TEST_F(PdfExport, WinAnsiTextStaysInTimesAndOnlyHeadingsAreBold) {
     chapter_with("One", "A **bold** café, über “double” ‘single’ – — • αβγ 小说 end\n\n"
                         "[[align:center]]αβγ abcdef");
     for (const char* command : {"export_pdf", "export_print_pdf"}) {
         SCOPED_TRACE(command);
         const fs::path pdf = exported(command);
-        EXPECT_EQ(testing::pdf_text(pdf), "One\nA bold café, über “double” ‘single’ – — • end\nabcdef\n\n\f");
+        EXPECT_EQ(testing::pdf_text(pdf),
+                  "One\nA bold café, über “double” ‘single’ – — • αβγ 小说 end\nαβγ abcdef\n\n\f");
     }
-    // Each line one text object in the page's one layer; the Greek letters still count for the centring.
+    // Each line one text object in the page's one layer: what WinAnsiEncoding encodes in Times, the Greek
+    // and Chinese letters in embedded fonts; the centring counts every character.
     const std::string content = testing::pdf_uncompressed(exported("export_pdf"));
-    EXPECT_NE(
-        content.find("/OC /OC1 BDC\n"
-                     "BT /F2 18 Tf 56.6929 765.3544 Td <4F6E65> Tj ET\n"
-                     "BT /F1 12 Tf 56.6929 731.3387 Td <4120626F6C6420636166E92C20FC6265722093646F75626C6594"
-                     "209173696E676C6592209620972095202020656E64> Tj ET\n"
-                     "BT /F1 12 Tf 267.6359 705.8269 Td <20616263646566> Tj ET\n"
-                     "EMC\n"),
-        std::string::npos)
-        << content;
+    static const std::regex lines(
+        "/OC /OC1 BDC\n"
+        "BT /F2 18 Tf 56\\.6929 765\\.3544 Td <4F6E65> Tj ET\n"
+        "BT /F1 12 Tf 56\\.6929 731\\.3387 Td <4120626F6C6420636166E92C20FC6265722093646F75626C6594"
+        "209173696E676C659220962097209520> Tj /E1 12 Tf \\[<[0-9A-F]{8}> ?-?[0-9.]*<[0-9A-F]{4}>\\] TJ "
+        "/F1 12 Tf <20> Tj /E2 12 Tf \\[<[0-9A-F]{8}>\\] TJ /F1 12 Tf <20656E64> Tj ET\n"
+        "BT /E1 12 Tf 267\\.6359 705\\.8269 Td \\[[^\\]]+\\] TJ /F1 12 Tf <20616263646566> Tj ET\n"
+        "EMC\n");
+    EXPECT_TRUE(std::regex_search(content, lines)) << content;
     EXPECT_NE(content.find("/Name (Layer 1)"), std::string::npos);
 }
 
