@@ -23,11 +23,6 @@ namespace vorlith {
 namespace {
 
 constexpr double thousandths = 1000;
-constexpr char32_t first_supplementary = 0x10000;
-constexpr char32_t high_surrogate_base = 0xD800;
-constexpr char32_t low_surrogate_base = 0xDC00;
-constexpr unsigned surrogate_bits = 10;
-constexpr char32_t surrogate_mask = 0x3FF;
 constexpr char32_t replacement_character = 0xFFFD;
 constexpr std::size_t entries_per_block = 100;
 
@@ -156,19 +151,6 @@ private:
     std::array<std::vector<std::size_t>, 2> m_order;
     std::vector<FcFontSet*> m_sets;
 };
-
-void append_utf16be(std::string& out, char32_t code_point) {
-    const auto append_unit = [&out](char32_t unit) {
-        out.push_back(static_cast<char>((unit >> 8U) & 0xFFU));
-        out.push_back(static_cast<char>(unit & 0xFFU));
-    };
-    if (code_point < first_supplementary) {
-        append_unit(code_point);
-    } else {
-        append_unit(high_surrogate_base + ((code_point - first_supplementary) >> surrogate_bits));
-        append_unit(low_surrogate_base + ((code_point - first_supplementary) & surrogate_mask));
-    }
-}
 
 std::string hex_of(std::string_view bytes) {
     std::string out;

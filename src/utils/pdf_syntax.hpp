@@ -28,4 +28,23 @@ inline void append_hex(std::string& out, std::string_view bytes) {
     }
 }
 
+/// Appends `code_point` in UTF-16BE, as text strings and ToUnicode maps hold it.
+inline void append_utf16be(std::string& out, char32_t code_point) {
+    constexpr char32_t first_supplementary = 0x10000;
+    constexpr char32_t high_surrogate_base = 0xD800;
+    constexpr char32_t low_surrogate_base = 0xDC00;
+    constexpr unsigned surrogate_bits = 10;
+    constexpr char32_t surrogate_mask = 0x3FF;
+    const auto append_unit = [&out](char32_t unit) {
+        out.push_back(static_cast<char>((unit >> 8U) & 0xFFU));
+        out.push_back(static_cast<char>(unit & 0xFFU));
+    };
+    if (code_point < first_supplementary) {
+        append_unit(code_point);
+    } else {
+        append_unit(high_surrogate_base + ((code_point - first_supplementary) >> surrogate_bits));
+        append_unit(low_surrogate_base + ((code_point - first_supplementary) & surrogate_mask));
+    }
+}
+
 } // namespace vorlith

@@ -31,11 +31,6 @@ constexpr std::uint8_t first_special = 0x80;
 constexpr char32_t last_ascii = 0x7E;
 constexpr char32_t first_latin1 = 0xA0;
 constexpr char32_t last_latin1 = 0xFF;
-constexpr char32_t first_supplementary = 0x10000;
-constexpr char32_t high_surrogate_base = 0xD800;
-constexpr char32_t low_surrogate_base = 0xDC00;
-constexpr unsigned surrogate_bits = 10;
-constexpr char32_t surrogate_mask = 0x3FF;
 
 /// Object numbers of the fixed objects; fonts follow them, then three objects per page.
 constexpr std::size_t catalog_object = 1;
@@ -71,18 +66,8 @@ std::string info_text(std::string_view utf8) {
         return out;
     }
     std::string units = "\xFE\xFF";
-    const auto append_unit = [&units](char32_t unit) {
-        units.push_back(static_cast<char>(unit >> 8U));
-        units.push_back(static_cast<char>(unit & 0xFFU));
-    };
     for (std::size_t offset = 0; offset < utf8.size();) {
-        const char32_t code_point = next_code_point(utf8, offset);
-        if (code_point < first_supplementary) {
-            append_unit(code_point);
-        } else {
-            append_unit(high_surrogate_base + ((code_point - first_supplementary) >> surrogate_bits));
-            append_unit(low_surrogate_base + ((code_point - first_supplementary) & surrogate_mask));
-        }
+        append_utf16be(units, next_code_point(utf8, offset));
     }
     out.push_back('<');
     append_hex(out, units);
