@@ -97,7 +97,9 @@ Result<std::vector<std::string>> replace_chapters(db::Connection& connection, st
                                                   const VersionSnapshot& snapshot,
                                                   const VersionSeams& seams) {
     const std::string now = now_rfc3339();
-    Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Deferred);
+    // The write lock is taken before the chapters are read, so the safety version's number stays free and
+    // the chapters it keeps are the ones deleted.
+    Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
     if (!transaction) {
         return transaction.error();
     }
