@@ -310,6 +310,27 @@ private:
     Connection* m_connection;
 };
 
+/// Runs `work` (a callable without arguments answering a `Result`) in a transaction that takes the write
+/// lock at once ("BEGIN IMMEDIATE", waiting for it up to the busy time-out), so no other connection writes
+/// between what `work` reads and what it writes: a number worked out from stored rows stays free until its
+/// row is stored. Committed when `work` succeeds, rolled back when it or the commit fails. The connection
+/// must not be inside a transaction already.
+template <class Work>
+auto in_write_transaction(Connection& connection, Work&& work) -> std::invoke_result_t<Work&> {
+    Result<Transaction> transaction = Transaction::begin(connection, TransactionKind::Immediate);
+    if (!transaction) {
+        return transaction.error();
+    }
+    auto answer = work();
+    if (!answer) {
+        return answer;
+    }
+    if (Result<void> committed = transaction->commit(); !committed) {
+        return committed.error();
+    }
+    return answer;
+}
+
 /// Where a file lives on disk: its device and inode numbers. A file keeps them while it is open, however
 /// it is renamed.
 struct FileIdentity {

@@ -143,6 +143,38 @@ TEST_F(ConnectionTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(query_number(*connection, "SELECT COUNT(*) FROM items"), 1);
 }
 
+TEST_F(ConnectionTest, AWriteTransactionHoldsTheWriteLockFromItsFirstReadAndCommitsOnlySuccess) {
+    Result<Connection> other = Connection::open(folder / "wrapper.db");
+    ASSERT_TRUE(other.ok()) << other.error().message;
+    Result<std::int64_t> stored = in_write_transaction(*connection, [&]() -> Result<std::int64_t> {
+        // Before this transaction has written anything, another connection can read but not write.
+        EXPECT_EQ(query_number(*other, "SELECT COUNT(*) FROM items"), 2);
+        Result<std::size_t> refused = other->execute("INSERT INTO items (name) VALUES ('other')");
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.ok() ? std::string() : refused.error().message, "database is locked");
+        const std::int64_t next = query_number(*connection, "SELECT COUNT(*) FROM items") + 1;
+        Result<std::size_t> inserted =
+            connection->execute("INSERT INTO items (name, amount) VALUES ('c', ?1)", {next});
+        if (!inserted) {
+            return inserted.error();
+        }
+        return next;
+    });
+    ASSERT_TRUE(stored.ok()) << stored.error().message;
+    EXPECT_EQ(*stored, 3);
+    EXPECT_EQ(query_number(*other, "SELECT amount FROM items WHERE name = 'c'"), 3);
+
+    Result<void> failed = in_write_transaction(*connection, [&]() -> Result<void> {
+        EXPECT_TRUE(connection->execute("DELETE FROM items").ok());
+        return fail("stopped");
+    });
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message, "stopped");
+    EXPECT_EQ(query_number(*other, "SELECT COUNT(*) FROM items"), 3);
+    // Neither transaction is left open: the other connection writes at once.
+    EXPECT_TRUE(other->execute("INSERT INTO items (name) VALUES ('other')").ok());
+}
+
 /// The names `statement` yields from where it stands, until it has finished.
 std::vector<std::string> rest_of(Statement& statement) {
     std::vector<std::string> names;

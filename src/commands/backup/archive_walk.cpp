@@ -155,13 +155,23 @@ std::string relative_name(const fs::path& base, const fs::path& path) {
     return name;
 }
 
-/// Adds one listed entry: a folder and its contents, a file, or nothing for what stays out.
+/// Whether nothing is at `path` any more: an entry renamed away or deleted since its folder was listed, such
+/// as the temporary file of a save that has since replaced its chapter. It is no longer part of the project.
+bool is_gone(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::not_found;
+}
+
+/// Adds one listed entry: a folder and its contents, a file, or nothing for what stays out or is gone.
 Result<void> add_entry(ZipWriter& archive, const fs::path& base, const fs::directory_entry& entry,
                        std::chrono::system_clock::time_point modified) {
     const std::string name = to_valid_utf8(entry.path().filename().string());
     const std::string relative = relative_name(base, entry.path());
     std::error_code error;
     const fs::file_status status = entry.symlink_status(error);
+    if (status.type() == fs::file_type::not_found) {
+        return {};
+    }
     if (error) {
         return fail(error.message());
     }
@@ -181,7 +191,7 @@ Result<void> add_entry(ZipWriter& archive, const fs::path& base, const fs::direc
     }
     Result<std::string> bytes = entry_bytes(base, entry.path(), relative);
     if (!bytes) {
-        return bytes.error();
+        return is_gone(entry.path()) ? Result<void>() : Result<void>(bytes.error());
     }
     return archive.add(
         ZipEntryInfo{.name = relative, .mode = S_IFREG | 0644, .deflate = true, .modified = modified},

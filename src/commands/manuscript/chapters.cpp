@@ -38,44 +38,47 @@ Chapter read_chapter(db::Row& row) {
                    .updated_at = row.text(12)};
 }
 
-/// The steps shared by both create commands: position, file, row.
+/// The steps shared by both create commands: position, file, row. The position is read and its row
+/// inserted in one write transaction, so chapters created at once never share a position.
 Result<Chapter> insert_new_chapter(std::string_view project_id, std::string_view project_path,
                                    const std::string& title, std::string_view body,
                                    const std::optional<std::string>& parent_id,
                                    std::int32_t (*count_words)(std::string_view)) {
-    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<Chapter> {
-        const std::int32_t position = manuscript_detail::next_position(
-            connection, "SELECT MAX(order_index) FROM chapters WHERE project_id = ?1", project_id);
-        const std::string id = new_uuid_v4();
-        const std::string file_path = fmt::format("chapters/{}.md", id);
-        Result<fs::path> target = resolve_project_file(project_path, file_path);
-        if (!target) {
-            return target.error();
-        }
-        if (Result<void> written = atomic_write(*target, fmt::format("# {}\n\n{}", title, body)); !written) {
-            return written.error();
-        }
-        const std::int32_t word_count = count_words(body);
-        const std::string now = now_rfc3339();
-        Result<std::size_t> inserted =
-            connection.execute("INSERT INTO chapters (id, project_id, title, file_path, order_index, "
-                               "parent_id, word_count, status, "
-                               "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                               {id, project_id, title, file_path, position, parent_id, word_count,
-                                status_of_new_chapters, now, now});
-        if (!inserted) {
-            return inserted.error();
-        }
-        return Chapter{.id = id,
-                       .project_id = std::string(project_id),
-                       .title = title,
-                       .file_path = file_path,
-                       .order_index = position,
-                       .parent_id = parent_id,
-                       .word_count = word_count,
-                       .status = std::string(status_of_new_chapters),
-                       .created_at = now,
-                       .updated_at = now};
+    return db::with_project_connection(project_path, [&](db::Connection& connection) {
+        return db::in_write_transaction(connection, [&]() -> Result<Chapter> {
+            const std::int32_t position = manuscript_detail::next_position(
+                connection, "SELECT MAX(order_index) FROM chapters WHERE project_id = ?1", project_id);
+            const std::string id = new_uuid_v4();
+            const std::string file_path = fmt::format("chapters/{}.md", id);
+            Result<fs::path> target = resolve_project_file(project_path, file_path);
+            if (!target) {
+                return target.error();
+            }
+            if (Result<void> written = atomic_write(*target, fmt::format("# {}\n\n{}", title, body));
+                !written) {
+                return written.error();
+            }
+            const std::int32_t word_count = count_words(body);
+            const std::string now = now_rfc3339();
+            Result<std::size_t> inserted = connection.execute(
+                "INSERT INTO chapters (id, project_id, title, file_path, order_index, parent_id, word_count, "
+                "status, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
+                {id, project_id, title, file_path, position, parent_id, word_count, status_of_new_chapters,
+                 now, now});
+            if (!inserted) {
+                return inserted.error();
+            }
+            return Chapter{.id = id,
+                           .project_id = std::string(project_id),
+                           .title = title,
+                           .file_path = file_path,
+                           .order_index = position,
+                           .parent_id = parent_id,
+                           .word_count = word_count,
+                           .status = std::string(status_of_new_chapters),
+                           .created_at = now,
+                           .updated_at = now};
+        });
     });
 }
 

@@ -45,35 +45,39 @@ Result<Scene> create_scene(std::string_view chapter_id, std::string_view project
     if (!trimmed) {
         return trimmed.error();
     }
-    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<Scene> {
-        const std::int32_t position = manuscript_detail::next_position(
-            connection, "SELECT MAX(order_index) FROM scenes WHERE chapter_id = ?1", chapter_id);
-        const std::string id = new_uuid_v4();
-        const std::string file_path = fmt::format("chapters/scenes/{}.md", id);
-        Result<fs::path> target = resolve_project_file(project_path, file_path);
-        if (!target) {
-            return target.error();
-        }
-        if (Result<void> written = atomic_write(*target, fmt::format("## {}\n\n", *trimmed)); !written) {
-            return written.error();
-        }
-        const std::string now = now_rfc3339();
-        Result<std::size_t> inserted = connection.execute(
-            "INSERT INTO scenes (id, chapter_id, project_id, title, order_index, word_count, "
-            "file_path, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-            {id, chapter_id, project_id, *trimmed, position, 0, file_path, now, now});
-        if (!inserted) {
-            return inserted.error();
-        }
-        return Scene{.id = id,
-                     .chapter_id = std::string(chapter_id),
-                     .project_id = std::string(project_id),
-                     .title = std::move(trimmed).value(),
-                     .order_index = position,
-                     .word_count = 0,
-                     .file_path = file_path,
-                     .created_at = now,
-                     .updated_at = now};
+    // The position is read and its row inserted in one write transaction, so scenes created at once never
+    // share a position.
+    return db::with_project_connection(project_path, [&](db::Connection& connection) {
+        return db::in_write_transaction(connection, [&]() -> Result<Scene> {
+            const std::int32_t position = manuscript_detail::next_position(
+                connection, "SELECT MAX(order_index) FROM scenes WHERE chapter_id = ?1", chapter_id);
+            const std::string id = new_uuid_v4();
+            const std::string file_path = fmt::format("chapters/scenes/{}.md", id);
+            Result<fs::path> target = resolve_project_file(project_path, file_path);
+            if (!target) {
+                return target.error();
+            }
+            if (Result<void> written = atomic_write(*target, fmt::format("## {}\n\n", *trimmed)); !written) {
+                return written.error();
+            }
+            const std::string now = now_rfc3339();
+            Result<std::size_t> inserted = connection.execute(
+                "INSERT INTO scenes (id, chapter_id, project_id, title, order_index, word_count, "
+                "file_path, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                {id, chapter_id, project_id, *trimmed, position, 0, file_path, now, now});
+            if (!inserted) {
+                return inserted.error();
+            }
+            return Scene{.id = id,
+                         .chapter_id = std::string(chapter_id),
+                         .project_id = std::string(project_id),
+                         .title = *trimmed,
+                         .order_index = position,
+                         .word_count = 0,
+                         .file_path = file_path,
+                         .created_at = now,
+                         .updated_at = now};
+        });
     });
 }
 

@@ -15,7 +15,8 @@
 namespace vorlith::version_detail {
 
 /// One more than the project's highest version number; 1 when the query fails in any way or the next
-/// number would not fit (not reported).
+/// number would not fit (not reported). Read inside the write transaction that inserts the version, so no
+/// other call takes the same number.
 std::int32_t next_version_number(db::Connection& connection, std::string_view project_id);
 
 /// The project's chapter rows in `order_index` order, each with its file's whole text: "" when the file

@@ -508,7 +508,9 @@ Result<std::vector<std::string>> replace_chapters(db::Connection& connection, st
                                                   std::string_view project_path, const StoredVersion& stored,
                                                   const VersionSnapshot& snapshot,
                                                   const VersionSeams& seams) {
-    Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Deferred);
+    // The write lock is taken before the chapters are read, so the safety version's number stays free and
+    // the chapters it keeps are the ones deleted.
+    Result<db::Transaction> transaction = db::Transaction::begin(connection, db::TransactionKind::Immediate);
     if (!transaction) {
         return transaction.error();
     }

@@ -25,7 +25,10 @@ std::span<const CommandRow> version_command_rows();
 // Every command refuses a project path holding a NUL. Except `restore_version`, each opens the project
 // database on a connection of its own for the call (`db::lend_project_file`). Thread-safe.
 
-/// Takes the next numbered version of the project's chapters (see `take_version`).
+/// Works out the number (one more than the project's highest; 1 when that cannot be read), copies every
+/// chapter row with its file's text in `order_index` order (a file that cannot be read, or a stored path
+/// that leaves the project folder, gives "") and stores one row, all in one write transaction: calls at
+/// once on one project each store their own number.
 Result<Version> create_version(std::string_view project_id, std::string_view project_path,
                                std::string_view description, std::string_view author);
 
@@ -61,24 +64,13 @@ Result<Revision> get_revision_content(std::string_view revision_id, std::string_
 /// "Query returned no rows"; a stored path that leaves the project folder is refused before any write.
 Result<void> restore_revision(std::string_view revision_id, std::string_view project_path);
 
-/// The seams of the version commands; the rows use the defaults, tests pass their own.
+/// The seams of a restore; the row uses the defaults, tests pass their own.
 struct VersionSeams {
-    /// Runs in `take_version` between working out the number and reading the chapters.
-    std::function<void()> after_number = [] {
-    };
     /// Writes one new chapter or scene file during a restore.
     std::function<Result<void>(const std::filesystem::path&, std::string_view)> write_chapter = atomic_write;
 };
 
-/// Works out the number (one more than the project's highest; 1 when that cannot be read), copies every
-/// chapter row with its file's text in `order_index` order (a file that cannot be read, or a stored path
-/// that leaves the project folder, gives ""), and stores one row. Two calls that meet on one number store
-/// one row; the other fails on the table's uniqueness.
-Result<Version> take_version(std::string_view project_id, std::string_view project_path,
-                             std::string_view description, std::string_view author,
-                             const VersionSeams& seams);
-
-/// In one transaction on the project's shared connection: writes each snapshot chapter to a new file
+/// In one write transaction on the project's shared connection: writes each snapshot chapter to a new file
 /// "chapters/{new id}.md" and inserts its row. A snapshot chapter whose `chapter_id` is a chapter of the
 /// project takes over that chapter's scenes, revisions and everything else that refers to it, its comments,
 /// parent, status, point of view, labels and colour, and the text it replaces becomes a revision "Before

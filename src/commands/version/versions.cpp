@@ -28,41 +28,39 @@ VersionSummary read_summary(db::Row& row) {
 
 } // namespace
 
-Result<Version> take_version(std::string_view project_id, std::string_view project_path,
-                             std::string_view description, std::string_view author,
-                             const VersionSeams& seams) {
+Result<Version> create_version(std::string_view project_id, std::string_view project_path,
+                               std::string_view description, std::string_view author) {
     Result<db::LentConnection> lent = version_detail::open_for_call(project_path);
     if (!lent) {
         return lent.error();
     }
     db::Connection& connection = **lent;
-    const std::int32_t number = version_detail::next_version_number(connection, project_id);
-    seams.after_number();
-    Result<std::vector<ChapterSnapshot>> chapters =
-        version_detail::snapshot_chapters(connection, project_id, project_path);
-    if (!chapters) {
-        return chapters.error();
-    }
-    Result<std::string> snapshot = write_snapshot(VersionSnapshot{.chapters = std::move(chapters).value()});
-    if (!snapshot) {
-        return snapshot.error();
-    }
-    Version version{.id = new_uuid_v4(),
-                    .project_id = std::string(project_id),
-                    .version_number = number,
-                    .description = std::string(description),
-                    .author = std::string(author),
-                    .created_at = now_rfc3339(),
-                    .snapshot_data = std::move(snapshot).value()};
-    if (Result<void> inserted = version_detail::insert_version(connection, version); !inserted) {
-        return inserted.error();
-    }
-    return version;
-}
-
-Result<Version> create_version(std::string_view project_id, std::string_view project_path,
-                               std::string_view description, std::string_view author) {
-    return take_version(project_id, project_path, description, author, {});
+    // The number, the chapters it copies and its row belong to one moment: no other call takes a number
+    // or changes a chapter row in between.
+    return db::in_write_transaction(connection, [&]() -> Result<Version> {
+        const std::int32_t number = version_detail::next_version_number(connection, project_id);
+        Result<std::vector<ChapterSnapshot>> chapters =
+            version_detail::snapshot_chapters(connection, project_id, project_path);
+        if (!chapters) {
+            return chapters.error();
+        }
+        Result<std::string> snapshot =
+            write_snapshot(VersionSnapshot{.chapters = std::move(chapters).value()});
+        if (!snapshot) {
+            return snapshot.error();
+        }
+        Version version{.id = new_uuid_v4(),
+                        .project_id = std::string(project_id),
+                        .version_number = number,
+                        .description = std::string(description),
+                        .author = std::string(author),
+                        .created_at = now_rfc3339(),
+                        .snapshot_data = std::move(snapshot).value()};
+        if (Result<void> inserted = version_detail::insert_version(connection, version); !inserted) {
+            return inserted.error();
+        }
+        return version;
+    });
 }
 
 Result<std::vector<VersionSummary>> get_versions(std::string_view project_id, std::string_view project_path) {

@@ -20,6 +20,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <sys/socket.h>
 #include <vector>
 
 namespace vorlith::platform {
@@ -449,9 +450,10 @@ struct Devhost::Impl final : AppHandle {
             return new httplib::ThreadPool(server_threads);
         };
         // Without SO_REUSEPORT (httplib's default sets it) a second host cannot share a port that is taken.
-        server.set_socket_options([](socket_t socket) {
+        server.set_socket_options([this](socket_t socket) {
             const int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            bound_socket = socket;
         });
         // A reply goes out at once: Nagle's wait for the client's delayed ACK would add tens of milliseconds.
         server.set_tcp_nodelay(true);
@@ -481,6 +483,8 @@ struct Devhost::Impl final : AppHandle {
     std::string plugin_error;
     std::mutex main_thread;
     httplib::Server server;
+    /// The socket the last bind made, until it listens.
+    socket_t bound_socket = INVALID_SOCKET;
 };
 
 Devhost::Devhost(const Context& context, Dispatcher& dispatcher, StateRegistry state, std::string token,
@@ -502,6 +506,10 @@ Result<int> Devhost::bind(int port) {
     if (bound < 0) {
         return fail(fmt::format("cannot listen on 127.0.0.1:{}", port));
     }
+    // The library listens with a queue of 5 connections: callers that connect at once beyond that lose
+    // their handshake and wait a second or more to retry, long enough for the request to time out. Listening
+    // again widens the queue.
+    ::listen(m_impl->bound_socket, SOMAXCONN);
     m_impl->origin = fmt::format("http://127.0.0.1:{}", bound);
     return bound;
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
+#include <numeric>
+#include <optional>
 #include <thread>
 
 namespace vorlith {
@@ -206,22 +209,32 @@ TEST_F(Versions, AStoredSnapshotThatDoesNotReadIsListedWithZeroCounts) {
     EXPECT_FALSE(error("get_versions", {{"projectId", project_id}, {"projectPath", project_path}}).empty());
 }
 
-TEST_F(Versions, TwoTakesThatMeetOnOneNumberStoreOne) {
-    std::latch both_numbered(2);
-    const VersionSeams seams{.after_number = [&] {
-        both_numbered.arrive_and_wait();
-    }};
-    Result<Version> results[2] = {fail("not run"), fail("not run")};
-    std::thread other([&] { results[1] = take_version(project_id, project_path, "b", "B", seams); });
-    results[0] = take_version(project_id, project_path, "a", "A", seams);
-    other.join();
-    const bool first_stored = static_cast<bool>(results[0]);
-    const Result<Version>& refused = results[first_stored ? 1 : 0];
-    EXPECT_TRUE(results[first_stored ? 0 : 1]);
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message,
-              "UNIQUE constraint failed: versions.project_id, versions.version_number");
-    EXPECT_EQ(numbers(), (std::vector<std::int32_t>{1}));
+TEST_F(Versions, TakesAtOnceEachStoreTheirOwnNumber) {
+    chapter_with("One", "# One\n\nwords", 1);
+    constexpr int takes = 16;
+    std::latch start(takes);
+    std::vector<std::optional<Result<Version>>> results(takes);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < takes; ++index) {
+        threads.emplace_back([&, index] {
+            start.arrive_and_wait();
+            results[index].emplace(create_version(project_id, project_path, "draft", "Ann"));
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::vector<std::int32_t> answered;
+    for (const std::optional<Result<Version>>& result : results) {
+        ASSERT_TRUE(*result) << result->error().message;
+        answered.push_back((*result)->version_number);
+    }
+    std::sort(answered.begin(), answered.end());
+    std::vector<std::int32_t> expected(takes);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(answered, expected);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(numbers(), expected);
 }
 
 } // namespace
