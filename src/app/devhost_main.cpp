@@ -8,6 +8,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 #include "db/sqlite.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials/credentials.hpp"
 #include "platform/crypto.hpp"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
-    Dispatcher dispatcher(command_families(), runtime);
+    Dispatcher dispatcher(command_families(), runtime, diagnostics_sink());
     platform::StateRegistry state;
     manage_shared_states(state);
     if (options->smtp_ca_file) {
