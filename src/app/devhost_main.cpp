@@ -8,6 +8,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 #include "db/sqlite.hpp"
+#include "diagnostics/logger.hpp"
 #include "diagnostics/report_sink.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials/credentials.hpp"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vorlith-devhost [--port N] [--smtp-ca-file PATH]\n";
         return 2;
     }
+    // The program's log lines, on standard error only: the host keeps no log file and sends no report.
+    (void)install_to_standard_error();
     Result<platform::Context> context = platform::generate_context();
     if (!context) {
         std::cerr << "vorlith-devhost: " << context.error().message << "\n";
