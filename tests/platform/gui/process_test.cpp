@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 TEST(ProcessPlugin, RestartRunsTheFileNowAtTheProgramsPath) {
     TempFolder install;
     const fs::path program = install.path() / "vorlith";
-    fs::copy_file(VORLITH_BINARY, program);
+    copy_program(VORLITH_BINARY, program);
     WebDriverSession driver(program.string());
     driver.wait_for_page("vorlith://localhost/index.html");
     const pid_t pid = driver.application_pid();
@@ -23,7 +23,7 @@ TEST(ProcessPlugin, RestartRunsTheFileNowAtTheProgramsPath) {
 
     // An update writes the new program beside the old one and renames it over it.
     const fs::path update = install.path() / "vorlith.new";
-    fs::copy_file(VORLITH_BINARY, update);
+    copy_program(VORLITH_BINARY, update);
     fs::rename(update, program);
     ASSERT_NE(inode_of(running), inode_of(program)) << "the old program still runs the replaced file";
     post_from_page(driver, "plugin:process|restart");

@@ -41,8 +41,8 @@ TEST(Update, ASignedNewerBuildIsInstalledAndStartedAfterThePendingEditIsSaved) {
     TempFolder signing;
     const fs::path program = install.path() / "vorlith";
     const fs::path package = signing.path() / "vorlith";
-    fs::copy_file(VORLITH_TEST_BUILD_BINARY, program);
-    fs::copy_file(VORLITH_TEST_BUILD_BINARY, package);
+    copy_program(VORLITH_TEST_BUILD_BINARY, program);
+    fs::copy_file(program, package);
     UpdateServer server;
     server.set_manifest(server.manifest_for("0.1.3", minisign(package, test_update_key("key"), false)));
     server.set_package(file_text(package));

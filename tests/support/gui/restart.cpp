@@ -17,6 +17,10 @@ ino_t inode_of(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
+void copy_program(const std::filesystem::path& from, const std::filesystem::path& to) {
+    run_tool({"strip", "--strip-debug", "-o", to.string(), from.string()});
+}
+
 bool wait_for_restart(pid_t pid, const std::filesystem::path& program) {
     const std::filesystem::path running = "/proc/" + std::to_string(pid) + "/exe";
     const std::vector<std::string> window{"Vorlith — Novel Writing Software"};
