@@ -106,7 +106,7 @@ TEST_F(NativeMenu, ThePageSeesKeysBeforeTheAccelerators) {
         const check = () => letters().length >= 4 || Date.now() > deadline ? done(letters()) : setTimeout(check, 10);
         check();
     )js",
-                                          json::array({std::chrono::milliseconds(wait_limit).count()}));
+                                           json::array({std::chrono::milliseconds(wait_limit).count()}));
     EXPECT_EQ(keys, json::array({"b", "f", "c", "b"}));
 }
 

@@ -24,7 +24,8 @@ void post_from_page(WebDriverSession& driver, const std::string& cmd) {
 }
 
 json recorded_events(WebDriverSession& driver, std::size_t count) {
-    const json events = driver.execute_async(R"js(
+    const json events =
+        driver.execute_async(R"js(
         const [count, limit, done] = arguments;
         const deadline = Date.now() + limit;
         const check = () => {
@@ -36,7 +37,7 @@ json recorded_events(WebDriverSession& driver, std::size_t count) {
         };
         check();
     )js",
-                                             json::array({count, std::chrono::milliseconds(wait_limit).count()}));
+                             json::array({count, std::chrono::milliseconds(wait_limit).count()}));
     json parsed = json::parse(events.get<std::string>());
     if (parsed.size() < count) {
         throw std::runtime_error("the page received only " + parsed.dump());

@@ -25,7 +25,8 @@ bool wait_for_restart(pid_t pid, const std::filesystem::path& program) {
     const std::filesystem::path running = "/proc/" + std::to_string(pid) + "/exe";
     const std::vector<std::string> window{"Vorlith — Novel Writing Software"};
     return eventually([&] {
-        return is_running(pid) && inode_of(running) == inode_of(program) && top_level_window_titles() == window;
+        return is_running(pid) && inode_of(running) == inode_of(program) &&
+               top_level_window_titles() == window;
     });
 }
 

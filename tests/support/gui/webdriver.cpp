@@ -15,7 +15,8 @@ namespace vorlith::testing {
 
 namespace {
 
-// A script that waits in the page (`wait_until`) may run for the whole wait, and its answer takes longer still.
+// A script that waits in the page (`wait_until`) may run for the whole wait, and its answer takes longer
+// still.
 constexpr auto script_limit = wait_limit + std::chrono::seconds(30);
 constexpr auto answer_limit = script_limit + std::chrono::seconds(30);
 constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";

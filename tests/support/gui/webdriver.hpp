@@ -17,8 +17,8 @@ class Client;
 
 namespace vorlith::testing {
 
-/// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test together with
-/// every program it started (which would otherwise outlive the test's display).
+/// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test together
+/// with every program it started (which would otherwise outlive the test's display).
 class WebDriverSession {
 public:
     /// Starts the driver and a session of `binary`, with `environment` added to the application's own;
