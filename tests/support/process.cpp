@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/process.hpp"
 
+#include "support/wait.hpp"
 #include "utils/process.hpp"
 
 #include <fcntl.h>
@@ -213,6 +214,17 @@ void terminate(pid_t pid) {
     }
     kill(pid, SIGTERM);
     wait_for_exit(pid);
+}
+
+void end_process(pid_t pid) {
+    constexpr auto term_limit = std::chrono::seconds(30);
+    if (pid <= 0 || kill(pid, SIGTERM) != 0) {
+        return;
+    }
+    if (!eventually([&] { return !is_running(pid); }, term_limit)) {
+        kill(pid, SIGKILL);
+        eventually([&] { return !is_running(pid); });
+    }
 }
 
 int wait_for_exit(pid_t pid) {

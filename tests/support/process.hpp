@@ -57,6 +57,10 @@ bool is_running(pid_t pid);
 /// Ends a process with SIGTERM and reaps it.
 void terminate(pid_t pid);
 
+/// Ends a process that is not a child of ours (one a driver started) with SIGTERM, or SIGKILL when it has
+/// not ended in time, and returns once it is gone.
+void end_process(pid_t pid);
+
 /// Waits for a process to end and returns its exit status (-1 when a signal ended it).
 int wait_for_exit(pid_t pid);
 
