@@ -7,9 +7,9 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
-# Browser test workers run at once, each test file with its own devhost, browser and keyring; three at once
-# made timing-sensitive tests flaky.
-E2E_SHARDS ?= 2
+# Browser test workers run at once, each test file with its own devhost, browser and keyring: one for every
+# two cores, at least two.
+E2E_SHARDS ?= $(shell echo $$(( $(JOBS) / 2 > 2 ? $(JOBS) / 2 : 2 )))
 
 .PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e run \
 	bench fuzz fuzz-build fuzz-smoke clean
@@ -43,7 +43,7 @@ commands-check: build
 # The interface's cross-check and the browser tests run the programs of this build folder.
 test-frontend: commands-check
 	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx depcruise src && npx prettier --check . && \
-		VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run
+		VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run --maxWorkers=$(JOBS)
 
 test-e2e: build
 	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost ../../scripts/run-e2e $(E2E_SHARDS)
@@ -66,6 +66,7 @@ fuzz-smoke: fuzz-build
 	./scripts/run-fuzz $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_SEED)
 
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benches
 	./scripts/run-benches $(BUILD_DIR)
 
 clean:

@@ -5,6 +5,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 
+#include "diagnostics/report_sink.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
 
@@ -74,7 +75,7 @@ int main() {
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {backup_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const json args = {{"projectPath", project.string()},
                        {"projectName", "Novel"},
                        {"destDir", (folder / "backups").string()},

@@ -9,6 +9,7 @@
 #include "core/runtime.hpp"
 #include "db/sqlite.hpp"
 
+#include "diagnostics/report_sink.hpp"
 #include "support/timing.hpp"
 
 #include <fmt/format.h>
@@ -134,7 +135,7 @@ int main() {
     }
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {chat_history_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const json args = {{"projectPath", project_path}, {"chatId", chat->id}};
     std::size_t messages = 0;
     const auto command = [&](int) {

@@ -3,6 +3,7 @@
 // same operation measured in the same run. Target: under 1 µs added per call.
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 
 #include <fmt/format.h>
 
@@ -51,7 +52,7 @@ template <class Call> double median_ns_per_call(Call&& call) {
 int main() {
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {rows};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const json args = {{"chapterId", "3f0c2a4e-9a51-4a43-8d0b-5c6f2b1e7d90"},
                        {"projectPath", "/home/writer/Documents/The Long Winter.manuscript"},
                        {"content", "# Chapter One\n\nIt was the coldest winter anyone remembered.\n\n"}};

@@ -7,6 +7,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 
+#include "diagnostics/report_sink.hpp"
 #include "support/book.hpp"
 #include "support/epub_readback.hpp"
 #include "support/process.hpp"
@@ -36,7 +37,7 @@ int main() {
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {publishing_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(), markdown_bytes);
     const std::vector<std::string> pandoc = {
         "pandoc", "-f", "markdown", "-o", (folder / "book.epub").string(), source};

@@ -10,6 +10,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 
+#include "diagnostics/report_sink.hpp"
 #include "support/book.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
@@ -49,7 +50,7 @@ void measure(const std::filesystem::path& folder, const char* name, const char* 
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[2] = {export_command_rows(), publishing_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     fmt::print("{}: {} chapters, {} bytes of Markdown\n", name, book.chapter_texts.size(), markdown_bytes);
     const std::vector<std::string> chromium = {"chromium",
                                                "--headless",

@@ -6,6 +6,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 
+#include "diagnostics/report_sink.hpp"
 #include "support/book.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
@@ -41,7 +42,7 @@ int main() {
 
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {export_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const json args = {{"projectId", book.id}, {"projectPath", book.path}, {"projectName", "Book"}};
     fmt::print("the book: {} chapters, {} bytes of Markdown\n", book.chapter_texts.size(), markdown_bytes);
     for (const Format format : {Format{"export_markdown", "markdown", false},

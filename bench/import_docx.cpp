@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The DOCX import of the 150,000-word book as pandoc writes it: extract_docx beside pandoc's own reading of
 // the same file (`pandoc -f docx -t plain`), measured in the same run. Target: at most 1/10 of pandoc's time.
-#include "utils/document_parser/docx.hpp"
+#include "formats/docx.hpp"
 
 #include "support/book.hpp"
 #include "support/process.hpp"

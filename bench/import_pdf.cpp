@@ -2,10 +2,10 @@
 // The PDF import (extract_pdf: qpdf, the glyph corrections, the page-text helper and the clean-up) over a
 // 150,000-word book as groff typesets it, beside pdftotext reading the same file in the same run. Target: at
 // most 1.5 times pdftotext's time, with the text the clean-up makes of pdftotext's own page text.
+#include "formats/pdf_cleanup.hpp"
+#include "formats/pdf_import.hpp"
 #include "support/groff_book.hpp"
 #include "support/timing.hpp"
-#include "utils/document_parser/pdf_cleanup.hpp"
-#include "utils/document_parser/pdf_import.hpp"
 
 #include <fmt/format.h>
 

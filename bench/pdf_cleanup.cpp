@@ -3,7 +3,7 @@
 // running head, page numbers, hyphenation) and pdftotext reads it back: clean_pdf_text over that page text,
 // beside pdftotext producing it from the PDF in the same run. Target: at most 0.3 of pdftotext's time, so
 // that the clean-up never dominates an import.
-#include "utils/document_parser/pdf_cleanup.hpp"
+#include "formats/pdf_cleanup.hpp"
 #include "support/groff_book.hpp"
 #include "support/timing.hpp"
 

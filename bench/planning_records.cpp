@@ -6,6 +6,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 #include "db/sqlite.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/timing.hpp"
 #include "utils/time.hpp"
 
@@ -87,7 +88,7 @@ int main() {
     const std::filesystem::path folder = bench::make_temp_folder();
     const std::string project_path = (folder / "book").string();
     Runtime runtime{2, 1};
-    Dispatcher dispatcher{command_families(), runtime};
+    Dispatcher dispatcher{command_families(), runtime, diagnostics_sink()};
     const Reply project = dispatcher.call("create_project", json{{"name", "Bench"}, {"path", project_path}});
     require(project.ok, "create_project");
     const std::string project_id = project.value["id"];
@@ -121,7 +122,7 @@ int main() {
         return listed.value.dump().size();
     };
     const std::span<const CommandRow> empty_family[] = {empty_rows};
-    Dispatcher empty_dispatcher{empty_family, runtime};
+    Dispatcher empty_dispatcher{empty_family, runtime, diagnostics_sink()};
     const auto empty_calls = [&] {
         for (int move = 0; move < moves; ++move) {
             require(empty_dispatcher.call("bench_empty_async", json::object()).ok, "bench_empty_async");

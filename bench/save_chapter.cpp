@@ -12,6 +12,7 @@
 #include "core/runtime.hpp"
 #include "utils/fs_atomic.hpp"
 
+#include "diagnostics/report_sink.hpp"
 #include "support/timing.hpp"
 
 #include <fmt/format.h>
@@ -83,7 +84,7 @@ int main() {
     }
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {manuscript_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const std::string texts[2] = {chapter_text(0), chapter_text(1)};
     const auto save = [&](int i) {
         return dispatcher

@@ -6,6 +6,7 @@
 #include "commands/project.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "utils/fs_atomic.hpp"
 
 #include <fmt/format.h>
@@ -84,7 +85,7 @@ int main() {
     }
     Runtime runtime(1, 1);
     std::span<const CommandRow> families[1] = {manuscript_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     for (const char* word : {"the", "quillwort"}) {
         const json args = {{"projectId", project->id},
                            {"projectPath", project_path},

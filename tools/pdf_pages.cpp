@@ -4,7 +4,7 @@
 // count. The PDF import runs it as a process of its own, so that a reader that crashes or hangs on a page
 // costs that page and never the application.
 
-#include "utils/document_parser/pdf_page_stream.hpp"
+#include "formats/pdf_page_stream.hpp"
 #include "utils/process.hpp"
 
 #include <poppler/cpp/poppler-document.h>

@@ -3,9 +3,9 @@
 // licence lines at both ends, non-ASCII letters and "&" to escape. extract_epub beside pandoc's own reading
 // of the same file (`pandoc -f epub -t plain`), measured in the same run. Target: at most 1/10 of pandoc's
 // time. (No "<" in the text: pandoc's Markdown reader takes minutes over many of them.)
+#include "formats/epub.hpp"
 #include "support/process.hpp"
 #include "support/timing.hpp"
-#include "utils/document_parser/epub.hpp"
 
 #include <fmt/format.h>
 

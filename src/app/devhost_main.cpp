@@ -8,6 +8,8 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 #include "db/sqlite.hpp"
+#include "diagnostics/logger.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials/credentials.hpp"
 #include "platform/crypto.hpp"
@@ -79,13 +81,15 @@ int main(int argc, char** argv) {
         std::cerr << "usage: vorlith-devhost [--port N] [--smtp-ca-file PATH]\n";
         return 2;
     }
+    // The program's log lines, on standard error only: the host keeps no log file and sends no report.
+    (void)install_to_standard_error();
     Result<platform::Context> context = platform::generate_context();
     if (!context) {
         std::cerr << "vorlith-devhost: " << context.error().message << "\n";
         return 1;
     }
     Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
-    Dispatcher dispatcher(command_families(), runtime);
+    Dispatcher dispatcher(command_families(), runtime, diagnostics_sink());
     platform::StateRegistry state;
     manage_shared_states(state);
     if (options->smtp_ca_file) {

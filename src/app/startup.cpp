@@ -11,6 +11,7 @@
 #include "db/sqlite.hpp"
 #include "diagnostics/logger.hpp"
 #include "diagnostics/panic.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "platform/context.hpp"
 #include "platform/credentials/credentials.hpp"
 #include "platform/gtk/application.hpp"
@@ -148,7 +149,7 @@ int run() {
         .plugin(platform::credentials_plugin());
     manage_shared_states(builder);
     Runtime runtime(std::max(2U, std::thread::hardware_concurrency()), blocking_workers);
-    Dispatcher dispatcher(command_families(), runtime);
+    Dispatcher dispatcher(command_families(), runtime, diagnostics_sink());
     builder.on_window_event(handle_window_event).setup(setup_app).invoke_handler(dispatcher);
 
     platform::Context context = build_context();

@@ -2,8 +2,6 @@
 #include "core/dispatch.hpp"
 
 #include "core/runtime.hpp"
-#include "diagnostics/logger.hpp"
-#include "diagnostics/panic.hpp"
 
 #include <fmt/format.h>
 
@@ -186,18 +184,19 @@ Reply reply_from(Result<json> result) {
 }
 
 void run_guarded(std::string_view name, const std::function<void()>& work,
-                 const std::function<void(std::string message)>& answer_error) {
-    // A panic was reported when it was raised; anything else thrown is logged as an error.
+                 const std::function<void(std::string message)>& answer_error, const ReportSink& sink) {
+    // A panic was reported when it was raised; anything else thrown is reported as an error.
     try {
         work();
-    } catch (const Panic& failure) {
-        answer_error(failure.what());
     } catch (const std::exception& error) {
-        log_error("command {} threw: {}", name, error.what());
+        if (!sink.reported(error)) {
+            sink.error(fmt::format("command {} threw: {}", name, error.what()),
+                       std::source_location::current());
+        }
         answer_error(error.what());
     } catch (...) {
         const std::string message = fmt::format("command {} failed", name);
-        log_error("{}", message);
+        sink.error(message, std::source_location::current());
         answer_error(message);
     }
 }
@@ -220,8 +219,9 @@ Result<Args> decode_arguments(const CommandRow& row, const Body& body) {
     return Args(std::move(values));
 }
 
-Dispatcher::Dispatcher(std::span<const std::span<const CommandRow>> families, Runtime& runtime)
-    : m_runtime(runtime) {
+Dispatcher::Dispatcher(std::span<const std::span<const CommandRow>> families, Runtime& runtime,
+                       ReportSink sink)
+    : m_runtime(runtime), m_sink(std::move(sink)) {
     for (std::span<const CommandRow> family : families) {
         for (const CommandRow& row : family) {
             // Names outside the length window can never be called; the table must not hold one.
@@ -259,7 +259,8 @@ void Dispatcher::run_row(const CommandRow& row, const Invocation& invocation) co
         row.name, [&] { invocation.respond(reply_from(row.run(*args, context))); },
         [&](std::string message) {
             invocation.respond(Reply{false, json(std::move(message))});
-        });
+        },
+        m_sink);
 }
 
 bool Dispatcher::dispatch_command(Invocation invocation) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/command_table.hpp"
+#include "core/report_sink.hpp"
 
 #include <array>
 #include <cstdint>
@@ -60,11 +61,11 @@ std::string command_not_found_message(std::string_view name);
 /// The reply of an operation's result: its value resolves the call, its error text rejects it.
 Reply reply_from(Result<json> result);
 
-/// Runs `work` for the command `name` so that no exception leaves it: a panic (reported when it was raised)
-/// answers its text through `answer_error`, any other exception is logged as an error first, and one that
-/// is no `std::exception` answers "command {name} failed".
+/// Runs `work` for the command `name` so that no exception leaves it: a failure `sink` counts as reported
+/// (a panic) answers its text through `answer_error`, any other exception is reported to `sink` as an error
+/// first, and one that is no `std::exception` answers "command {name} failed".
 void run_guarded(std::string_view name, const std::function<void()>& work,
-                 const std::function<void(std::string message)>& answer_error);
+                 const std::function<void(std::string message)>& answer_error, const ReportSink& sink);
 
 /// Decodes a row's keys from a body in the row's order; the first failing key gives the argument error.
 Result<Args> decode_arguments(const CommandRow& row, const Body& body);
@@ -72,8 +73,9 @@ Result<Args> decode_arguments(const CommandRow& row, const Body& body);
 /// Matches command names against the table and runs the rows, synchronously or on the worker pool.
 class Dispatcher {
 public:
-    /// `families` are the rows each command family registers; `runtime` runs asynchronous rows.
-    Dispatcher(std::span<const std::span<const CommandRow>> families, Runtime& runtime);
+    /// `families` are the rows each command family registers; `runtime` runs asynchronous rows; `sink`
+    /// hears what a row throws.
+    Dispatcher(std::span<const std::span<const CommandRow>> families, Runtime& runtime, ReportSink sink);
 
     /// The row whose name equals `name` exactly, or null.
     const CommandRow* find(std::string_view name) const;
@@ -99,6 +101,7 @@ private:
 
     std::array<std::vector<const CommandRow*>, longest_name - shortest_name + 1> m_rows_by_length;
     Runtime& m_runtime;
+    ReportSink m_sink;
 };
 
 } // namespace vorlith

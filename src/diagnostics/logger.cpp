@@ -193,6 +193,19 @@ std::optional<std::filesystem::path> log_file_path() {
     return *data / "logs" / "vorlith.log";
 }
 
+namespace {
+
+/// Registers `logger` as the process's logger, passing records of level Info and more severe.
+Result<void> register_backend_logger(BackendLogger& logger) {
+    Result<void> registered = set_logger(logger);
+    if (registered) {
+        set_max_log_level(LogLevel::Info);
+    }
+    return registered;
+}
+
+} // namespace
+
 Result<void> install() {
     static std::mutex installing;
     static BackendLogger* installed = nullptr;
@@ -204,11 +217,12 @@ Result<void> install() {
     start_error_forwarder(reports);
     // The logger lives for the whole run: it holds the sending side, so the queue never closes.
     installed = new BackendLogger(log_file_path(), reports);
-    Result<void> registered = set_logger(*installed);
-    if (registered) {
-        set_max_log_level(LogLevel::Info);
-    }
-    return registered;
+    return register_backend_logger(*installed);
+}
+
+Result<void> install_to_standard_error() {
+    static BackendLogger logger(std::nullopt, nullptr);
+    return register_backend_logger(logger);
 }
 
 } // namespace vorlith

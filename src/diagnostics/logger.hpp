@@ -153,4 +153,8 @@ std::optional<std::filesystem::path> log_file_path();
 /// successful one changes nothing. Fails when another logger is already registered. Thread-safe.
 Result<void> install();
 
+/// Installs a `BackendLogger` that writes to standard error only: no log file, no crash reports. For the
+/// test host, whose tests read the lines the program logs. Fails when a logger is already registered.
+Result<void> install_to_standard_error();
+
 } // namespace vorlith

@@ -5,6 +5,7 @@
 
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST(CloseGuard, ExitRequests) {
 TEST(CloseGuard, ForceCloseWindowAllowsOneCloseAndAsksTheWindow) {
     Runtime runtime(1, 1);
     const std::span<const CommandRow> families[] = {close_guard_command_rows()};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     FakeApp app;
 
     const Reply done = dispatcher.call("force_close_window", json::object(), &app, &app.window);

@@ -4,6 +4,7 @@
 #include "app/command_families.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/fake_app.hpp"
 #include "support/temp_folder.hpp"
 
@@ -150,7 +151,7 @@ protected:
     AudioState audio{limit};
     testing::FakeApp app;
     Runtime runtime{2, 1};
-    Dispatcher dispatcher{command_families(), runtime};
+    Dispatcher dispatcher{command_families(), runtime, diagnostics_sink()};
 };
 
 template <class Sample> std::string raw_bytes(const std::vector<Sample>& samples) {
@@ -216,7 +217,7 @@ TEST_F(AudioDeviceTest, MissingDeviceAndNothingRecorded) {
 
 TEST(AudioRows, RefuseWithoutTheRecorderState) {
     Runtime runtime{1, 1};
-    Dispatcher dispatcher(command_families(), runtime);
+    Dispatcher dispatcher(command_families(), runtime, diagnostics_sink());
     const Reply reply = dispatcher.call("audio_is_recording", RawBytes{{1, 2, 3}});
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.value, json("the audio recorder is not registered"));

@@ -5,6 +5,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 #include "diagnostics/crash_report.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/fake_service.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
 
     FakeService service;
     Runtime runtime{2, 1};
-    Dispatcher dispatcher{command_families(), runtime};
+    Dispatcher dispatcher{command_families(), runtime, diagnostics_sink()};
 };
 
 TEST_F(ReportCrashTest, FillsNativeDefaultsAndSendsWithoutToken) {

@@ -3,6 +3,7 @@
 
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/fake_app.hpp"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(Bind, EachValueReachesItsParameterAndResultsBecomeReplies) {
     };
     const std::span<const CommandRow> families[] = {rows};
     Runtime runtime{1, 1};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     testing::FakeApp app;
 
     const Reply echoed = dispatcher.call(

@@ -8,8 +8,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <source_location>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace vorlith {
 namespace {
@@ -39,6 +43,38 @@ Result<json> fails(const Args&, const CommandContext&) {
 Result<json> throws(const Args&, const CommandContext&) {
     throw std::runtime_error("boom");
 }
+
+/// A failure that was reported when it was raised, as a panic is.
+class Reported : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Result<json> throws_reported(const Args&, const CommandContext&) {
+    throw Reported("order broken");
+}
+
+Result<json> throws_no_exception(const Args&, const CommandContext&) {
+    throw 7;
+}
+
+/// A sink that keeps the error lines and the files they were written in; `Reported` counts as reported.
+struct RecordingSink {
+    std::vector<std::string> lines;
+    std::vector<std::string> files;
+
+    ReportSink sink() {
+        return ReportSink{.error =
+                              [this](std::string_view line, const std::source_location& where) {
+                                  lines.emplace_back(line);
+                                  files.emplace_back(where.file_name());
+                              },
+                          .reported =
+                              [](const std::exception& failure) {
+                                  return dynamic_cast<const Reported*>(&failure) != nullptr;
+                              }};
+    }
+};
 
 // Blocks its task until the test releases it, to show that async calls are answered independently.
 std::mutex gate_mutex;
@@ -81,6 +117,8 @@ const CommandRow test_rows[] = {
     {.name = "force_close_window", .context = {ContextItem::App, ContextItem::Window}, .run = no_keys},
     {.name = "failing_command", .run = fails},
     {.name = "throwing_command", .run = throws},
+    {.name = "reported_command", .run = throws_reported},
+    {.name = "odd_throw_command", .run = throws_no_exception},
     {.name = "get_acts",
      .mode = CommandMode::Async,
      .args = {{"label", ArgType::Text}},
@@ -93,13 +131,16 @@ class DispatcherTest : public ::testing::Test {
 protected:
     Runtime runtime{2, 1};
     std::span<const CommandRow> families[1] = {test_rows};
+    RecordingSink reports;
+    ReportSink sink = reports.sink();
 };
 
 TEST(DispatcherTable, RejectsRowNamesOutsideTheLengthWindow) {
     Runtime runtime{1, 1};
     const CommandRow too_long[] = {{.name = "abcdefghijklmnopqrstuvwxyzabcd", .run = no_keys}};
     std::span<const CommandRow> families[1] = {too_long};
-    EXPECT_DEATH(Dispatcher(families, runtime), "");
+    RecordingSink reports;
+    EXPECT_DEATH(Dispatcher(families, runtime, reports.sink()), "");
 }
 
 struct DecodeCase {
@@ -114,7 +155,8 @@ TEST(DispatcherDecode, TableOfCases) {
     Runtime runtime{1, 1};
     const CommandRow rows[] = {test_rows[0], test_rows[1], test_rows[2]};
     std::span<const CommandRow> families[1] = {rows};
-    Dispatcher dispatcher(families, runtime);
+    RecordingSink reports;
+    Dispatcher dispatcher(families, runtime, reports.sink());
     const std::string good_tail = R"("ratio": 1.5, "tags": ["a"])";
     const DecodeCase cases[] = {
         {"empty object names the first key", "get_chapters", "{}", false,
@@ -178,7 +220,7 @@ TEST(DispatcherDecode, TableOfCases) {
 }
 
 TEST_F(DispatcherTest, BytesPayloadFailsTheFirstKeyButNotKeylessRows) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     const Reply keyed = dispatcher.call("get_chapters", RawBytes{{1, 2, 3}});
     EXPECT_FALSE(keyed.ok);
     EXPECT_EQ(keyed.value,
@@ -188,7 +230,7 @@ TEST_F(DispatcherTest, BytesPayloadFailsTheFirstKeyButNotKeylessRows) {
 }
 
 TEST_F(DispatcherTest, NamesMatchExactly) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     for (const char* name : {"Get_Chapters", "get_chapter", "getChapters", "get_chapters ", " get_chapters",
                              "get_chaptersX", "", "get_ac", "abcdefghijklmnopqrstuvwxyzabcd"}) {
         SCOPED_TRACE(name);
@@ -206,7 +248,7 @@ TEST_F(DispatcherTest, NamesMatchExactly) {
 }
 
 TEST_F(DispatcherTest, OperationErrorsAndExceptionsBecomeErrorStrings) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     const Reply failed = dispatcher.call("failing_command", json::object());
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.value, json("disk full"));
@@ -215,8 +257,35 @@ TEST_F(DispatcherTest, OperationErrorsAndExceptionsBecomeErrorStrings) {
     EXPECT_EQ(thrown.value, json("boom"));
 }
 
+TEST_F(DispatcherTest, WhatARowThrowsIsReportedToTheSinkOnce) {
+    Dispatcher dispatcher(families, runtime, sink);
+    const struct {
+        const char* command;
+        const char* answer;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"failing_command", "disk full", {}},
+        {"throwing_command", "boom", {"command throwing_command threw: boom"}},
+        {"reported_command", "order broken", {}},
+        {"odd_throw_command", "command odd_throw_command failed", {"command odd_throw_command failed"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.command);
+        reports.lines.clear();
+        reports.files.clear();
+        const Reply reply = dispatcher.call(row.command, json::object());
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.value, json(row.answer));
+        EXPECT_EQ(reports.lines, row.lines);
+        // The line is written where the dispatcher wrote it, which names its log target.
+        for (const std::string& file : reports.files) {
+            EXPECT_TRUE(file.ends_with("src/core/dispatch.cpp")) << file;
+        }
+    }
+}
+
 TEST_F(DispatcherTest, SynchronousRowAnswersBeforeDispatchReturns) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     bool answered = false;
     const bool matched = dispatcher.dispatch_command(
         {"get_chapters", json{{"projectId", "p"}, {"projectPath", "q"}}, [&](Reply) {
@@ -227,7 +296,7 @@ TEST_F(DispatcherTest, SynchronousRowAnswersBeforeDispatchReturns) {
 }
 
 TEST_F(DispatcherTest, UnknownNameIsNotAnswered) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     bool answered = false;
     EXPECT_FALSE(dispatcher.dispatch_command({"no_such_command", json::object(), [&](Reply) {
                                                   answered = true;
@@ -236,7 +305,7 @@ TEST_F(DispatcherTest, UnknownNameIsNotAnswered) {
 }
 
 TEST_F(DispatcherTest, AsyncCallsAreAnsweredIndependently) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     std::mutex answers_mutex;
     std::condition_variable answered;
     std::vector<std::string> order;
@@ -263,7 +332,7 @@ TEST_F(DispatcherTest, AsyncCallsAreAnsweredIndependently) {
 }
 
 TEST_F(DispatcherTest, AsyncArgumentErrorArrivesFromTheTask) {
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, sink);
     std::promise<std::pair<Reply, std::thread::id>> answer;
     EXPECT_TRUE(
         dispatcher.dispatch_command({"get_acts", json::object(), [&](Reply reply) {
@@ -287,7 +356,8 @@ TEST(DispatcherTransfer, TransferRowsHoldNoPoolWorkerAndRunAtOnce) {
          .run = echo_args},
     };
     std::span<const CommandRow> families[1] = {rows};
-    Dispatcher dispatcher(families, runtime);
+    RecordingSink reports;
+    Dispatcher dispatcher(families, runtime, reports.sink());
     constexpr int transfers = 3;
     std::mutex answers_mutex;
     std::condition_variable answered;

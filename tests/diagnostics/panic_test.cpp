@@ -5,6 +5,7 @@
 #include "core/identity.hpp"
 #include "core/runtime.hpp"
 #include "diagnostics/logger.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/fake_service.hpp"
 #include "support/temp_folder.hpp"
 
@@ -51,7 +52,7 @@ const CommandRow failing_rows[] = {{.name = "panicking_row", .run = panicking_ro
 TEST(FailingCommand, PanicAnswersTheCallWithItsMessage) {
     std::span<const CommandRow> families[1] = {failing_rows};
     Runtime runtime{1, 1};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const Reply reply = dispatcher.call("panicking_row", json::object());
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.value, json("chapter order broken"));
@@ -67,7 +68,7 @@ int call_throwing_row_with_logger() {
     set_max_log_level(LogLevel::Info);
     std::span<const CommandRow> families[1] = {failing_rows};
     Runtime runtime{1, 1};
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const Reply thrown = dispatcher.call("throwing_row", json::object());
     const std::optional<CrashReportPayload> report = queue->try_pop();
     const bool answered = !thrown.ok && thrown.value == json("disk vanished");

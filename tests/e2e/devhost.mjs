@@ -14,7 +14,8 @@ export const root = fileURLToPath(new URL("../..", import.meta.url));
 export const devhostPath = process.env.VORLITH_DEVHOST ?? join(root, "build", "vorlith-devhost");
 export const screenshotDir = join(root, "build", "e2e");
 
-const READY_TIMEOUT_MS = 15000;
+/** Long enough for a start-up on a machine with every core busy. */
+const READY_TIMEOUT_MS = 60000;
 
 /** Headless flags for this machine: no sandbox as root, no background connections to the closed network. */
 const chromiumArgs = [

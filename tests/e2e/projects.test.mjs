@@ -166,6 +166,8 @@ describe("a guest's project", () => {
     // The chosen chapter opens in the editor; what is typed reaches its file and its word count.
     await row("Arrival").locator("[data-chapter-title]").click();
     await page.waitForSelector("[data-chapter-id][data-active=true]");
+    // Typing starts once the chapter's stored text is in the editor, which would otherwise replace it.
+    await page.locator(".editor-input", { hasText: "Arrival" }).waitFor();
     const arrivalFile = join(
       project.path,
       "chapters",

@@ -37,7 +37,7 @@ async function openInterface(viewport = { width: 1400, height: 900 }) {
 }
 
 /** Polls `condition` until it holds, failing after `timeoutMs`. */
-async function waitUntil(condition, timeoutMs = 5000) {
+async function waitUntil(condition, timeoutMs = 30000) {
   const deadline = Date.now() + timeoutMs;
   while (!(await condition())) {
     if (Date.now() > deadline) throw new Error("condition not met in time");

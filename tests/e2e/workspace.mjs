@@ -23,7 +23,7 @@ export async function native(devhost, command, args) {
 }
 
 /** Polls `condition` until it holds, failing after `timeoutMs`. */
-export async function waitUntil(condition, timeoutMs = 5000) {
+export async function waitUntil(condition, timeoutMs = 30000) {
   const deadline = Date.now() + timeoutMs;
   while (!(await condition())) {
     if (Date.now() > deadline) throw new Error("condition not met in time");

@@ -2,7 +2,7 @@
 // Fuzz target over the PDF page-text clean-up, which never fails: for any bytes and page count, the text
 // it gives is valid UTF-8, has no white space at either end and never holds three line feeds in a row.
 // The first input byte is the number of extracted pages, the rest the page text.
-#include "utils/document_parser/pdf_cleanup.hpp"
+#include "formats/pdf_cleanup.hpp"
 #include "utils/unicode.hpp"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Fuzz target over the import's markup scanners: any input must give a result without a crash or a hang,
 // and valid UTF-8 in must give valid UTF-8 out. Tags and attribute values are cut from the input as
 // written, also where lower-casing changes a character's length.
-#include "utils/document_parser/markup.hpp"
+#include "formats/markup.hpp"
 #include "utils/unicode.hpp"
 
 #include <cstdint>

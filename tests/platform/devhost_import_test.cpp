@@ -15,7 +15,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/document_parser/zip_variants.py";
+const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/formats/zip_variants.py";
 
 /// A script for a one-page PDF holding one sentence.
 constexpr const char* pdf_script = "import sys\n"

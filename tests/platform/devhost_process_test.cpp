@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The vorlith-devhost executable as outside tools drive it.
+#include "db/sqlite.hpp"
 #include "support/devhost_session.hpp"
 #include "support/fake_service.hpp"
 
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -122,6 +125,55 @@ TEST(DevhostProcess, RunsAChatTurnOnAThreadAndStoresBothMessages) {
     EXPECT_EQ(thread["messages"][1]["role"], "assistant");
     EXPECT_EQ(thread["messages"][1]["content"], "Hello");
     EXPECT_EQ(thread["messages"][1]["tokens_used"], 42);
+}
+
+TEST(DevhostProcess, LogsAChatTurnsFailedWriteOnStandardError) {
+    using nlohmann::json;
+    using namespace std::chrono_literals;
+    TempFolder home;
+    FakeService service;
+    service.script(
+        "/api/ai/chat",
+        Script{.content_type = "text/event-stream",
+               .chunks = {{0ms, "data: {\"content\":\"Hello\",\"done\":true,\"tokensUsed\":3}\n\n"}}});
+    const std::filesystem::path errors = home.path() / "devhost-errors.txt";
+    DevhostSession host(home.path(), {}, {}, errors);
+    ASSERT_TRUE(host.started()) << host.announcement();
+    const std::string project_path = (home.path() / "book").string();
+    const json project = host.call("create_project", {{"name", "Book"}, {"path", project_path}});
+    const json chat = host.call("create_chat", {{"projectId", project["id"]},
+                                                {"projectPath", project_path},
+                                                {"sessionId", "session"},
+                                                {"title", nullptr}});
+    {
+        Result<db::Connection> refusing = db::Connection::open(db::project_database_path(project_path));
+        ASSERT_TRUE(refusing) << refusing.error().message;
+        ASSERT_TRUE(
+            refusing->execute_batch("CREATE TRIGGER refuse BEFORE INSERT ON chat_messages WHEN NEW.role = "
+                                    "'assistant' BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+    }
+
+    const auto [status, answer] = host.post("ai_chat", json{{"projectId", project["id"]},
+                                                            {"projectPath", project_path},
+                                                            {"message", "How is the pacing?"},
+                                                            {"contextScope", "full_manuscript"},
+                                                            {"chapterId", nullptr},
+                                                            {"apiKey", "session-token"},
+                                                            {"model", "model-x"},
+                                                            {"chatId", chat["id"]},
+                                                            {"includeStoryBible", false},
+                                                            {"includeAuthorBlueprint", false}}
+                                                           .dump());
+    EXPECT_EQ(status, 400);
+    EXPECT_EQ(answer, "refused here");
+    // The row logs before it answers, so the line is in the file by now.
+    std::ifstream file(errors);
+    const std::string logged{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(
+        logged.find("] [ERROR] [vorlith::commands::ai::chat_store] SQLite insert assistant chat_message "
+                    "failed: refused here\n"),
+        std::string::npos)
+        << logged;
 }
 
 TEST(DevhostProcess, RunsTheEditingPassesAndPrintsTheirBlocks) {

@@ -3,6 +3,7 @@
 
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "platform/plugins/framework_plugins.hpp"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ protected:
 
     Runtime runtime{2, 1};
     std::span<const CommandRow> families[1] = {rows};
-    Dispatcher dispatcher{families, runtime};
+    Dispatcher dispatcher{families, runtime, diagnostics_sink()};
     Result<Context> context = generate_context();
     std::vector<Plugin> with_plugins;
     Devhost host{*context, dispatcher, StateRegistry{}, token, with_plugins};

@@ -4,6 +4,7 @@
 #include "app/command_families.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ public:
 
 private:
     Runtime m_runtime{1, 1};
-    Dispatcher m_dispatcher{command_families(), m_runtime};
+    Dispatcher m_dispatcher{command_families(), m_runtime, diagnostics_sink()};
 };
 
 /// Points an environment variable elsewhere (or unsets it) for the object's lifetime.

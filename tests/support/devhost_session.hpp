@@ -20,13 +20,18 @@ namespace vorlith::testing {
 inline const std::regex devhost_announcement(R"(VORLITH_DEVHOST http://127\.0\.0\.1:(\d+) ([0-9a-f]{64}))");
 
 /// Starts the devhost with a HOME of its own (and `extra_environment` beside it), with `arguments` on its
-/// command line, and reads its announcement; the process is ended with the session.
+/// command line and its standard error in `error_file` when one is given, and reads its announcement; the
+/// process is ended with the session.
 class DevhostSession {
 public:
     explicit DevhostSession(const std::filesystem::path& home,
                             const std::vector<std::string>& extra_environment = {},
-                            const std::vector<std::string>& arguments = {})
-        : m_process(spawn_with_output(command_line(arguments), environment(home, extra_environment))),
+                            const std::vector<std::string>& arguments = {},
+                            const std::optional<std::filesystem::path>& error_file = std::nullopt)
+        : m_process(error_file
+                        ? spawn_with_output(command_line(arguments), environment(home, extra_environment),
+                                            *error_file)
+                        : spawn_with_output(command_line(arguments), environment(home, extra_environment))),
           m_announcement(read_line(m_process.stdout_fd, 30'000)) {
         std::smatch parts;
         if (std::regex_match(m_announcement, parts, devhost_announcement)) {

@@ -3,7 +3,7 @@
 // built (VORLITH_PAGE_FAULT): it dies on the second page, hangs there, or reports a fault for every page.
 // Every other page's text is "Page {n} text.".
 
-#include "utils/document_parser/pdf_page_stream.hpp"
+#include "formats/pdf_page_stream.hpp"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "support/process.hpp"
 
+#include "support/wait.hpp"
 #include "utils/process.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -55,6 +57,28 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return pid;
 }
 
+/// Starts `argv` with `piped` (standard output or error) going to a pipe, and standard error to
+/// `error_file` when there is one.
+ChildProcess spawn_piped(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                         int piped, const std::filesystem::path* error_file) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+        throw std::runtime_error("cannot create a pipe");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], piped);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    if (error_file != nullptr) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file->c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    const pid_t pid = spawn(argv, environment, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    return ChildProcess{pid, pipe_fds[0]};
+}
+
 } // namespace
 
 std::vector<std::string> application_environment(const std::filesystem::path& home, bool automation) {
@@ -85,19 +109,14 @@ pid_t spawn_process(const std::vector<std::string>& argv, const std::vector<std:
 
 ChildProcess spawn_with_output(const std::vector<std::string>& argv,
                                const std::vector<std::string>& environment, Output output) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-        throw std::runtime_error("cannot create a pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1],
-                                     output == Output::Standard ? STDOUT_FILENO : STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    const pid_t pid = spawn(argv, environment, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    return ChildProcess{pid, pipe_fds[0]};
+    return spawn_piped(argv, environment, output == Output::Standard ? STDOUT_FILENO : STDERR_FILENO,
+                       nullptr);
+}
+
+ChildProcess spawn_with_output(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment,
+                               const std::filesystem::path& error_file) {
+    return spawn_piped(argv, environment, STDOUT_FILENO, &error_file);
 }
 
 std::string run_tool(const std::vector<std::string>& argv) {
@@ -195,6 +214,17 @@ void terminate(pid_t pid) {
     }
     kill(pid, SIGTERM);
     wait_for_exit(pid);
+}
+
+void end_process(pid_t pid) {
+    constexpr auto term_limit = std::chrono::seconds(30);
+    if (pid <= 0 || kill(pid, SIGTERM) != 0) {
+        return;
+    }
+    if (!eventually([&] { return !is_running(pid); }, term_limit)) {
+        kill(pid, SIGKILL);
+        eventually([&] { return !is_running(pid); });
+    }
 }
 
 int wait_for_exit(pid_t pid) {

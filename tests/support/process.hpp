@@ -32,6 +32,12 @@ enum class Output { Standard, Error };
 ChildProcess spawn_with_output(const std::vector<std::string>& argv,
                                const std::vector<std::string>& environment, Output output = Output::Standard);
 
+/// Starts `argv` with `environment`, its standard output going to a pipe and its standard error to the file
+/// `error_file` (created, or emptied), which a test reads whenever it likes without ever holding the process.
+ChildProcess spawn_with_output(const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment,
+                               const std::filesystem::path& error_file);
+
 /// Runs a tool by `argv` (pandoc, python3, ...) with this process's environment to its end and returns its
 /// standard output. Throws when it cannot be started or does not exit with status 0.
 std::string run_tool(const std::vector<std::string>& argv);
@@ -50,6 +56,10 @@ bool is_running(pid_t pid);
 
 /// Ends a process with SIGTERM and reaps it.
 void terminate(pid_t pid);
+
+/// Ends a process that is not a child of ours (one a driver started) with SIGTERM, or SIGKILL when it has
+/// not ended in time, and returns once it is gone.
+void end_process(pid_t pid);
 
 /// Waits for a process to end and returns its exit status (-1 when a signal ended it).
 int wait_for_exit(pid_t pid);

@@ -6,6 +6,7 @@
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
 #include "db/sqlite.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/temp_folder.hpp"
 #include "utils/text_file.hpp"
 
@@ -117,7 +118,7 @@ protected:
     std::string project_path = project.string();
     std::string project_id;
     Runtime runtime{1, 1};
-    Dispatcher dispatcher{command_families(), runtime};
+    Dispatcher dispatcher{command_families(), runtime, diagnostics_sink()};
 };
 
 } // namespace vorlith

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/result.hpp"
-#include "utils/zip_writer.hpp"
+#include "formats/zip_writer.hpp"
 
 #include <filesystem>
 

@@ -4,12 +4,12 @@
 
 #include "commands/backup/archive_walk.hpp"
 #include "core/runtime.hpp"
+#include "formats/zip_writer.hpp"
 #include "utils/folders.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/project_path.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
-#include "utils/zip_writer.hpp"
 
 #include <algorithm>
 #include <cctype>

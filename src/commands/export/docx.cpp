@@ -3,10 +3,10 @@
 #include "commands/export/export.hpp"
 
 #include "commands/publishing/publishing.hpp"
+#include "formats/zip_writer.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
-#include "utils/zip_writer.hpp"
 
 #include <fmt/format.h>
 

@@ -3,9 +3,9 @@
 
 #include "core/command_table.hpp"
 #include "core/result.hpp"
+#include "formats/docx_writer.hpp"
+#include "formats/pdf_writer.hpp"
 #include "manuscript_text/manuscript_text.hpp"
-#include "utils/docx_writer.hpp"
-#include "utils/pdf_writer.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // The import of a document as text, to start a project from.
 #include "commands/import/import.hpp"
 
-#include "utils/document_parser/document_import.hpp"
+#include "formats/document_import.hpp"
 #include "utils/project_path.hpp"
 
 namespace vorlith {

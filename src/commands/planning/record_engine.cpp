@@ -525,6 +525,16 @@ Result<json> create_each(const Command& command, const std::string& project_path
                       [&](db::Connection& connection) { return run_each(connection, command, calls); });
 }
 
+Result<json> list_records(const Command& command, const std::string& owner, const std::string& project_path) {
+    std::vector<Value> values;
+    for (const Binding& binding : command.bindings) {
+        values.emplace_back(names_column(binding) ? owner : project_path);
+    }
+    const Statements sql{.main = statement_text(command)};
+    return on_project(project_path,
+                      [&](db::Connection& connection) { return run_on(connection, command, sql, values); });
+}
+
 CommandRow command_row(const Command& command) {
     CommandRow row{.name = command.name, .mode = CommandMode::Async};
     for (const Binding& binding : command.bindings) {

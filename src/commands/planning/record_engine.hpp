@@ -167,6 +167,10 @@ std::string statement_text(const Command& command);
 Result<json> create_each(const Command& command, const std::string& project_path,
                          std::span<const Args> calls);
 
+/// Runs the list `command` for the records of `owner` on the database of `project_path`: the records as the
+/// command's row answers them.
+Result<json> list_records(const Command& command, const std::string& owner, const std::string& project_path);
+
 /// The asynchronous row of a command: its keys decoded in read order, its statement run on the project
 /// database and its answer written as the shape says.
 CommandRow command_row(const Command& command);

@@ -3,7 +3,7 @@
 #include "commands/publishing/project_files.hpp"
 #include "commands/publishing/publishing.hpp"
 
-#include "utils/epub_writer.hpp"
+#include "formats/epub_writer.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"

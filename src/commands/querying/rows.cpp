@@ -4,8 +4,11 @@
 
 #include "commands/querying/analytics.hpp"
 #include "commands/querying/records.hpp"
+#include "core/bind.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace vorlith {
@@ -298,22 +301,16 @@ constexpr Command declared[] = {
      .bindings = delete_ab_test_variant},
 };
 
-const CommandRow& row_named(const std::vector<CommandRow>& rows, std::string_view name) {
-    return *std::find_if(rows.begin(), rows.end(),
-                         [name](const CommandRow& row) { return row.name == name; });
-}
-
-/// `calculate_query_analytics`: the submissions as the list row answers them, counted.
-CommandRow analytics_row(const CommandRow& list) {
-    CommandRow row{.name = "calculate_query_analytics", .mode = CommandMode::Async, .args = list.args};
-    row.run = [read = list.run](const Args& args, const CommandContext& context) -> Result<json> {
-        Result<json> submissions = read(args, context);
-        if (!submissions) {
-            return submissions.error();
-        }
-        return query_analytics(*submissions, args.text(0));
-    };
-    return row;
+/// `calculate_query_analytics`: the project's submissions, as `get_query_submissions` lists them, counted.
+Result<json> calculate_query_analytics(const std::string& project_id, const std::string& project_path) {
+    const Command& list = *std::find_if(std::begin(declared), std::end(declared), [](const Command& command) {
+        return command.name == "get_query_submissions";
+    });
+    Result<json> submissions = list_records(list, project_id, project_path);
+    if (!submissions) {
+        return submissions.error();
+    }
+    return query_analytics(*submissions, project_id);
 }
 
 } // namespace
@@ -331,8 +328,8 @@ std::span<const CommandRow> querying_command_rows() {
         for (const planning::Command& command : querying::commands()) {
             built.push_back(planning::command_row(command));
         }
-        CommandRow analytics = querying::analytics_row(querying::row_named(built, "get_query_submissions"));
-        built.push_back(std::move(analytics));
+        built.push_back(bind_async("calculate_query_analytics", querying::calculate_query_analytics,
+                                   key("projectId"), key("projectPath")));
         return built;
     }();
     return rows;

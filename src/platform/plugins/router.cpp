@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plugins/router.hpp"
 
+#include "diagnostics/report_sink.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,7 +17,8 @@ constexpr std::string_view plugin_prefix = "plugin:";
 /// Runs `run` and turns whatever it throws into the call's error.
 void run_plugin(const PluginRun& run, const PluginCall& call, const PluginReply& reply) {
     run_guarded(
-        call.key, [&] { run(call, reply); }, [&](std::string message) { reply(fail(std::move(message))); });
+        call.key, [&] { run(call, reply); }, [&](std::string message) { reply(fail(std::move(message))); },
+        diagnostics_sink());
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 #include "commands/backup/backup.hpp"
 
 #include "db/sqlite.hpp"
+#include "formats/zip_writer.hpp"
 #include "support/commands.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/process.hpp"
 #include "support/temp_folder.hpp"
-#include "utils/zip_writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Both PDF exports over the scripts of the book: Latin text keeps its standard-font bytes, every other
 // character is drawn in an embedded font and reads back.
+#include "formats/pdf_import.hpp"
 #include "support/pdf_export_fixture.hpp"
 #include "support/test_log.hpp"
-#include "utils/document_parser/pdf_import.hpp"
 
 #include <gmock/gmock.h>
 

@@ -4,6 +4,7 @@
 #include "planning_fixture.hpp"
 
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 
 #include <fmt/format.h>
 
@@ -154,7 +155,7 @@ TEST_F(PlanningFrame, ARowThatDoesNotFitFailsTheWholeList) {
 
 TEST_F(PlanningFrame, ConcurrentCreatesAllSucceed) {
     Runtime workers{4, 1};
-    Dispatcher concurrent{command_families(), workers};
+    Dispatcher concurrent{command_families(), workers, diagnostics_sink()};
     std::vector<std::thread> callers;
     std::vector<Reply> replies(50);
     for (std::size_t index = 0; index < replies.size(); ++index) {

@@ -13,14 +13,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace vorlith::testing {
 namespace {
 
 constexpr const char* title = "Vorlith — Novel Writing Software";
-constexpr auto close_limit = std::chrono::seconds(60);
-constexpr auto retry_pause = std::chrono::milliseconds(50);
 
 const json close_requested = {{"name", "app:close-requested"}, {"payload", nullptr}};
 
@@ -28,15 +25,12 @@ const json close_requested = {{"name", "app:close-requested"}, {"payload", nullp
 /// close request).
 bool window_and_program_end(
     pid_t program, const std::function<void()>& ask = [] {}) {
-    const auto deadline = std::chrono::steady_clock::now() + close_limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        ask();
-        if (top_level_window_titles().empty() && !is_running(program)) {
-            return true;
-        }
-        std::this_thread::sleep_for(retry_pause);
-    }
-    return false;
+    return eventually(
+        [&] {
+            ask();
+            return top_level_window_titles().empty() && !is_running(program);
+        },
+        wait_limit, std::chrono::milliseconds(50));
 }
 
 class WindowCloseGuard : public ::testing::Test {

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace vorlith::testing {
 namespace {
@@ -49,16 +50,16 @@ TEST(DeepLinks, TheSchemeIsRegisteredWithTheDesktop) {
     // xdg-mime runs after start-up; its answer settles the registration. Its shell scripts take well over a
     // minute on a loaded machine, hence the long wait.
     std::string handler;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (handler != entry_name && std::chrono::steady_clock::now() < deadline) {
-        const ChildProcess query =
-            spawn_with_output({"xdg-mime", "query", "default", "x-scheme-handler/dezarira"}, environment);
-        handler = read_line(query.stdout_fd, 5'000);
-        wait_for_exit(query.pid);
-        if (handler != entry_name) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+    eventually(
+        [&] {
+            const ChildProcess query =
+                spawn_with_output({"xdg-mime", "query", "default", "x-scheme-handler/dezarira"}, environment);
+            handler = read_line(query.stdout_fd, 30'000);
+            close(query.stdout_fd);
+            wait_for_exit(query.pid);
+            return handler == entry_name;
+        },
+        std::chrono::seconds(150), std::chrono::milliseconds(100));
     EXPECT_EQ(handler, entry_name);
     std::ifstream entry(driver.home() / ".local/share/applications" / entry_name);
     const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());

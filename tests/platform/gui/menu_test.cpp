@@ -100,12 +100,13 @@ TEST_F(NativeMenu, ThePageSeesKeysBeforeTheAccelerators) {
     EXPECT_EQ(recorded_events(driver, 2),
               json::array({event("menu:story-bible"), event("menu:story-bible")}));
     const json keys = driver.execute_async(R"js(
-        const done = arguments[arguments.length - 1];
+        const [limit, done] = arguments;
         const letters = () => window.__keys.filter((key) => key.length === 1);
-        const deadline = Date.now() + 10000;
+        const deadline = Date.now() + limit;
         const check = () => letters().length >= 4 || Date.now() > deadline ? done(letters()) : setTimeout(check, 10);
         check();
-    )js");
+    )js",
+                                           json::array({std::chrono::milliseconds(wait_limit).count()}));
     EXPECT_EQ(keys, json::array({"b", "f", "c", "b"}));
 }
 

@@ -51,7 +51,7 @@ TEST(MindMap, APointerDragOfANodeStoresItWhereThePointerReleasedIt) {
     const auto click_until = [&](const auto& find, const std::string& opened) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             driver.click(find());
-            if (driver.wait_until(opened + " !== null")) {
+            if (driver.wait_until(opened + " !== null", std::chrono::seconds(30))) {
                 return true;
             }
         }

@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace vorlith::testing {
 namespace {
@@ -36,13 +34,13 @@ TEST(PitchCopy, CopyPutsThePitchOnTheXClipboard) {
 
     // The page writes the clipboard asynchronously; until then xclip finds nothing to read and fails.
     std::string copied;
-    for (int attempt = 0; attempt < 50 && copied != pitch; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    eventually([&] {
         try {
             copied = run_tool({"xclip", "-selection", "clipboard", "-o"});
         } catch (const std::runtime_error&) {
         }
-    }
+        return copied == pitch;
+    });
     EXPECT_EQ(copied, pitch);
 }
 

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace vorlith::testing {
 namespace {
@@ -27,13 +25,13 @@ TEST(SettingsCopy, CopyDebugInfoPutsTheReportOnTheXClipboard) {
 
     // The page writes the clipboard asynchronously; until then xclip finds nothing to read and fails.
     std::string copied;
-    for (int attempt = 0; attempt < 50 && !copied.starts_with(report_heading); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    eventually([&] {
         try {
             copied = run_tool({"xclip", "-selection", "clipboard", "-o"});
         } catch (const std::runtime_error&) {
         }
-    }
+        return copied.starts_with(report_heading);
+    });
     ASSERT_TRUE(copied.starts_with(report_heading)) << copied;
     const std::size_t facts_end = copied.find("\n}\n");
     ASSERT_NE(facts_end, std::string::npos) << copied;

@@ -2,26 +2,16 @@
 // The update road in the real window of a test build: a newer version signed with the test key is
 // offered, downloaded with progress, installed over the program, and started once the pending edit is saved.
 #include "support/gui/interface_steps.hpp"
+#include "support/gui/restart.hpp"
 #include "support/gui/webdriver.hpp"
 #include "support/update_server.hpp"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-
-#include <chrono>
-#include <thread>
-
 namespace vorlith::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-ino_t inode_of(const fs::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
 
 /// The Markdown files below `folder` that contain `text`.
 std::vector<fs::path> files_containing(const fs::path& folder, const std::string& text) {
@@ -51,8 +41,8 @@ TEST(Update, ASignedNewerBuildIsInstalledAndStartedAfterThePendingEditIsSaved) {
     TempFolder signing;
     const fs::path program = install.path() / "vorlith";
     const fs::path package = signing.path() / "vorlith";
-    fs::copy_file(VORLITH_TEST_BUILD_BINARY, program);
-    fs::copy_file(VORLITH_TEST_BUILD_BINARY, package);
+    copy_program(VORLITH_TEST_BUILD_BINARY, program);
+    fs::copy_file(program, package);
     UpdateServer server;
     server.set_manifest(server.manifest_for("0.1.3", minisign(package, test_update_key("key"), false)));
     server.set_package(file_text(package));
@@ -76,23 +66,21 @@ TEST(Update, ASignedNewerBuildIsInstalledAndStartedAfterThePendingEditIsSaved) {
     const json seen = driver.execute("return window.__progressSeen;");
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), "100%");
-    const ino_t installed = inode_of(program);
-    EXPECT_NE(inode_of("/proc/" + std::to_string(pid) + "/exe"), installed);
+    EXPECT_NE(inode_of("/proc/" + std::to_string(pid) + "/exe"), inode_of(program));
     EXPECT_EQ(file_text(program), file_text(package));
 
     // An edit typed just before the restart, not yet saved by autosave.
     driver.send_keys(editor, "\uE010 The tide turned.");
-    driver.click(driver.find_element_by_xpath("//button[.='Restart now']"));
-
-    bool restarted = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!restarted && std::chrono::steady_clock::now() < deadline) {
-        restarted = is_running(pid) && inode_of("/proc/" + std::to_string(pid) + "/exe") == installed;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string restart = driver.find_element_by_xpath("//button[.='Restart now']");
+    try {
+        driver.click(restart);
+    } catch (const std::runtime_error&) {
+        // The program may end before the driver has answered the click; the restart below shows it landed.
     }
-    EXPECT_TRUE(restarted) << "the program did not start again from the installed file";
+
+    // It opens its window again on the test's display, from the installed file; it ends with the driver.
+    EXPECT_TRUE(wait_for_restart(pid, program)) << "the program did not start again from the installed file";
     EXPECT_EQ(files_containing(driver.home(), "The tide turned.").size(), 1U);
-    kill(pid, SIGTERM);
 #else
     GTEST_SKIP() << "configured without VORLITH_TEST_BUILD";
 #endif

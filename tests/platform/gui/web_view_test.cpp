@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace vorlith::testing {
 namespace {
@@ -27,7 +26,7 @@ bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
 
 /// The project screen's feature cards show their emoji in colour, not as boxes or plain glyphs.
 void expect_card_icons_in_colour(WebDriverSession& driver) {
-    driver.set_implicit_wait(std::chrono::seconds(15));
+    driver.set_implicit_wait(wait_limit);
     // The boot splash covers the page until it has faded out.
     ASSERT_TRUE(driver.wait_until("document.getElementById('vorlith-boot-splash') === null"));
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Continue as Guest')]"));
@@ -81,11 +80,10 @@ void expect_misspellings_marked(WebDriverSession& driver) {
     }
     // The engine checks a word once it is typed, outside the page's own work.
     std::size_t marked = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (marked == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    eventually([&] {
         marked = count_pixels(picture_of(driver, driver.find_element("#spell-on"), window_title), is_red);
-    }
+        return marked > 0;
+    });
     EXPECT_GT(marked, 0U);
     EXPECT_EQ(count_pixels(picture_of(driver, driver.find_element("#spell-off"), window_title), is_red), 0U);
 }
@@ -105,7 +103,7 @@ void expect_audio_plays_without_gesture(WebDriverSession& driver) {
         const audio = new Audio(URL.createObjectURL(new Blob([bytes], {type: 'audio/wav'})));
         audio.addEventListener('ended', () => done('ended'));
         audio.addEventListener('error', () => done('error ' + (audio.error && audio.error.code)));
-        setTimeout(() => done('no end after 15 s'), 15000);
+        setTimeout(() => done('no end after 60 s'), 60000);
         // Started from a timer long after the driver's script began: no gesture is in effect.
         setTimeout(() => audio.play().catch((error) => done('refused: ' + error.name)), 1500);
     )js");

@@ -4,6 +4,7 @@
 
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "platform/context.hpp"
 #include "platform/gtk/application.hpp"
 
@@ -17,7 +18,7 @@ namespace vorlith::testing {
 template <class Configure>
 int run_desktop_window(std::span<const std::span<const CommandRow>> families, Configure&& configure) {
     Runtime runtime(2, 1);
-    Dispatcher dispatcher(families, runtime);
+    Dispatcher dispatcher(families, runtime, diagnostics_sink());
     Result<platform::Context> context = platform::generate_context();
     if (!context) {
         std::cerr << context.error().message << "\n";

@@ -9,7 +9,7 @@ namespace vorlith::testing {
 namespace {
 
 void wait_for_boot_splash(WebDriverSession& driver) {
-    driver.set_implicit_wait(std::chrono::seconds(15));
+    driver.set_implicit_wait(wait_limit);
     // The boot splash covers the page until it has faded out.
     if (!driver.wait_until("document.getElementById('vorlith-boot-splash') === null")) {
         throw std::runtime_error("the boot splash did not go away");

@@ -8,11 +8,11 @@
 namespace vorlith::testing {
 
 /// In the real interface: waits for the boot splash to go and continues as a guest, which shows the project
-/// screen; element look-ups wait up to 15 s from here on.
+/// screen; element look-ups wait up to `wait_limit` from here on.
 void continue_as_guest(WebDriverSession& driver);
 
 /// In the test build's interface: waits for the boot splash to go and signs in as `email` with `password`
-/// against the loopback service; element look-ups wait up to 15 s from here on.
+/// against the loopback service; element look-ups wait up to `wait_limit` from here on.
 void sign_in(WebDriverSession& driver, const std::string& email, const std::string& password);
 
 /// In the real interface: continues as a guest, creates the project `project` with the one chapter

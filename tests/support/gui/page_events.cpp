@@ -24,9 +24,10 @@ void post_from_page(WebDriverSession& driver, const std::string& cmd) {
 }
 
 json recorded_events(WebDriverSession& driver, std::size_t count) {
-    const json events = driver.execute_async(R"js(
-        const [count, done] = [arguments[0], arguments[arguments.length - 1]];
-        const deadline = Date.now() + 10000;
+    const json events =
+        driver.execute_async(R"js(
+        const [count, limit, done] = arguments;
+        const deadline = Date.now() + limit;
         const check = () => {
           if (window.__recordedEvents.length >= count || Date.now() > deadline) {
             done(JSON.stringify(window.__recordedEvents));
@@ -36,7 +37,7 @@ json recorded_events(WebDriverSession& driver, std::size_t count) {
         };
         check();
     )js",
-                                             json::array({count}));
+                             json::array({count, std::chrono::milliseconds(wait_limit).count()}));
     json parsed = json::parse(events.get<std::string>());
     if (parsed.size() < count) {
         throw std::runtime_error("the page received only " + parsed.dump());

@@ -10,15 +10,15 @@
 
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace vorlith::testing {
 
 namespace {
 
-constexpr auto driver_start_limit = std::chrono::seconds(20);
-constexpr auto page_load_limit = std::chrono::seconds(30);
-constexpr auto retry_pause = std::chrono::milliseconds(20);
+// A script that waits in the page (`wait_until`) may run for the whole wait, and its answer takes longer
+// still.
+constexpr auto script_limit = wait_limit + std::chrono::seconds(30);
+constexpr auto answer_limit = script_limit + std::chrono::seconds(30);
 constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
 
 /// A port that was free a moment ago, chosen by the system.
@@ -46,24 +46,23 @@ WebDriverSession::WebDriverSession(const std::string& binary, const std::vector<
     variables.insert(variables.end(), environment.begin(), environment.end());
     m_driver = spawn_process({"WebKitWebDriver", "--port=" + std::to_string(port)}, variables);
     m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    m_client->set_read_timeout(60, 0);
-    const auto deadline = std::chrono::steady_clock::now() + driver_start_limit;
-    while (!m_client->Get("/status")) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error("WebKitWebDriver did not start listening");
-        }
-        std::this_thread::sleep_for(retry_pause);
+    m_client->set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(answer_limit).count(), 0);
+    if (!eventually([&] { return static_cast<bool>(m_client->Get("/status")); })) {
+        throw std::runtime_error("WebKitWebDriver did not start listening");
     }
     const json capabilities = {
         {"capabilities",
          {{"alwaysMatch",
            // Pages are awaited by `wait_for_page`; the driver's own wait only slows the first command.
            {{"pageLoadStrategy", "none"},
+            {"timeouts", {{"script", std::chrono::milliseconds(script_limit).count()}}},
             {"webkitgtk:browserOptions", {{"binary", binary}, {"args", json::array()}}}}}}}};
     m_session = command("POST", "/session", capabilities).at("sessionId").get<std::string>();
 }
 
 WebDriverSession::~WebDriverSession() {
+    // The application and its web processes; one that started itself again is no longer the session's.
+    const std::vector<pid_t> programs = descendants(m_driver);
     if (!m_session.empty()) {
         try {
             command("DELETE", "/session/" + m_session);
@@ -72,6 +71,9 @@ WebDriverSession::~WebDriverSession() {
         }
     }
     terminate(m_driver);
+    for (const pid_t program : programs) {
+        end_process(program);
+    }
 }
 
 json WebDriverSession::command(const std::string& method, const std::string& path, const json& body) {
@@ -93,20 +95,17 @@ json WebDriverSession::command(const std::string& method, const std::string& pat
 }
 
 void WebDriverSession::wait_for_page(const std::string& url) {
-    const auto deadline = std::chrono::steady_clock::now() + page_load_limit;
-    for (;;) {
+    const bool loaded = eventually([&] {
         try {
             const json state = execute("return [location.href, document.readyState];");
-            if (state[0] == url && state[1] == "complete") {
-                return;
-            }
+            return state[0] == url && state[1] == "complete";
         } catch (const std::runtime_error&) {
             // Scripts fail while the first document is being replaced; the next round sees the page.
+            return false;
         }
-        if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error("the page " + url + " did not finish loading");
-        }
-        std::this_thread::sleep_for(retry_pause);
+    });
+    if (!loaded) {
+        throw std::runtime_error("the page " + url + " did not finish loading");
     }
 }
 
@@ -118,11 +117,11 @@ json WebDriverSession::execute_async(const std::string& script, const json& args
     return command("POST", "/session/" + m_session + "/execute/async", {{"script", script}, {"args", args}});
 }
 
-bool WebDriverSession::wait_until(const std::string& condition) {
+bool WebDriverSession::wait_until(const std::string& condition, std::chrono::milliseconds limit) {
     // The condition goes into the script's text: the page's content policy refuses code built at run time.
     const std::string script = "const holds = () => (" + condition + ");" + R"js(
         const done = arguments[arguments.length - 1];
-        const deadline = Date.now() + 15000;
+        const deadline = Date.now() + arguments[0];
         const check = () => {
           if (holds()) done(true);
           else if (Date.now() > deadline) done(false);
@@ -130,7 +129,7 @@ bool WebDriverSession::wait_until(const std::string& condition) {
         };
         check();
     )js";
-    return execute_async(script).get<bool>();
+    return execute_async(script, json::array({limit.count()})).get<bool>();
 }
 
 std::string WebDriverSession::title() {

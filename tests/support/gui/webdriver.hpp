@@ -3,6 +3,7 @@
 
 #include "core/json.hpp"
 #include "support/process.hpp"
+#include "support/wait.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -16,7 +17,8 @@ class Client;
 
 namespace vorlith::testing {
 
-/// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test.
+/// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test together
+/// with every program it started (which would otherwise outlive the test's display).
 class WebDriverSession {
 public:
     /// Starts the driver and a session of `binary`, with `environment` added to the application's own;
@@ -35,8 +37,8 @@ public:
     /// Runs `script` with a completion callback as its last argument and returns what it passes to it.
     json execute_async(const std::string& script, const json& args = json::array());
 
-    /// Waits until the JavaScript expression `condition` is true in the page; false after 15 s.
-    bool wait_until(const std::string& condition);
+    /// Waits until the JavaScript expression `condition` is true in the page; false once `limit` has passed.
+    bool wait_until(const std::string& condition, std::chrono::milliseconds limit = wait_limit);
 
     std::string title();
     std::string url();

@@ -5,6 +5,7 @@
 #include "app/shared_states.hpp"
 #include "core/dispatch.hpp"
 #include "core/runtime.hpp"
+#include "diagnostics/report_sink.hpp"
 #include "support/fake_app.hpp"
 #include "support/keyring.hpp"
 #include "support/temp_folder.hpp"
@@ -91,7 +92,7 @@ protected:
     SmtpPasswordStore m_passwords{.read = platform::read_smtp_password,
                                   .write = platform::store_smtp_password};
     Runtime m_runtime{1, 1};
-    Dispatcher m_dispatcher{command_families(), m_runtime};
+    Dispatcher m_dispatcher{command_families(), m_runtime, diagnostics_sink()};
 };
 
 class KeyringSettings : public EmailSettings {
