@@ -32,11 +32,22 @@ export function matchExpression(query: string, options: MatchOptions): RegExp | 
   return new RegExp(source, options.matchCase ? "gu" : "giu");
 }
 
+/**
+ * The text in lower case as the project search folds it, each character the first of its lower-case
+ * mapping: a capital I with dot above becomes a plain i, the one character whose mapping is longer. The
+ * length stays, so positions in it are positions in the text; the expression's Unicode case folding then
+ * makes a final sigma meet a sigma.
+ */
+function lowerCase(text: string): string {
+  return text.replaceAll("\u0130", "i").toLowerCase();
+}
+
 /** Every non-overlapping match of `query` in `text`, left to right. */
 export function findMatches(text: string, query: string, options: MatchOptions): TextMatch[] {
-  const expression = matchExpression(query, options);
+  const expression = matchExpression(options.matchCase ? query : lowerCase(query), options);
   if (!expression) return [];
-  return Array.from(text.matchAll(expression), (found) => ({
+  const searched = options.matchCase ? text : lowerCase(text);
+  return Array.from(searched.matchAll(expression), (found) => ({
     start: found.index,
     end: found.index + found[0].length,
   }));
