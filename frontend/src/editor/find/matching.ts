@@ -33,20 +33,19 @@ export function matchExpression(query: string, options: MatchOptions): RegExp | 
 }
 
 /**
- * The text in lower case as the project search folds it, each character the first of its lower-case
- * mapping: a capital I with dot above becomes a plain i, the one character whose mapping is longer. The
- * length stays, so positions in it are positions in the text; the expression's Unicode case folding then
- * makes a final sigma meet a sigma.
+ * The text as the project search compares it, which lower-cases before it folds case: a capital I with dot
+ * above becomes a plain i, the one character that this changes beyond the expression's own Unicode case
+ * folding. The length stays, so positions in it are positions in the text.
  */
-function lowerCase(text: string): string {
-  return text.replaceAll("\u0130", "i").toLowerCase();
+function foldedDottedI(text: string): string {
+  return text.replaceAll("\u0130", "i");
 }
 
 /** Every non-overlapping match of `query` in `text`, left to right. */
 export function findMatches(text: string, query: string, options: MatchOptions): TextMatch[] {
-  const expression = matchExpression(options.matchCase ? query : lowerCase(query), options);
+  const expression = matchExpression(options.matchCase ? query : foldedDottedI(query), options);
   if (!expression) return [];
-  const searched = options.matchCase ? text : lowerCase(text);
+  const searched = options.matchCase ? text : foldedDottedI(text);
   return Array.from(searched.matchAll(expression), (found) => ({
     start: found.index,
     end: found.index + found[0].length,
