@@ -124,8 +124,8 @@ std::optional<std::string> block_plain_text(const Block& block);
 std::string manuscript_to_plain_text(std::string_view stored_text);
 
 /// The word count stored for chapters, scenes and revisions: the whitespace-separated pieces of the
-/// plain text that hold at least one Unicode letter or number. Headings count; notes, scene breaks,
-/// list numbers and markers do not.
+/// plain text that hold at least one Unicode letter or number, each Han, Hiragana or Katakana letter
+/// counted as a word of its own. Headings count; notes, scene breaks, list numbers and markers do not.
 std::uint32_t count_body_words(std::string_view stored_text);
 
 /// The same count over blocks already read by `parse_blocks`, so a caller that has them need not parse twice.

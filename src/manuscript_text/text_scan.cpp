@@ -4,6 +4,7 @@
 #include "utils/unicode.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <cstdint>
 
@@ -24,6 +25,13 @@ bool is_non_ascii_alphanumeric(char32_t code_point) {
     }
     const auto category = u_charType(value);
     return category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
+}
+
+bool is_cjk_own_word(char32_t code_point) {
+    const auto value = static_cast<UChar32>(code_point);
+    return is_non_ascii_alphanumeric(code_point) &&
+           (uscript_hasScript(value, USCRIPT_HAN) || uscript_hasScript(value, USCRIPT_HIRAGANA) ||
+            uscript_hasScript(value, USCRIPT_KATAKANA));
 }
 
 std::string_view skip_leading_white_space(std::string_view text) {

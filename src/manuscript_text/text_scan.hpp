@@ -58,6 +58,18 @@ constexpr bool is_alphanumeric(char32_t code_point) {
     return is_non_ascii_alphanumeric(code_point);
 }
 
+/// No Han, Hiragana or Katakana letter comes before the CJK blocks, which begin here.
+inline constexpr char32_t first_cjk = 0x2E80;
+
+/// Own-word test for a code point from first_cjk on (the slow path of is_own_word).
+bool is_cjk_own_word(char32_t code_point);
+
+/// True for an alphanumeric character that is a word by itself: a Han, Hiragana or Katakana letter (by
+/// script extension), as Chinese and Japanese write their words without spaces between them.
+constexpr bool is_own_word(char32_t code_point) {
+    return code_point >= first_cjk && is_cjk_own_word(code_point);
+}
+
 /// The text behind its leading whitespace.
 std::string_view skip_leading_white_space(std::string_view text);
 

@@ -21,12 +21,17 @@ namespace {
 // Character classes as bits, so that the counting loop needs no branch per character.
 constexpr unsigned white_bit = 1;
 constexpr unsigned alphanumeric_bit = 2;
+/// A Han, Hiragana or Katakana letter: a word of its own, which also ends the word before it.
+constexpr unsigned own_word_bit = 4;
 
 constexpr unsigned class_bits(char32_t code_point) {
     if (text_scan::is_white_space(code_point)) {
         return white_bit;
     }
-    return text_scan::is_alphanumeric(code_point) ? alphanumeric_bit : 0;
+    if (!text_scan::is_alphanumeric(code_point)) {
+        return 0;
+    }
+    return text_scan::is_own_word(code_point) ? own_word_bit : alphanumeric_bit;
 }
 
 constexpr std::array<unsigned char, text_scan::ascii_limit> ascii_class_bits = [] {
@@ -38,15 +43,17 @@ constexpr std::array<unsigned char, text_scan::ascii_limit> ascii_class_bits = [
 }();
 
 /// A word is counted at its first letter or number: one whose nearest letter, number or whitespace
-/// before it is whitespace (or lies before the text while no counted word is under way).
+/// before it is whitespace or an own-word letter (or lies before the text while no counted word is under
+/// way). Each own-word letter counts by itself.
 struct Counting {
     std::uint64_t count = 0;
     unsigned in_counted_word = 0;
 
     void add(unsigned bits) {
         const unsigned alphanumeric = (bits & alphanumeric_bit) >> 1;
-        count += alphanumeric & ~in_counted_word;
-        in_counted_word = (in_counted_word | alphanumeric) & ~(bits & white_bit);
+        const unsigned own_word = (bits & own_word_bit) >> 2;
+        count += (alphanumeric & ~in_counted_word) + own_word;
+        in_counted_word = (in_counted_word | alphanumeric) & ~((bits & white_bit) | own_word);
     }
 };
 

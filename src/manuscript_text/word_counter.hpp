@@ -2,7 +2,8 @@
 #pragma once
 
 // The word counter under count_body_words: whitespace-separated pieces that hold at least one Unicode
-// letter or number.
+// letter or number; a Han, Hiragana or Katakana letter is a word by itself, as word processors count
+// Chinese and Japanese.
 
 #include <cstdint>
 #include <string_view>

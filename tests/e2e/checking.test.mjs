@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Checking while writing against the real native side: a typing fix reaches the chapter file, and a lint of
-// the offline grammar check becomes a finding on exactly its characters, also after an emoji.
+// the offline grammar check becomes a finding on exactly its characters, also after an emoji, and words of
+// scripts the English dictionary does not cover are left unmarked.
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -65,5 +66,21 @@ describe("checking while writing", () => {
       findings.map(({ ruleId, start, end, text, covered, suggestions }) => [ruleId, start, end, text, covered, suggestions]),
       [["vesker:punctuation-DecadeApostrophe", 14, 20, "1990's", "1990's", ["1990s"]]],
     );
+  });
+
+  test("words of other scripts are no problems for the English dictionary, an English misspelling is", async () => {
+    await workspace.addChapter(page, "Babel");
+    await row("Babel").locator("[data-chapter-title]").click();
+    await page.waitForSelector('[data-editor-document] .editor-input h1:has-text("Babel")');
+    await page.locator(".editor-input h1").click();
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    await page.keyboard.insertText("Привет, мир. مرحبا بالعالم. 我爱写作。こんにちは世界。 The wrold turns.");
+    const toggle = page.getByTestId("problems-toggle");
+    await waitUntil(async () => (await toggle.textContent()) === "Problems (1)", 10000).catch(async () =>
+      assert.equal(await toggle.textContent(), "Problems (1)"),
+    );
+    await toggle.click();
+    assert.match(await page.getByTestId("problems-line").textContent(), /^Spelling: wrold\b/);
   });
 });

@@ -251,3 +251,33 @@ describe("split and merge", () => {
     await page.locator(".editor-input h1", { hasText: "Voyage (continued)" }).waitFor();
   });
 });
+
+describe("case folding", () => {
+  test("the bar and the project search find Greek and Turkish capitals as the small letters", async () => {
+    await chapterWith("Phylax", "Ο φύλακας κοιμόταν.\n\n## ΦΎΛΑΚΑΣ ΤΗΣ ΝΎΧΤΑΣ\n\nİstanbul, istanbul.\n\n");
+    await openChapter("Phylax");
+    await devhost.emit("menu:find");
+    for (const [query, expected] of [
+      ["ΦΎΛΑΚΑΣ", "1 of 2"],
+      ["φύλακας", "1 of 2"],
+      ["istanbul", "1 of 2"],
+      ["İSTANBUL", "1 of 2"],
+      ["ıstanbul", "No matches"],
+    ]) {
+      await queryField().fill(query);
+      await counterIs(expected);
+    }
+
+    for (const query of ["φύλακας", "ΦΎΛΑΚΑΣ"]) {
+      await queryField().fill(query);
+      await bar().getByRole("button", { name: "All chapters" }).click();
+      await results().getByText("2 matches", { exact: true }).waitFor();
+      assert.deepEqual(await results().locator(`[data-hit-group="${ids.Phylax}"] button mark`).allTextContents(), [
+        "φύλακας",
+        "ΦΎΛΑΚΑΣ",
+      ]);
+      await results().getByTitle("Close").click();
+    }
+    await page.keyboard.press("Escape");
+  });
+});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A guest's writing numbers: the four goals saved from the top bar's panel as preferences of no project,
-// found again after a reload, and the word count bar and the goal widget following what is typed before
-// it is saved.
+// found again after a reload, the word count bar and the goal widget following what is typed before it is
+// saved, and Chinese and Japanese counted a word per character by the bar and the stored count alike.
 
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -135,5 +135,41 @@ describe("writing goals", () => {
     await waitUntil(async () => (await widgetToday()) === `${saved}/800`);
     assert.equal(await barText("words-session"), "Session: +9 words");
     await page.screenshot({ path: join(screenshotDir, "word-count-bar.png") });
+  });
+
+  test("Chinese and Japanese count a word per character in the bar and the stored count alike", async () => {
+    const project = await workspace.currentProject(page);
+    const cases = [
+      ["Zhong", "我爱写作。这是一个测试。", 10],
+      ["Nihon", "こんにちは世界、元気ですか", 12],
+      ["Mixed", "Vorlith是软件", 4],
+      ["Hangul", "안녕하세요 세계", 2],
+    ];
+    for (const [title, text, words] of cases) {
+      const chapterId = await workspace.addChapter(page, title);
+      await workspace.native(devhost, "save_chapter_content", {
+        chapterId,
+        projectPath: project.path,
+        content: `${text}\n\n`,
+      });
+      const chapters = await workspace.native(devhost, "get_chapters", {
+        projectId: project.id,
+        projectPath: project.path,
+      });
+      assert.equal(chapters.find((chapter) => chapter.id === chapterId).word_count, words, `${text} stored`);
+      await workspace.chapterRow(page, title).locator("[data-chapter-title]").click();
+      await page.waitForSelector(`[data-editor-document="${chapterId}"]`);
+      await waitUntil(async () => (await barText("words-chapter")) === `Chapter: ${words} words`).catch(async () =>
+        assert.equal(await barText("words-chapter"), `Chapter: ${words} words`, text),
+      );
+    }
+
+    // Typed words reach the session as they are counted.
+    await page.locator(".editor-input").click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.insertText("我爱写作。");
+    await waitUntil(async () => (await barText("words-session")) === "Session: +4 words").catch(async () =>
+      assert.equal(await barText("words-session"), "Session: +4 words"),
+    );
   });
 });

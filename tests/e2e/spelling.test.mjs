@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The spelling worker from the built files: a module worker under the page's content-security policy,
-// loading only the dictionary of the locale it is asked about.
+// loading only the dictionary of the locale it is asked about, and leaving words of other scripts alone.
 
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -37,6 +37,8 @@ test("the built worker checks and suggests in en-GB and loads only the British d
       { id: 1, kind: "check", text: "I saw teh colour of the color.", locale: "en-GB", options: {} },
       { id: 2, kind: "suggest", word: "recieve", locale: "en-GB" },
       { id: 3, kind: "check", text: "teh", locale: "fr-FR" },
+      { id: 4, kind: "check", text: "Привет мир, مرحبا, 我爱写作, カタカナ teh", locale: "en-GB", options: {} },
+      { id: 5, kind: "suggest", word: "Привет", locale: "en-GB" },
     ];
     // One message at a time, as an editor's sender posts them.
     const ask = (request) =>
@@ -61,6 +63,12 @@ test("the built worker checks and suggests in en-GB and loads only the British d
   assert.equal(answers[1].id, 2);
   assert.equal(answers[1].suggestions[0], "receive");
   assert.deepEqual(answers[2], { id: 3, errors: [] });
+  // Words of scripts the dictionary does not cover are neither flagged nor given suggestions.
+  assert.deepEqual(answers[3], {
+    id: 4,
+    errors: [{ type: "spelling", word: "teh", start: 30, end: 33, suggestions: ["the"] }],
+  });
+  assert.deepEqual(answers[4], { id: 5, suggestions: [] });
 
   const dictionaries = requested.filter((path) => path.startsWith("/assets/dictionary-")).sort();
   assert.equal(dictionaries.length, 2, requested.join("\n"));

@@ -10,6 +10,7 @@
 #include "manuscript_text/word_counter.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -91,9 +92,18 @@ std::uint32_t reference_word_count(std::string_view text) {
             continue;
         }
         const auto category = u_charType(code_point);
+        const bool alphanumeric = u_isUAlphabetic(code_point) || category == U_DECIMAL_DIGIT_NUMBER ||
+                                  category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
+        // A Han, Hiragana or Katakana letter is a word by itself and ends the piece before it.
+        if (alphanumeric &&
+            (uscript_hasScript(code_point, USCRIPT_HAN) || uscript_hasScript(code_point, USCRIPT_HIRAGANA) ||
+             uscript_hasScript(code_point, USCRIPT_KATAKANA))) {
+            count += (in_word && word_counts ? 1 : 0) + 1;
+            in_word = word_counts = false;
+            continue;
+        }
         in_word = true;
-        word_counts = word_counts || u_isUAlphabetic(code_point) || category == U_DECIMAL_DIGIT_NUMBER ||
-                      category == U_LETTER_NUMBER || category == U_OTHER_NUMBER;
+        word_counts = word_counts || alphanumeric;
     }
     return count;
 }

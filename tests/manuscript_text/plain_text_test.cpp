@@ -26,7 +26,14 @@ TEST(CountBodyWords, WordsOfThePlainText) {
         {"comment markers", "[[c:1]]marked[[/c]]", 1},
         {"styles inside one word", "**bold**words", 1},
         {"vulgar fraction is a number", "½", 1},
-        {"no spaces in Japanese", "日本語の文", 1},
+        {"Japanese: a word per kanji and kana", "日本語の文", 5},
+        {"Chinese: a word per character, punctuation none", "我爱写作。这是一个测试。", 10},
+        {"Japanese with a comma", "こんにちは世界、元気ですか", 12},
+        {"Katakana with its prolonged sound mark", "コーヒー", 4},
+        {"Latin word beside Han characters", "Vorlith是软件", 4},
+        {"Latin word after Han characters", "软件Vorlith好", 4},
+        {"Han character inside a bold run", "**写作**word", 3},
+        {"Korean counts by its spaces", "안녕하세요 세계", 2},
         {"punctuation and symbols alone", "... * — 1", 1},
         {"apostrophe, hyphen, markup", "don't well-known <b>x</b>", 3},
         {"no-break space separates", "one\u00A0two", 2},
@@ -46,10 +53,11 @@ TEST(CountBodyWords, WordsOfThePlainText) {
 TEST(CountBodyWords, LongParagraphsCountEveryPiece) {
     const struct {
         std::string_view text;
-        bool counts;
-    } pieces[] = {{"word", true}, {"don't", true}, {"\u00e9t\u00e9", true}, {"\u2014", false}, {"...", false},
-                  {"'", false},   {"\"", false},   {"\u65e5\u672c", true},  {"1", true},       {",", false},
-                  {"(x)", true},  {"-", false},    {"a.b", true},           {"\u00bd", true}};
+        std::uint32_t words;
+    } pieces[] = {{"word", 1},        {"don't", 1}, {"\u00e9t\u00e9", 1}, {"\u2014", 0}, {"...", 0},
+                  {"'", 0},           {"\"", 0},    {"\u65e5\u672c", 2},  {"1", 1},      {",", 0},
+                  {"(x)", 1},         {"-", 0},     {"a.b", 1},           {"\u00bd", 1}, {"x\u65e5y", 3},
+                  {"\u3002\u3042", 1}};
     const std::string_view separators[] = {" ", "  ", "\t", "\u3000", "\u00a0", " \u2014 "};
     std::uint32_t seed = 7;
     const auto next = [&](std::size_t limit) {
@@ -63,7 +71,7 @@ TEST(CountBodyWords, LongParagraphsCountEveryPiece) {
             text += separators[next(std::size(separators))];
             const auto& chosen = pieces[next(std::size(pieces))];
             text += chosen.text;
-            expected += chosen.counts ? 1 : 0;
+            expected += chosen.words;
         }
         SCOPED_TRACE(text);
         EXPECT_EQ(count_body_words(text), expected);

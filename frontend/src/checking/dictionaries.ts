@@ -20,6 +20,9 @@ export async function loadNspell(): Promise<CheckerFactory> {
   return (aff, dic): Checker => nspell(aff, dic);
 }
 
+/** The English dictionaries judge words of Latin letters only. */
+const LATIN = ["Latin"] as const;
+
 /** Every locale the spelling worker checks; any other locale answers no findings. */
 export const LOCALES: Readonly<Record<string, LocaleEntry>> = {
   "en-US": {
@@ -27,23 +30,27 @@ export const LOCALES: Readonly<Record<string, LocaleEntry>> = {
     dictionary: () =>
       dictionary(import("dictionary-en/index.aff?raw"), import("dictionary-en/index.dic?raw")),
     checker: loadNspell,
+    scripts: LATIN,
   },
   "en-GB": {
     name: "English (UK)",
     dictionary: () =>
       dictionary(import("dictionary-en-gb/index.aff?raw"), import("dictionary-en-gb/index.dic?raw")),
     checker: loadNspell,
+    scripts: LATIN,
   },
   "en-CA": {
     name: "English (Canada)",
     dictionary: () =>
       dictionary(import("dictionary-en-ca/index.aff?raw"), import("dictionary-en-ca/index.dic?raw")),
     checker: loadNspell,
+    scripts: LATIN,
   },
   "en-AU": {
     name: "English (Australia)",
     dictionary: () =>
       dictionary(import("dictionary-en-au/index.aff?raw"), import("dictionary-en-au/index.dic?raw")),
     checker: loadNspell,
+    scripts: LATIN,
   },
 };

@@ -31,6 +31,7 @@ function countingSources(dictionary: () => Promise<typeof SMALL_DICTIONARY> = as
         return build(aff, dic);
       };
     },
+    scripts: ["Latin"],
   };
   return { sources, counts };
 }
@@ -79,6 +80,7 @@ async function scriptedProvider(suggest: (word: string) => string[]) {
         return suggest(word);
       },
     }),
+    scripts: ["Latin"],
   });
   await provider.initialize();
   return { provider, asked };
@@ -103,6 +105,14 @@ describe("suggestions", () => {
     expect(provider.suggestions("THW")).toEqual(["the", "thaw"]);
     expect(provider.suggestions("qq")).toEqual([]);
     expect(asked).toEqual(["THW", "thw", "qq"]);
+  });
+
+  it("are never asked of the checker for a word of a script the dictionary does not cover", async () => {
+    const { provider, asked } = await scriptedProvider((word) => [`${word}s`]);
+    expect(provider.suggestions("Привет")).toEqual([]);
+    expect(provider.suggestions("東京")).toEqual([]);
+    expect(provider.suggestions("Zürich")).toEqual(["Zürichs"]);
+    expect(asked).toEqual(["Zürich"]);
   });
 
   it("put the table's corrections first without repeating them, eight at most", async () => {

@@ -19,10 +19,12 @@ export interface DictionaryText {
   dic: string;
 }
 
-/** Where a provider gets its dictionary and its checker library. */
+/** Where a provider gets its dictionary and its checker library, and the scripts its words are written in
+ *  (Unicode script names, such as "Latin"). */
 export interface ProviderSources {
   dictionary: () => Promise<DictionaryText>;
   checker: () => Promise<CheckerFactory>;
+  scripts: readonly string[];
 }
 
 /** Cached suggestion lists beyond which the cache starts again empty. */
@@ -44,6 +46,12 @@ function idleTurn(): Promise<void> {
   });
 }
 
+/** Finds a letter of none of `scripts`; letters common to all scripts never count. */
+function otherScriptLetter(scripts: readonly string[]): RegExp {
+  const covered = [...scripts, "Common", "Inherited"].map((script) => `\\p{sc=${script}}`).join("");
+  return new RegExp(`[^${covered}\\P{L}]`, "u");
+}
+
 function addFixedWords(checker: Checker): void {
   for (const word of CONTRACTIONS) {
     checker.add(word);
@@ -55,6 +63,7 @@ function addFixedWords(checker: Checker): void {
 /** One locale's checker. Without a checker (a failed load) every word is correct. */
 export class LanguageProvider {
   readonly #sources: ProviderSources;
+  readonly #otherScript: RegExp;
   #checker: Checker | null = null;
   #pending: Promise<void> | null = null;
   readonly #suggestions = new Map<string, string[]>();
@@ -63,6 +72,7 @@ export class LanguageProvider {
 
   constructor(sources: ProviderSources) {
     this.#sources = sources;
+    this.#otherScript = otherScriptLetter(sources.scripts);
   }
 
   /** Loads the checker once; concurrent callers wait for the same load, which never rejects. */
@@ -71,21 +81,28 @@ export class LanguageProvider {
     return this.#pending;
   }
 
-  /** Whether the checker takes `form` as written or in lower case. */
+  /** Whether `form` is written in the dictionary's scripts; a word of another script is never judged. */
+  #covers(form: string): boolean {
+    return !this.#otherScript.test(form);
+  }
+
+  /** Whether the checker takes `form` as written or in lower case; a word it does not cover passes. */
   accepts(form: string): boolean {
     const checker = this.#checker;
     if (checker === null) return true;
     let verdict = this.#verdicts.get(form);
     if (verdict === undefined) {
-      verdict = checker.correct(form) || checker.correct(form.toLowerCase());
+      verdict = !this.#covers(form) || checker.correct(form) || checker.correct(form.toLowerCase());
       if (this.#verdicts.size >= VERDICT_CACHE_LIMIT) this.#verdicts.clear();
       this.#verdicts.set(form, verdict);
     }
     return verdict;
   }
 
-  /** Up to eight corrections for `word`: the common-misspelling table's first, then ranked checker ones. */
+  /** Up to eight corrections for `word`: the common-misspelling table's first, then ranked checker ones;
+   *  none for a word of another script. */
   suggestions(word: string): string[] {
+    if (!this.#covers(word)) return [];
     const cached = this.#suggestions.get(word);
     if (cached) return cached;
     const answer = this.#computeSuggestions(word);

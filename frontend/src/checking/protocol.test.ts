@@ -16,7 +16,11 @@ function gatedEngine() {
   let release = (): void => undefined;
   const arrived = new Promise<void>((resolve) => (release = resolve));
   const registry = new ProviderRegistry({
-    "en-US": { dictionary: () => arrived.then(() => SMALL_DICTIONARY), checker: loadNspell },
+    "en-US": {
+      dictionary: () => arrived.then(() => SMALL_DICTIONARY),
+      checker: loadNspell,
+      scripts: ["Latin"],
+    },
   });
   return { engine: new SpellCheckEngine(registry), release };
 }

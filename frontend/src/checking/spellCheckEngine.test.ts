@@ -92,6 +92,12 @@ describe("a check", () => {
         flagged: [{ word: "colour", start: 0 }],
       },
       { name: "an unsupported locale answers nothing", text: "teh wrold", locale: "fr-FR", flagged: [] },
+      {
+        name: "words of scripts the dictionary does not cover pass, Latin letters beyond ASCII do not",
+        text: "Привет мир, ПРИВЕТСТВУЮ, مرحبا بالعالم, 我爱写作, こんにちは, カタカナ, Ελληνικά, wröld",
+        locale: "en-US",
+        flagged: [{ word: "wröld", start: 69 }],
+      },
     ];
 
   it.each(cases)("$name", async ({ text, locale, options, flagged }) => {
@@ -131,6 +137,7 @@ describe("grammar in a check", () => {
       "en-US": {
         dictionary: () => Promise.reject(new Error("missing")),
         checker: () => Promise.reject(new Error("missing")),
+        scripts: ["Latin"],
       },
     });
     const text = "He could of gone, wrold.";
@@ -145,6 +152,11 @@ describe("suggestions", () => {
     const suggestions = await engine.getSuggestions("recieve", "en-US");
     expect(suggestions[0]).toBe("receive");
     expect(suggestions.length).toBeLessThanOrEqual(8);
+  });
+
+  it("are empty for a word of a script the dictionary does not cover", async () => {
+    expect(await engine.getSuggestions("Привет", "en-US")).toEqual([]);
+    expect(await engine.getSuggestions("こんにちは", "en-US")).toEqual([]);
   });
 
   it("are empty in an unsupported locale", async () => {

@@ -15,13 +15,15 @@ constexpr std::size_t max_hits = 500;
 constexpr char32_t underscore = U'_';
 constexpr char32_t last_ascii = 0x7F;
 
-/// The first character of the full lower-case mapping. Only U+0130 has an unconditional full mapping of
-/// more than one character, and its first one is its simple mapping, so the simple mapping serves.
+/// The first character of the full lower-case mapping, case-folded, so that a final sigma meets a sigma.
+/// Only U+0130 has an unconditional full lower-case mapping of more than one character, and its first
+/// one is its simple mapping, so the simple mapping serves; simple folding keeps one character for one.
 char32_t fold_case(char32_t code_point) {
     if (code_point <= last_ascii) {
         return code_point >= U'A' && code_point <= U'Z' ? code_point + (U'a' - U'A') : code_point;
     }
-    return static_cast<char32_t>(u_tolower(static_cast<UChar32>(code_point)));
+    const UChar32 lower = u_tolower(static_cast<UChar32>(code_point));
+    return static_cast<char32_t>(u_foldCase(lower, U_FOLD_CASE_DEFAULT));
 }
 
 /// The character as the comparison sees it.

@@ -42,7 +42,9 @@ TEST_F(ProjectSearch, MatchingRules) {
                              "half **ca**t bold\n\n"
                              "📝 a cat in a note\n\n"
                              "---\n\n"
-                             "# Cat heading");
+                             "# Cat heading\n\n"
+                             "Ο φύλακας\n\n"
+                             "## ΦΎΛΑΚΑΣ ΤΗΣ ΝΎΧΤΑΣ");
     const struct {
         const char* name;
         const char* query;
@@ -66,6 +68,19 @@ TEST_F(ProjectSearch, MatchingRules) {
           "[Cat] heading"}},
         {"case kept", "Cat", true, false, {"A [Cat] and İstanbul", "[Cat] heading"}},
         {"capital I with dot folds to i", "istanbul", false, false, {"A Cat and [İstanbul]"}},
+        {"capital I with dot in the query", "İSTANBUL", false, false, {"A Cat and [İstanbul]"}},
+        {"dotless i stays itself", "ıstanbul", false, false, {}},
+        {"a capital query finds the final sigma",
+         "ΦΎΛΑΚΑΣ",
+         false,
+         false,
+         {"Ο [φύλακας]", "[ΦΎΛΑΚΑΣ] ΤΗΣ ΝΎΧΤΑΣ"}},
+        {"the final sigma finds the capital heading",
+         "φύλακας",
+         false,
+         false,
+         {"Ο [φύλακας]", "[ΦΎΛΑΚΑΣ] ΤΗΣ ΝΎΧΤΑΣ"}},
+        {"case kept tells the sigmas apart", "φύλακας", true, false, {"Ο [φύλακας]"}},
         {"leading space is part of the query",
          " cat",
          true,

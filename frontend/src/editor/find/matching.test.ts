@@ -24,6 +24,12 @@ describe("matching", () => {
     { text: "Über über", query: "über", options: WORD, expected: ["Über", "über"] },
     { text: "Über über", query: "über", options: CASE, expected: ["über"] },
     { text: "aaaa", query: "aa", options: PLAIN, expected: ["aa", "aa"] },
+    { text: "Ο φύλακας, ΦΎΛΑΚΑΣ", query: "ΦΎΛΑΚΑΣ", options: WORD, expected: ["φύλακας", "ΦΎΛΑΚΑΣ"] },
+    { text: "Ο φύλακας, ΦΎΛΑΚΑΣ", query: "φύλακας", options: CASE, expected: ["φύλακας"] },
+    { text: "İstanbul, istanbul", query: "istanbul", options: WORD, expected: ["İstanbul", "istanbul"] },
+    { text: "İstanbul, istanbul", query: "İSTANBUL", options: PLAIN, expected: ["İstanbul", "istanbul"] },
+    { text: "İİ i", query: "i", options: PLAIN, expected: ["İ", "İ", "i"] },
+    { text: "ıstanbul", query: "istanbul", options: PLAIN, expected: [] },
     { text: "anything", query: "", options: PLAIN, expected: [] },
   ])("$query in $text ($options)", ({ text, query, options, expected }) => {
     expect(found(text, query, options)).toEqual(expected);

@@ -32,11 +32,21 @@ export function matchExpression(query: string, options: MatchOptions): RegExp | 
   return new RegExp(source, options.matchCase ? "gu" : "giu");
 }
 
+/**
+ * The text as the project search compares it, which lower-cases before it folds case: a capital I with dot
+ * above becomes a plain i, the one character that this changes beyond the expression's own Unicode case
+ * folding. The length stays, so positions in it are positions in the text.
+ */
+function foldedDottedI(text: string): string {
+  return text.replaceAll("\u0130", "i");
+}
+
 /** Every non-overlapping match of `query` in `text`, left to right. */
 export function findMatches(text: string, query: string, options: MatchOptions): TextMatch[] {
-  const expression = matchExpression(query, options);
+  const expression = matchExpression(options.matchCase ? query : foldedDottedI(query), options);
   if (!expression) return [];
-  return Array.from(text.matchAll(expression), (found) => ({
+  const searched = options.matchCase ? text : foldedDottedI(text);
+  return Array.from(searched.matchAll(expression), (found) => ({
     start: found.index,
     end: found.index + found[0].length,
   }));
