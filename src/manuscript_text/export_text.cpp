@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Text helpers of the exporters: line wrapping for the PDF writers, XML and RTF escaping.
+#include "manuscript_text/line_breaks.hpp"
 #include "manuscript_text/manuscript_text.hpp"
 #include "manuscript_text/text_scan.hpp"
+#include "utils/unicode.hpp"
 
 #include <fmt/format.h>
 
@@ -18,27 +20,53 @@ constexpr char32_t low_surrogate_base = 0xDC00;
 constexpr unsigned surrogate_bits = 10;
 constexpr char32_t surrogate_mask = 0x3FF;
 
-/// Appends the greedy wrap of one "\n"-free piece to `lines`.
-void wrap_piece(std::string_view piece, std::size_t max_chars, std::vector<std::string>& lines) {
-    std::string line;
-    std::size_t line_chars = 0;
-    bool has_words = false;
-    text_scan::for_each_word(piece, [&](std::string_view word) {
-        const std::size_t word_chars = text_scan::count_code_points(word);
-        if (!has_words) {
-            has_words = true;
-        } else if (line_chars + 1 + word_chars <= max_chars) {
-            line.push_back(' ');
-            ++line_chars;
-        } else {
-            lines.push_back(std::move(line));
-            line.clear();
-            line_chars = 0;
+/// Greedy packing into lines of at most `max_columns`: a part joins the current line when it fits there
+/// after its gap of spaces, and otherwise starts the next line.
+class LinePacker {
+public:
+    LinePacker(std::size_t max_columns, std::vector<std::string>& lines)
+        : m_max_columns(max_columns), m_lines(lines) {}
+
+    void place(std::string_view part, std::size_t columns, std::size_t gap) {
+        if (!m_line.empty() && m_line_columns + gap + columns <= m_max_columns) {
+            m_line.append(gap, ' ');
+            m_line_columns += gap;
+        } else if (!m_line.empty()) {
+            m_lines.push_back(std::move(m_line));
+            m_line.clear();
+            m_line_columns = 0;
         }
-        line.append(word);
-        line_chars += word_chars;
+        m_line.append(part);
+        m_line_columns += columns;
+    }
+
+    /// Ends the piece with its last line, the empty line when nothing was placed.
+    void finish() { m_lines.push_back(std::move(m_line)); }
+
+private:
+    std::size_t m_max_columns;
+    std::vector<std::string>& m_lines;
+    std::string m_line;
+    std::size_t m_line_columns = 0;
+};
+
+/// Appends the wrap of one "\n"-free piece to `lines`; words break only where `breaks` allows, when
+/// given.
+void wrap_piece(std::string_view piece, std::size_t max_columns, SpacelessBreaks* breaks,
+                std::vector<std::string>& lines) {
+    LinePacker packer(max_columns, lines);
+    text_scan::for_each_word(piece, [&](std::string_view word) {
+        if (breaks == nullptr) {
+            packer.place(word, text_scan::count_code_points(word), 1);
+            return;
+        }
+        std::size_t gap = 1;
+        for (const std::string_view part : breaks->split(word, display_columns(word) > max_columns)) {
+            packer.place(part, display_columns(part), gap);
+            gap = 0;
+        }
     });
-    lines.push_back(std::move(line));
+    packer.finish();
 }
 
 /// "\uN?" for one UTF-16 code unit, N written as a signed 16-bit number.
@@ -59,14 +87,16 @@ void append_rtf_character(std::string& out, char32_t code_point) {
 
 } // namespace
 
-std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars) {
+std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars, WrapRule rule) {
     std::vector<std::string> lines;
+    SpacelessBreaks spaceless;
+    SpacelessBreaks* breaks = rule == WrapRule::EastAsian ? &spaceless : nullptr;
     std::size_t start = 0;
     for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
-        wrap_piece(text.substr(start, end - start), max_chars, lines);
+        wrap_piece(text.substr(start, end - start), max_chars, breaks, lines);
         start = end + 1;
     }
-    wrap_piece(text.substr(start), max_chars, lines);
+    wrap_piece(text.substr(start), max_chars, breaks, lines);
     return lines;
 }
 

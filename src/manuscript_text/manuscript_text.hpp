@@ -139,10 +139,21 @@ std::int32_t count_tokens(std::string_view text);
 /// when the title is not blank and the text does not begin with a heading. `title` is kept untrimmed.
 ExportChapter chapter_with_title(std::string_view title, std::string_view stored_text);
 
-/// Greedy word wrap by character count (Unicode scalar values) for the PDF writers. Each "\n"-separated
-/// piece wraps on its own; a piece without words gives one empty line; whitespace runs become one space;
-/// a word longer than `max_chars` stands alone, unbroken.
-std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars);
+/// Where `wrap_text_lines` may end a line, and how it counts a line's length.
+enum class WrapRule {
+    /// At white space only; every character (Unicode scalar value) one column.
+    WhiteSpace,
+    /// Also inside a word where Unicode line breaking allows it beside a wide character, so that the
+    /// scripts written without spaces wrap (`SpacelessBreaks`); a wide character two columns
+    /// (`display_columns`). Text without wide characters wraps as by `WhiteSpace`.
+    EastAsian,
+};
+
+/// Greedy word wrap by column count for the PDF writers. Each "\n"-separated piece wraps on its own; a
+/// piece without words gives one empty line; whitespace runs become one space; the parts of a word broken
+/// by the rule join without one; a word or part longer than `max_chars` stands alone, unbroken.
+std::vector<std::string> wrap_text_lines(std::string_view text, std::size_t max_chars,
+                                         WrapRule rule = WrapRule::WhiteSpace);
 
 /// Escapes "&", "<", ">" and the double quote for XML text and attributes; an existing entity is
 /// escaped again. The apostrophe stays.

@@ -143,6 +143,24 @@ bool is_numeric(char32_t code_point) {
     return (U_GET_GC_MASK(static_cast<UChar32>(code_point)) & numbers) != 0;
 }
 
+bool is_wide(char32_t code_point) {
+    const auto width = u_getIntPropertyValue(static_cast<UChar32>(code_point), UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
+}
+
+bool is_hangul(char32_t code_point) {
+    return u_getIntPropertyValue(static_cast<UChar32>(code_point), UCHAR_HANGUL_SYLLABLE_TYPE) !=
+           U_HST_NOT_APPLICABLE;
+}
+
+std::size_t display_columns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        columns += is_wide(next_code_point(text, offset)) ? 2 : 1;
+    }
+    return columns;
+}
+
 bool is_lower_case(char32_t code_point) {
     return u_isULowercase(static_cast<UChar32>(code_point));
 }

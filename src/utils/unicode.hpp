@@ -41,6 +41,16 @@ bool is_letter(char32_t code_point);
 /// True when the code point is a Unicode number: general category Nd, Nl or No.
 bool is_numeric(char32_t code_point);
 
+/// True when the code point is East Asian Wide or Fullwidth: set two columns wide in a fixed-pitch text.
+bool is_wide(char32_t code_point);
+
+/// True when the code point has a Hangul syllable type: a syllable or a conjoining jamo.
+bool is_hangul(char32_t code_point);
+
+/// The columns of the text: two for a wide character (`is_wide`), one for every other code point; an
+/// invalid sequence counts as one U+FFFD.
+std::size_t display_columns(std::string_view text);
+
 /// True when the code point has the Unicode Lowercase property.
 bool is_lower_case(char32_t code_point);
 

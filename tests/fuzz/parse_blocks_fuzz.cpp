@@ -217,8 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_word_roads(text);
     check_word_roads(candidate(text, word_breaking));
     check_shared_parse(text);
-    for (const std::string& line : wrap_text_lines(plain, size % 80)) {
-        require(!utf8_input || is_valid_utf8(line), "a wrapped line is not valid UTF-8");
+    for (const WrapRule rule : {WrapRule::WhiteSpace, WrapRule::EastAsian}) {
+        for (const std::string& line : wrap_text_lines(plain, size % 80, rule)) {
+            require(!utf8_input || is_valid_utf8(line), "a wrapped line is not valid UTF-8");
+        }
     }
     require(is_valid_utf8(escape_rtf(text)), "RTF escape is not valid UTF-8");
     return 0;

@@ -40,6 +40,50 @@ TEST(WrapTextLines, GreedyByCharacterCount) {
     }
 }
 
+TEST(WrapTextLines, EastAsianBreaksSpacelessScriptsAndCountsWideCharactersTwice) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::size_t width;
+        Lines expected;
+    } cases[] = {
+        {"between ideographs and kana", "日本語の本", 4, {"日本", "語の", "本"}},
+        {"a full stop never starts a line", "本です。次", 6, {"本で", "す。次"}},
+        {"opening bracket stays with what follows", "はい「猫」", 5, {"はい", "「猫」"}},
+        {"Latin word before ideographs", "Tokyo東京", 7, {"Tokyo東", "京"}},
+        {"white space still separates", "日本 語", 4, {"日本", "語"}},
+        {"wide characters count two", "中文", 3, {"中", "文"}},
+        {"an unbreakable part stands alone", "「」", 1, {"「」"}},
+        {"Korean words stay whole", "한국어 책입니다", 10, {"한국어", "책입니다"}},
+        {"a Korean run wider than the line breaks", "가나다라마바", 6, {"가나다", "라마바"}},
+        {"line feeds and empty lines kept", "日本\n\n語", 4, {"日本", "", "語"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(wrap_text_lines(row.text, row.width, WrapRule::EastAsian), row.expected);
+    }
+}
+
+TEST(WrapTextLines, EastAsianWrapsTextWithoutWideCharactersAsWhiteSpaceDoes) {
+    const struct {
+        const char* text;
+        std::size_t width;
+    } cases[] = {
+        {"one two three", 7},
+        {"well-known half-way up/down the road", 5},
+        {"a abcdefghij b", 4},
+        {"Привет, мир! Ёлка и щука — съешь ещё этих мягких булок", 12},
+        {"Καλημέρα κόσμε, ψυχή και ωκεανός", 9},
+        {"héllo wörld “quoted” – dash • bullet…", 11},
+        {"  spaced   out \n\n tail ", 3},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(wrap_text_lines(row.text, row.width, WrapRule::EastAsian),
+                  wrap_text_lines(row.text, row.width));
+    }
+}
+
 TEST(EscapeXml, FourCharactersOnce) {
     const struct {
         const char* name;

@@ -52,10 +52,11 @@ protected:
     }
 
     /// Adds a chapter holding `text` under a blank title, as a stored row may hold, so that no heading
-    /// goes before its text.
-    void untitled_chapter(std::string_view text) {
+    /// goes before its text; answers its id.
+    std::string untitled_chapter(std::string_view text) {
         const std::string id = chapter_with("Untitled", text);
         sql("UPDATE chapters SET title = ' ' WHERE id = ?", {id});
+        return id;
     }
 
     /// Adds a chapter with no blocks.

@@ -18,12 +18,13 @@ namespace vorlith::testing {
 inline constexpr double points_per_mm = 2.834646;
 
 /// One word as `pdftotext -bbox` places it: its page (from 1), its left edge and its baseline in
-/// millimetres from the page's bottom-left corner, and its text.
+/// millimetres from the page's bottom-left corner, its text and its right edge in millimetres.
 struct PdfWord {
     int page = 0;
     double x = 0;
     double y = 0;
     std::string text;
+    double right = 0;
 };
 
 /// Every word of the file in reading order, with its page and position.
@@ -33,7 +34,7 @@ inline std::vector<PdfWord> pdf_words(const std::filesystem::path& pdf) {
     constexpr double descent_share = 0.217 / 0.9;
     const std::string html = run_tool({"pdftotext", "-bbox", pdf.string(), "-"});
     static const std::regex item(
-        R"re(<page width="[\d.]+" height="([\d.]+)"|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+        R"re(<page width="[\d.]+" height="([\d.]+)"|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<PdfWord> words;
     int page = 0;
     double page_height = 0;
@@ -45,10 +46,10 @@ inline std::vector<PdfWord> pdf_words(const std::filesystem::path& pdf) {
             continue;
         }
         const double top = std::stod((*match)[3]);
-        const double bottom = std::stod((*match)[4]);
+        const double bottom = std::stod((*match)[5]);
         const double baseline = page_height - (bottom - (bottom - top) * descent_share);
-        words.push_back(
-            {page, std::stod((*match)[2]) / points_per_mm, baseline / points_per_mm, (*match)[5]});
+        words.push_back({page, std::stod((*match)[2]) / points_per_mm, baseline / points_per_mm, (*match)[6],
+                         std::stod((*match)[4]) / points_per_mm});
     }
     return words;
 }

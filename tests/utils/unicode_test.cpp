@@ -142,6 +142,33 @@ TEST(UnicodeProperties, LettersAndCase) {
     EXPECT_TRUE(is_upper_case(U'\u00C9') && !is_upper_case(U'\u00E9') && !is_upper_case(U'\u4E2D'));
 }
 
+TEST(DisplayColumns, WideAndFullwidthCountTwo) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::size_t expected;
+    } cases[] = {
+        {"empty", "", 0},
+        {"Latin with accents", "café", 4},
+        {"Cyrillic", "Ёлка", 4},
+        {"ideographs", "中文", 4},
+        {"kana and ideographic full stop", "ねこ。", 6},
+        {"Hangul syllables", "한국", 4},
+        {"fullwidth Latin letter", "\uFF21", 2},
+        {"halfwidth katakana", "\uFF76", 1},
+        {"wide emoji", "\U0001F600", 2},
+        {"combining mark counts one", "e\u0301", 2},
+        {"invalid byte as one replacement",
+         "a\xFF"
+         "b",
+         3},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(display_columns(row.text), row.expected);
+    }
+}
+
 TEST(NextCodePoint, AdvancesPastTheCodePoint) {
     std::size_t offset = 1;
     EXPECT_EQ(next_code_point("a\u20AC", offset), U'\u20AC');

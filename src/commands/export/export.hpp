@@ -160,9 +160,13 @@ struct PdfLayout {
     PdfBlockSetting (*set_block)(const Block& block, std::span<const PdfFont> fonts);
 };
 
-/// The x of a centred line of `characters` characters at `size` points, each estimated half an em wide,
-/// on `page`; never below its least centred x.
-double centred_line_x(const PdfPageFormat& page, std::size_t characters, double size);
+/// The x of a centred line of `columns` columns (`display_columns`) at `size` points, each column
+/// estimated half an em wide, on `page`; never below its least centred x.
+double centred_line_x(const PdfPageFormat& page, std::size_t columns, double size);
+
+/// A block's text in the lines of a PDF export, at most `columns` columns each: broken at white space
+/// and between the characters of scripts written without spaces (`WrapRule::EastAsian`).
+std::vector<std::string> wrap_pdf_lines(std::string_view text, std::size_t columns);
 
 /// The whole document in memory: titled `title`, the layout's fonts added, every chapter from a new
 /// page, each line drawn with its baseline at or above the page's bottom. Fails with "Failed to add

@@ -7,8 +7,6 @@
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
 
-#include "manuscript_text/text_scan.hpp"
-
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -41,8 +39,8 @@ public:
                 new_page();
             }
             if (!line.empty()) {
-                const double x = setting.x.value_or(
-                    centred_line_x(m_page, text_scan::count_code_points(line), setting.size));
+                const double x =
+                    setting.x.value_or(centred_line_x(m_page, display_columns(line), setting.size));
                 m_document.draw_text(m_current, setting.font, setting.size, x * points_per_mm,
                                      m_y * points_per_mm, line);
             }
@@ -67,28 +65,32 @@ PdfBlockSetting set_a4_block(const Block& block, std::span<const PdfFont> fonts)
     const PdfFont roman = fonts[0];
     const std::string text = block_plain_text(block).value_or("");
     if (const auto* heading = std::get_if<Block::Heading>(&block.value)) {
-        return {wrap_text_lines(text, 50), fonts[1], static_cast<double>(heading_point_size(heading->level)),
+        return {wrap_pdf_lines(text, 50), fonts[1], static_cast<double>(heading_point_size(heading->level)),
                 a4_margin, 6};
     }
     if (const auto* paragraph = std::get_if<Block::Paragraph>(&block.value)) {
         const std::optional<double> x =
             paragraph->align == TextAlign::Center ? std::nullopt : std::optional<double>(a4_margin);
-        return {wrap_text_lines(text, 85), roman, a4_body_size, x, 3};
+        return {wrap_pdf_lines(text, 85), roman, a4_body_size, x, 3};
     }
     if (std::holds_alternative<Block::Blockquote>(block.value)) {
-        return {wrap_text_lines(text, 78), roman, a4_body_size, a4_quote_x, 3};
+        return {wrap_pdf_lines(text, 78), roman, a4_body_size, a4_quote_x, 3};
     }
     if (const auto* item = std::get_if<Block::ListItem>(&block.value)) {
-        return {wrap_text_lines(list_marker(*item) + text, 85), roman, a4_body_size, a4_margin, 3};
+        return {wrap_pdf_lines(list_marker(*item) + text, 85), roman, a4_body_size, a4_margin, 3};
     }
     return {{std::string(spaced_scene_break)}, roman, a4_body_size, std::nullopt, 3};
 }
 
 } // namespace
 
-double centred_line_x(const PdfPageFormat& page, std::size_t characters, double size) {
-    const double x = (page.width - static_cast<double>(characters) * size * 0.5 * mm_per_point) * 0.5;
+double centred_line_x(const PdfPageFormat& page, std::size_t columns, double size) {
+    const double x = (page.width - static_cast<double>(columns) * size * 0.5 * mm_per_point) * 0.5;
     return x < page.min_centred_x ? page.min_centred_x : x;
+}
+
+std::vector<std::string> wrap_pdf_lines(std::string_view text, std::size_t columns) {
+    return wrap_text_lines(text, columns, WrapRule::EastAsian);
 }
 
 Result<PdfDocument> lay_out_pdf(std::span<const ExportChapter> chapters, std::string_view title,

@@ -18,19 +18,18 @@ PdfBlockSetting set_print_block(const Block& block, std::span<const PdfFont> fon
     const PdfFont roman = fonts[0];
     const std::string text = block_plain_text(block).value_or("");
     if (const auto* heading = std::get_if<Block::Heading>(&block.value)) {
-        return {wrap_text_lines(text, 35), roman, static_cast<double>(heading_point_size(heading->level)),
+        return {wrap_pdf_lines(text, 35), roman, static_cast<double>(heading_point_size(heading->level)),
                 std::nullopt, print_block_space};
     }
     if (const auto* paragraph = std::get_if<Block::Paragraph>(&block.value)) {
         const std::optional<double> x =
             paragraph->align == TextAlign::Center ? std::nullopt : std::optional<double>(print_margin);
-        return {wrap_text_lines(text, 53), roman, print_body_size, x, print_block_space};
+        return {wrap_pdf_lines(text, 53), roman, print_body_size, x, print_block_space};
     }
     if (std::holds_alternative<Block::SceneBreak>(block.value)) {
         return {{std::string(spaced_scene_break)}, roman, print_body_size, std::nullopt, print_block_space};
     }
-    return {wrap_text_lines(text, print_narrow_wrap), roman, print_body_size, print_margin,
-            print_block_space};
+    return {wrap_pdf_lines(text, print_narrow_wrap), roman, print_body_size, print_margin, print_block_space};
 }
 
 } // namespace

@@ -117,6 +117,96 @@ TEST_F(PdfScripts, EveryScriptReadsBackFromBothExports) {
     }
 }
 
+/// The text without its white space, line ends and form feeds included.
+std::string without_white_space(std::string_view text) {
+    static const std::regex white(R"(\s+)");
+    return std::regex_replace(std::string(text), white, "");
+}
+
+/// The lines of `pdftotext` that hold text.
+std::vector<std::string> text_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::istringstream stream{std::string(text)};
+    for (std::string line; std::getline(stream, line);) {
+        if (!without_white_space(line).empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+/// A paragraph's measure in each export: its wrap width, and its right edge in millimetres, that many
+/// columns of half an em at 12 pt from the paragraph's x.
+struct BodyMeasure {
+    const char* command;
+    std::size_t columns;
+    double right_edge;
+};
+
+constexpr double column_mm = 0.5 * 12 * 0.3528;
+const BodyMeasure body_measures[] = {
+    {"export_pdf", 85, 20 + 85 * column_mm},
+    {"export_print_pdf", 53, 19.05 + 53 * column_mm},
+};
+
+TEST_F(PdfScripts, SpacelessParagraphsWrapInsideTheirMeasureAndReadBackWhole) {
+    const struct {
+        const char* script;
+        const char* text;
+    } cases[] = {
+        {"Japanese",
+         "川沿いの小さな町では、朝になると霧が低く垂れこめて、渡し舟の船頭たちは互いの声だけを頼りに岸を"
+         "離れた。少女は毎朝その声を聞きながら、祖母の店の戸を開け、まだ冷たい石畳に水を打った。ある日、"
+         "霧の向こうから聞き慣れない歌が流れてきて、彼女は思わず手を止めた。「誰が歌っているの？」と彼女は"
+         "小さくつぶやいたが、答える者はいなかった。"},
+        {"Chinese",
+         "河边的小镇每到清晨便笼罩在低垂的雾气里，渡船的船夫们只能凭着彼此的呼喊声离岸。女孩每天早上听着"
+         "这些声音，打开祖母小店的门，把水洒在还带着凉意的石板路上。有一天，雾的另一边传来一首陌生的歌，"
+         "她不由得停下了手中的活。那首歌用遥远海外的语言唱着，却让人感到亲切，轻轻唤醒了她心底的记忆。"},
+    };
+    for (const auto& row : cases) {
+        const std::string chapter = chapter_with(row.script, row.text);
+        for (const BodyMeasure& measure : body_measures) {
+            SCOPED_TRACE(fmt::format("{}: {}", row.script, measure.command));
+            const fs::path pdf = exported(measure.command);
+            const std::vector<testing::PdfWord> words = testing::pdf_words(pdf);
+            EXPECT_GE(testing::pdf_lines_per_page(words).at(1), 4);
+            for (const testing::PdfWord& word : words) {
+                SCOPED_TRACE(word.text);
+                EXPECT_LE(word.right, measure.right_edge);
+            }
+            EXPECT_EQ(without_white_space(testing::pdf_text(pdf)), row.script + std::string(row.text));
+            fs::remove(pdf);
+        }
+        ok("delete_chapter", {{"chapterId", chapter}, {"projectPath", project_path}});
+    }
+}
+
+TEST_F(PdfScripts, SpacedScriptsKeepTheirLines) {
+    const char* const latin =
+        "The ferry left before dawn, its lamps swinging over the black water while the town slept behind the "
+        "harbour wall and the gulls waited on the posts for the first boats of the morning to come in.";
+    const char* const cyrillic =
+        "Паром ушёл до рассвета, его фонари качались над чёрной водой, пока город спал за стеной гавани, а "
+        "чайки ждали на сваях первых лодок, которые утром вернутся с уловом и новостями.";
+    const struct {
+        const char* paragraph;
+        const BodyMeasure& measure;
+    } cases[] = {
+        {latin, body_measures[0]},
+        {latin, body_measures[1]},
+        {cyrillic, body_measures[1]},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(fmt::format("{}: {}", row.measure.command, row.paragraph));
+        const std::string chapter = untitled_chapter(row.paragraph);
+        const fs::path pdf = exported(row.measure.command);
+        EXPECT_EQ(text_lines(testing::pdf_text(pdf)), wrap_text_lines(row.paragraph, row.measure.columns));
+        fs::remove(pdf);
+        ok("delete_chapter", {{"chapterId", chapter}, {"projectPath", project_path}});
+    }
+}
+
 TEST_F(PdfScripts, CharactersNoFontHasAreBoxesCountedInTheLog) {
     testing::TestLog& log = testing::TestLog::instance();
     ASSERT_TRUE(log.registered);

@@ -131,11 +131,18 @@ TEST_F(PdfExport, PagesHoldTheirLinesAndEveryChapterStartsAPage) {
 TEST_F(PdfExport, WinAnsiTextStaysInTimesAndOnlyHeadingsAreBold) {
     chapter_with("One", "A **bold** café, über “double” ‘single’ – — • αβγ 小说 end\n\n"
                         "[[align:center]]αβγ abcdef");
-    for (const char* command : {"export_pdf", "export_print_pdf"}) {
-        SCOPED_TRACE(command);
-        const fs::path pdf = exported(command);
-        EXPECT_EQ(testing::pdf_text(pdf),
-                  "One\nA bold café, über “double” ‘single’ – — • αβγ 小说 end\nαβγ abcdef\n\n\f");
+    // The two ideographs count two columns each: 54 of them put "end" on the print's next line.
+    const struct {
+        const char* command;
+        const char* text;
+    } cases[] = {
+        {"export_pdf", "One\nA bold café, über “double” ‘single’ – — • αβγ 小说 end\nαβγ abcdef\n\n\f"},
+        {"export_print_pdf",
+         "One\nA bold café, über “double” ‘single’ – — • αβγ 小说\nend\nαβγ abcdef\n\n\f"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.command);
+        EXPECT_EQ(testing::pdf_text(exported(row.command)), row.text);
     }
     // Each line one text object in the page's one layer: what WinAnsiEncoding encodes in Times, the Greek
     // and Chinese letters in embedded fonts; the centring counts every character.
