@@ -26,8 +26,11 @@ constexpr double thousandths = 1000;
 constexpr char32_t replacement_character = 0xFFFD;
 constexpr std::size_t entries_per_block = 100;
 
-/// The families tried in order: the serif faces, then faces for the other scripts, CJK and emoji.
+/// The families tried in order: the serif faces (first the one whose letters are as wide as Times', so
+/// Greek and Cyrillic lines fit the measure the character-count wrap gives), then faces for the other
+/// scripts, CJK and emoji.
 constexpr std::array fallback_families = {
+    "Liberation Serif",
     "serif",
     "Noto Serif",
     "Noto Naskh Arabic",

@@ -195,6 +195,7 @@ TEST_F(PdfScripts, SpacedScriptsKeepTheirLines) {
     } cases[] = {
         {latin, body_measures[0]},
         {latin, body_measures[1]},
+        {cyrillic, body_measures[0]},
         {cyrillic, body_measures[1]},
     };
     for (const auto& row : cases) {
