@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include <type_traits>
 #include <utility>
 
 namespace vorlith {
@@ -71,19 +70,6 @@ template <class Record> json::object_t message_object(Record&& message) {
     return object;
 }
 
-template <class Record> json thread_object(Record&& thread) {
-    json::object_t object = chat_object(std::forward<Record>(thread).chat, chat_keys + 1);
-    json::array_t messages;
-    messages.reserve(thread.messages.size());
-    using Message =
-        std::conditional_t<std::is_rvalue_reference_v<Record&&>, ChatMessage&&, const ChatMessage&>;
-    for (auto& message : thread.messages) {
-        messages.emplace_back(message_object(static_cast<Message>(message)));
-    }
-    object.emplace_back("messages", std::move(messages));
-    return object;
-}
-
 Chat read_chat(db::Row& row) {
     return Chat{.id = row.text(0),
                 .project_id = row.text(1),
@@ -111,11 +97,17 @@ ChatMessage read_message(db::Row& row) {
                        .created_at = row.text(10)};
 }
 
+/// A message's JSON object read straight from its row: no record is kept for it.
+json message_json(db::Row& row) {
+    return message_object(read_message(row));
+}
+
 /// The messages of one thread or of one project, oldest first.
-Result<std::vector<ChatMessage>> messages_of(db::Connection& connection, MessagesOf owner,
-                                             std::string_view id) {
+template <class Reader>
+auto messages_of(db::Connection& connection, MessagesOf owner, std::string_view id, Reader&& reader) {
     const std::string_view column = owner == MessagesOf::Thread ? "chat_id" : "project_id";
-    return connection.query_rows(fmt::format(select_messages_oldest_first, column), {id}, read_message);
+    return connection.query_rows(fmt::format(select_messages_oldest_first, column), {id},
+                                 std::forward<Reader>(reader));
 }
 
 } // namespace
@@ -134,14 +126,6 @@ void to_json(json& out, const ChatMessage& message) {
 
 void to_json(json& out, ChatMessage&& message) {
     out = message_object(std::move(message));
-}
-
-void to_json(json& out, const ChatWithMessages& thread) {
-    out = thread_object(thread);
-}
-
-void to_json(json& out, ChatWithMessages&& thread) {
-    out = thread_object(std::move(thread));
 }
 
 std::span<const CommandRow> chat_history_command_rows() {
@@ -195,20 +179,22 @@ Result<std::vector<Chat>> get_chats_by_session(std::string_view project_path, st
         });
 }
 
-Result<ChatWithMessages> get_chat_by_id(std::string_view project_path, std::string_view chat_id) {
-    return db::with_project_connection(
-        project_path, [&](db::Connection& connection) -> Result<ChatWithMessages> {
-            Result<Chat> chat =
-                connection.query_row(fmt::format("{} WHERE id = ?1", select_chats), {chat_id}, read_chat);
-            if (!chat) {
-                return chat.error();
-            }
-            Result<std::vector<ChatMessage>> messages = messages_of(connection, MessagesOf::Thread, chat_id);
-            if (!messages) {
-                return messages.error();
-            }
-            return ChatWithMessages{std::move(chat).value(), std::move(messages).value()};
-        });
+Result<json> get_chat_by_id(std::string_view project_path, std::string_view chat_id) {
+    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<json> {
+        Result<Chat> chat =
+            connection.query_row(fmt::format("{} WHERE id = ?1", select_chats), {chat_id}, read_chat);
+        if (!chat) {
+            return chat.error();
+        }
+        // The messages' objects are built as their rows are stepped: a long thread is never held twice.
+        Result<json::array_t> messages = messages_of(connection, MessagesOf::Thread, chat_id, message_json);
+        if (!messages) {
+            return messages.error();
+        }
+        json::object_t thread = chat_object(std::move(chat).value(), chat_keys + 1);
+        thread.emplace_back("messages", std::move(messages).value());
+        return json(std::move(thread));
+    });
 }
 
 Result<void> update_chat_title(std::string_view project_path, std::string_view chat_id,
@@ -254,13 +240,13 @@ Result<std::int32_t> delete_all_chats_for_session(std::string_view project_path,
 
 Result<std::vector<ChatMessage>> get_chat_history(std::string_view project_id, std::string_view project_path,
                                                   const std::optional<std::string>& chat_id) {
-    return db::with_project_connection(project_path,
-                                       [&](db::Connection& connection) -> Result<std::vector<ChatMessage>> {
-                                           if (chat_id) {
-                                               return messages_of(connection, MessagesOf::Thread, *chat_id);
-                                           }
-                                           return messages_of(connection, MessagesOf::Project, project_id);
-                                       });
+    return db::with_project_connection(
+        project_path, [&](db::Connection& connection) -> Result<std::vector<ChatMessage>> {
+            if (chat_id) {
+                return messages_of(connection, MessagesOf::Thread, *chat_id, read_message);
+            }
+            return messages_of(connection, MessagesOf::Project, project_id, read_message);
+        });
 }
 
 } // namespace vorlith

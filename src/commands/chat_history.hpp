@@ -44,12 +44,6 @@ struct ChatMessage {
     std::string created_at;
 };
 
-/// A thread and its messages, oldest first; its JSON object is the thread's keys followed by "messages".
-struct ChatWithMessages {
-    Chat chat;
-    std::vector<ChatMessage> messages;
-};
-
 /// The thread's ten keys in field order. Each writer also takes a record about to be dropped, whose texts
 /// it moves into the JSON rather than copying them.
 void to_json(json& out, const Chat& chat);
@@ -57,9 +51,6 @@ void to_json(json& out, Chat&& chat);
 /// The message's eleven keys in field order, null for an absent optional value.
 void to_json(json& out, const ChatMessage& message);
 void to_json(json& out, ChatMessage&& message);
-/// The thread's ten keys, flat, then "messages".
-void to_json(json& out, const ChatWithMessages& thread);
-void to_json(json& out, ChatWithMessages&& thread);
 
 /// The command rows of the chat threads: creating, listing, opening, renaming and deleting them, and
 /// reading stored messages.
@@ -78,8 +69,9 @@ Result<Chat> create_chat(std::string_view project_id, std::string_view project_p
 /// Every thread of the database with this session id, latest `last_message_at` first.
 Result<std::vector<Chat>> get_chats_by_session(std::string_view project_path, std::string_view session_id);
 
-/// The thread and its messages; an unknown id fails with "Query returned no rows".
-Result<ChatWithMessages> get_chat_by_id(std::string_view project_path, std::string_view chat_id);
+/// The thread's JSON object: its ten keys, flat, then "messages", its messages' objects oldest first. An
+/// unknown id fails with "Query returned no rows".
+Result<json> get_chat_by_id(std::string_view project_path, std::string_view chat_id);
 
 /// Stores the title as given and moves `updated_at`; an unknown id changes nothing.
 Result<void> update_chat_title(std::string_view project_path, std::string_view chat_id,
