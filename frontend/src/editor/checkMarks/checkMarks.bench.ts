@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The marks of 500 findings in a rendered 10,000-word chapter: drawn afresh after a check, and followed
-// through a keystroke (target: inside one 16 ms frame), beside a reference of taking the chapter's flat
-// text, which every keystroke does anyway. The highlight registry is a stand-in and the ranges are those of
-// the test page, slower than a browser's; bench/typing measures the same in the browser.
+// through a keystroke, beside a reference of taking the chapter's flat text, which every keystroke does
+// anyway. The highlight registry is a stand-in and the ranges are those of the test page, far slower than a
+// browser's; the target (one 16 ms frame) is measured in the browser by bench/typing.
 import { createEditor, $createParagraphNode, $createTextNode, $getRoot } from "lexical";
 import { bench, describe } from "vitest";
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The checking marks, drawn over the text as the page's highlights ("spelling", "grammar", "style"), never
 // part of the document: placed from a check's findings, moved with the text between checks, and found again
-// under the pointer.
+// under the pointer. Only the marks near the view are in the highlights: the page redraws every range of
+// its highlights whenever the text changes, so a long chapter's far marks would slow each keystroke.
 
 import type { LexicalEditor } from "lexical";
 
@@ -9,12 +10,13 @@ import type { CheckError } from "@/records/findings";
 
 import type { FlatSegment, FlatText } from "../flatText/flatText";
 import { followedStretches } from "./markMapping";
+import { NearView } from "./nearView";
 import { findingText } from "./shownFindings";
 
 /** The highlight a mark is drawn in: spelling, grammar, or grammar of low confidence (style). */
 export type MarkKind = "spelling" | "grammar" | "style";
 
-export const MARK_KINDS: readonly MarkKind[] = ["spelling", "grammar", "style"];
+const MARK_KINDS: readonly MarkKind[] = ["spelling", "grammar", "style"];
 
 export function markKind(finding: CheckError): MarkKind {
   if (finding.type === "spelling") return "spelling";
@@ -50,11 +52,18 @@ function segmentAt(segments: readonly FlatSegment[], offset: number): number {
   return -1;
 }
 
-/** Where a mark is drawn: a text of the page and the stretch of it. */
+/** A mark's range over its text, and the element of the run that holds it. */
+interface Drawn {
+  range: Range;
+  run: Element;
+}
+
+/** Where a mark is drawn: a text of the page, the stretch of it and the element of its run. */
 interface TextPlace {
   text: Text;
   start: number;
   end: number;
+  run: Element;
 }
 
 function sameRange(range: Range, place: TextPlace): boolean {
@@ -80,8 +89,10 @@ export class CheckMarkLayer {
   readonly #editor: LexicalEditor;
   readonly #registry = highlightRegistry();
   readonly #highlights = new Map<MarkKind, Highlight>();
+  /** Made with the first drawing, once the editor is in the page. */
+  #nearView: NearView | null = null;
   #marks: PlacedMark[] = [];
-  #ranges = new Map<number, Range>();
+  #drawn = new Map<number, Drawn>();
   /** The flat text the marks stand in. */
   #text = "";
   #counter = 0;
@@ -111,7 +122,7 @@ export class CheckMarkLayer {
       .filter((finding) => flat.text.slice(finding.start, finding.end) === findingText(finding))
       .map((finding) => ({ id: this.#nextId(), finding, start: finding.start, end: finding.end }));
     this.#text = flat.text;
-    this.#ranges.clear();
+    this.#drawn.clear();
     for (const highlight of this.#highlights.values()) highlight.clear();
     this.#paint(flat);
   }
@@ -130,15 +141,15 @@ export class CheckMarkLayer {
   /** Takes the mark `id` away. */
   remove(id: number): void {
     this.#marks = this.#marks.filter((mark) => mark.id !== id);
-    const range = this.#ranges.get(id);
-    this.#ranges.delete(id);
-    if (range) for (const highlight of this.#highlights.values()) highlight.delete(range);
+    const drawn = this.#drawn.get(id);
+    this.#drawn.delete(id);
+    if (drawn) for (const highlight of this.#highlights.values()) highlight.delete(drawn.range);
   }
 
   /** Takes every mark away. */
   clear(): void {
     this.#marks = [];
-    this.#ranges.clear();
+    this.#drawn.clear();
     for (const highlight of this.#highlights.values()) highlight.clear();
   }
 
@@ -154,8 +165,8 @@ export class CheckMarkLayer {
         : this.#marks.filter((mark) => mark.start <= offset && offset <= mark.end);
     return (
       near.find((mark) => {
-        const range = this.#ranges.get(mark.id);
-        return range !== undefined && holds(range, x, y);
+        const drawn = this.#drawn.get(mark.id);
+        return drawn !== undefined && holds(drawn.range, x, y);
       }) ?? null
     );
   }
@@ -163,6 +174,7 @@ export class CheckMarkLayer {
   /** Takes the highlights away from the page. */
   dispose(): void {
     this.clear();
+    this.#nearView?.dispose();
     for (const [kind, highlight] of this.#highlights) {
       if (this.#registry?.get(kind) === highlight) this.#registry.delete(kind);
     }
@@ -179,35 +191,50 @@ export class CheckMarkLayer {
    */
   #paint(flat: FlatText): void {
     if (!this.#registry) return;
-    const drawn = new Map<number, Range>();
+    const drawn = new Map<number, Drawn>();
     for (const mark of this.#marks) {
       const place = this.#placeOf(flat, mark);
-      const old = this.#ranges.get(mark.id);
-      if (old && place && sameRange(old, place)) {
+      const old = this.#drawn.get(mark.id);
+      if (old && place && sameRange(old.range, place)) {
         drawn.set(mark.id, old);
         continue;
       }
-      if (old) this.#highlights.get(markKind(mark.finding))?.delete(old);
+      if (old) this.#highlights.get(markKind(mark.finding))?.delete(old.range);
       if (!place) continue;
       const range = document.createRange();
       range.setStart(place.text, place.start);
       range.setEnd(place.text, place.end);
-      drawn.set(mark.id, range);
-      this.#highlights.get(markKind(mark.finding))?.add(range);
+      drawn.set(mark.id, { range, run: place.run });
     }
-    for (const [id, range] of this.#ranges) {
+    for (const [id, old] of this.#drawn) {
       if (drawn.has(id)) continue;
-      for (const highlight of this.#highlights.values()) highlight.delete(range);
+      for (const highlight of this.#highlights.values()) highlight.delete(old.range);
     }
-    this.#ranges = drawn;
+    this.#drawn = drawn;
+    this.#nearView ??= new NearView(this.#editor.getRootElement(), () => this.#showNear());
+    this.#nearView.watch(new Set([...drawn.values()].map((entry) => entry.run)));
+    this.#showNear();
+  }
+
+  /** Puts the ranges of the marks near the view into their highlights and takes the others out. */
+  #showNear(): void {
+    for (const mark of this.#marks) {
+      const drawn = this.#drawn.get(mark.id);
+      const highlight = this.#highlights.get(markKind(mark.finding));
+      if (!drawn || !highlight) continue;
+      const near = this.#nearView?.has(drawn.run) ?? true;
+      if (near && !highlight.has(drawn.range)) highlight.add(drawn.range);
+      else if (!near && highlight.has(drawn.range)) highlight.delete(drawn.range);
+    }
   }
 
   /** The text of the page and the offsets in it where `mark` is drawn. */
   #placeOf(flat: FlatText, mark: PlacedMark): TextPlace | null {
     const segment = flat.segments[segmentAt(flat.segments, mark.start)];
-    const text = segment && textOf(this.#editor.getElementByKey(segment.node.getKey()));
-    if (!segment || !text) return null;
+    const run = segment ? this.#editor.getElementByKey(segment.node.getKey()) : null;
+    const text = textOf(run);
+    if (!segment || !run || !text) return null;
     const end = Math.min(mark.end, segment.end) - segment.start;
-    return end <= text.length ? { text, start: mark.start - segment.start, end } : null;
+    return end <= text.length ? { text, start: mark.start - segment.start, end, run } : null;
   }
 }
