@@ -29,18 +29,21 @@ TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {
                                   "(CSS.highlights.get('grammar')?.size ?? 0) + "
                                   "(CSS.highlights.get('style')?.size ?? 0) > 0"));
     EXPECT_EQ(driver.execute("return document.querySelector('.editor-input').spellcheck;"), false);
-    EXPECT_EQ(driver.execute("return document.querySelectorAll('.editor-input p:last-child span').length;"), 1)
+    EXPECT_EQ(driver.execute("return document.querySelectorAll('.editor-input p:last-child span').length;"),
+              1)
         << "the typed paragraph stays one run of text";
-    EXPECT_GT(count_pixels(picture_of(driver, driver.find_element(".editor-input p:last-child"), window_title),
-                           is_red),
-              0U)
+    EXPECT_GT(
+        count_pixels(picture_of(driver, driver.find_element(".editor-input p:last-child"), window_title),
+                     is_red),
+        0U)
         << "the spelling marks are drawn in red";
 
     // The engine shows its own menu unless the page prevents the event's default.
     driver.execute("window.addEventListener('contextmenu', (event) => { window.__prevented = "
                    "event.defaultPrevented; });");
     const json point = driver.execute(
-        "const range = [...CSS.highlights.get('spelling')].find((candidate) => candidate.toString() === 'Thiss');"
+        "const range = [...CSS.highlights.get('spelling')].find((candidate) => candidate.toString() === "
+        "'Thiss');"
         "const box = range.getClientRects()[0];"
         "return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];");
     driver.context_click_at(point[0].get<int>(), point[1].get<int>());
