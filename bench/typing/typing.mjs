@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Keystroke-to-paint latency of the editor in a 10,000-word chapter (target: p99 ≤ 16 ms), beside the
-// same measure in a one-paragraph chapter of the same run and the 60 fps frame budget. A keystroke's
-// latency runs from its keydown to the first task after the next frame's paint. Figures are printed,
-// never asserted.
+// Keystroke-to-paint latency of the editor in a 10,000-word chapter with spelling and grammar marks on and
+// 500 findings marked (target: p99 ≤ 16 ms), beside the same measure in a one-paragraph chapter of the same
+// run and the 60 fps frame budget; then the longest frame while a check after the typing pause draws the
+// 500 marks afresh (target: one frame). A keystroke's latency runs from its keydown to the first task after
+// the next frame's paint. Figures are printed, never asserted.
 //
 // Runs against vorlith-devhost (VORLITH_DEVHOST, else build/vorlith-devhost) in headless Chromium.
 
@@ -13,8 +14,14 @@ const KEYS = 300;
 const WARM_UP_KEYS = 30;
 const WORDS = 10000;
 const WORDS_PER_PARAGRAPH = 100;
+/** Where each long paragraph holds a misspelling, and where the grammar finding "a apple" starts. */
+const MISSPELT_AT = [30, 50, 70, 90];
+const ARTICLE_AT = 40;
 
-/** A chapter of `words` words in paragraphs of 100, every paragraph with a bold and an italic run. */
+/**
+ * A chapter of `words` words in paragraphs of 100, every paragraph with a bold and an italic run; a long
+ * paragraph also holds four misspellings and one grammar finding.
+ */
 function chapterText(title, words) {
   const paragraphs = [];
   for (let start = 0; start < words; start += WORDS_PER_PARAGRAPH) {
@@ -24,17 +31,54 @@ function chapterText(title, words) {
       list[5] = `**${list[5]}**`;
       list[15] = `*${list[15]}*`;
     }
+    if (count === WORDS_PER_PARAGRAPH) {
+      for (const at of MISSPELT_AT) list[at] = "teh";
+      list[ARTICLE_AT] = "a";
+      list[ARTICLE_AT + 1] = "apple";
+    }
     paragraphs.push(list.join(" "));
   }
   return `# ${title}\n\n${paragraphs.join("\n\n")}\n\n`;
+}
+
+/** Waits until the chapter's check has published `count` findings, which it marks at once. */
+async function marksShown(page, count) {
+  const toggle = page.getByTestId("problems-toggle");
+  await workspace.waitUntil(async () => (await toggle.textContent()) === `Problems (${count})`, 60000);
+}
+
+/**
+ * The longest frame, in ms, from the end of the typing until the check after the pause has drawn its marks
+ * afresh (every range of the spelling highlight is new then).
+ */
+async function redrawFrame(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const before = new Set(CSS.highlights.get("spelling"));
+        let last = performance.now();
+        let longest = 0;
+        const frame = (now) => {
+          longest = Math.max(longest, now - last);
+          last = now;
+          const ranges = [...CSS.highlights.get("spelling")];
+          if (ranges.length > 0 && ranges.every((range) => !before.has(range))) resolve(longest);
+          else requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      }),
+  );
 }
 
 function percentile(sorted, share) {
   return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
 }
 
-/** Opens the chapter, types at its end and answers the latencies after the warm-up, sorted. */
-async function typingLatencies(page, title) {
+/**
+ * Opens the chapter, waits for its `marks`, types at its end and answers the latencies after the warm-up,
+ * sorted, and (with marks) the longest frame of their redrawing after the pause.
+ */
+async function typingLatencies(page, title, marks) {
   await page
     .locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) })
     .locator("[data-chapter-title]")
@@ -43,6 +87,7 @@ async function typingLatencies(page, title) {
     (heading) => document.querySelector(".editor-input h1")?.textContent === heading,
     title,
   );
+  if (marks > 0) await marksShown(page, marks);
   await page.locator(".editor-input p").last().click();
   await page.keyboard.press("Control+End");
   await page.evaluate(() => {
@@ -66,7 +111,8 @@ async function typingLatencies(page, title) {
     await page.waitForFunction((count) => window.benchLatencies.length >= count, key + 1);
   }
   const latencies = await page.evaluate(() => window.benchLatencies);
-  return latencies.slice(WARM_UP_KEYS).sort((a, b) => a - b);
+  const redraw = marks > 0 ? await redrawFrame(page) : null;
+  return { sorted: latencies.slice(WARM_UP_KEYS).sort((a, b) => a - b), redraw };
 }
 
 function report(label, sorted) {
@@ -100,16 +146,19 @@ try {
   await page.getByRole("button", { name: "Resume Writing →" }).click();
   await page.waitForSelector("[data-chapter-title]");
 
-  const long = await typingLatencies(page, "Long");
-  const short = await typingLatencies(page, "Short");
+  const findings = (WORDS / WORDS_PER_PARAGRAPH) * (MISSPELT_AT.length + 1);
+  const long = await typingLatencies(page, "Long", findings);
+  const short = await typingLatencies(page, "Short", 0);
   console.log(
-    `keystroke to paint, ${KEYS - WARM_UP_KEYS} keys each (headless Chromium, spelling checker not built yet)`,
+    `keystroke to paint, ${KEYS - WARM_UP_KEYS} keys each (headless Chromium, spelling and grammar marks on)`,
   );
-  report(`typing in a ${WORDS.toLocaleString("en-US")}-word chapter`, long);
-  report("reference: typing in a one-paragraph chapter", short);
+  report(`typing in a ${WORDS.toLocaleString("en-US")}-word chapter, ${findings} marks`, long.sorted);
+  report("reference: typing in a one-paragraph chapter", short.sorted);
   console.log(
     `${"reference: 60 fps frame budget".padEnd(44)} ${(1000 / 60).toFixed(1)} ms   target: p99 ≤ 16 ms`,
   );
+  const redrawn = `longest frame while ${findings} marks are redrawn`;
+  console.log(`${redrawn.padEnd(44)} ${long.redraw.toFixed(1).padStart(6)} ms   target: one frame`);
   await context.close();
 } finally {
   await browser.close();

@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 
 import { launchChromium, startDevhost } from "./devhost.mjs";
 import { account, startFakeService } from "./fakeService.mjs";
+import { waitForMark } from "./marks.mjs";
 import * as workspace from "./workspace.mjs";
 
 const OPENING = "The ferry left at dawn. Nobody waved.";
@@ -21,8 +22,11 @@ let page;
 const autocompleteRequests = () => service.requests.filter((request) => request.line === "POST /api/ai/autocomplete");
 const ghost = () => page.locator("[data-inline-suggestion]");
 
-/** A new project with a chapter holding the opening line, the mode chosen from the toolbar's AI button. */
-async function chapterInMode(projectName, modeLabel) {
+/**
+ * A new project with a chapter holding the opening line (after the paragraph `earlier`, if given), the mode
+ * chosen from the toolbar's AI button.
+ */
+async function chapterInMode(projectName, modeLabel, earlier = null) {
   if (await page.isVisible("[data-screen=workspace]")) {
     await page.locator('[data-screen=workspace] > header button[title^="Projects"]').click();
     await page.waitForSelector("[data-screen=projects]");
@@ -39,9 +43,11 @@ async function chapterInMode(projectName, modeLabel) {
   await settings.locator("[data-settings-close]").click();
   await settings.waitFor({ state: "detached" });
 
+  if (earlier !== null) await workspace.typeAtEnd(page, earlier);
   await workspace.typeAtEnd(page, OPENING);
   const file = join(project.path, "chapters", `${chapterId}.md`);
-  await workspace.fileBecomes(file, `# Quay\n\n${OPENING}\n\n`);
+  const before = earlier === null ? "" : `${earlier}\n\n`;
+  await workspace.fileBecomes(file, `# Quay\n\n${before}${OPENING}\n\n`);
   return file;
 }
 
@@ -87,6 +93,26 @@ describe("AI autocompletion", () => {
     await page.keyboard.press("Tab");
     await ghost().waitFor({ state: "detached" });
     await workspace.fileBecomes(file, `# Quay\n\n${OPENING}The gulls followed.\n\n`);
+  });
+
+  test("full mode: with a mark in an earlier paragraph the ghost text stays until Tab takes it", async () => {
+    service.autocomplete.suggestions = [{ text: "The gulls followed." }];
+    const file = await chapterInMode("Marked", "Full Ghostwriter", "Zarafel watched.");
+    await waitForMark(page, "spelling", "Zarafel");
+
+    await page.keyboard.press("Control+l");
+    await ghost().waitFor();
+    // A change of the text would have removed it by the second frame.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal(await ghost().innerText(), "The gulls followed.");
+    await page.keyboard.press("Tab");
+    await ghost().waitFor({ state: "detached" });
+    await workspace.fileBecomes(file, `# Quay\n\nZarafel watched.\n\n${OPENING}The gulls followed.\n\n`);
+
+    await page.keyboard.press("Control+l");
+    await ghost().waitFor();
+    await page.keyboard.type("!");
+    await ghost().waitFor({ state: "detached" });
   });
 
   test("agent mode streams the draft into the ghost text as it arrives", async () => {

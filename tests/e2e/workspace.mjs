@@ -153,7 +153,7 @@ export async function openPlanningView(page, view) {
 
 /**
  * Selects `text` in the writing area as a mouse drag would. The text may run across several text nodes (a
- * checking mark splits its run), so it is looked for in their joined text.
+ * formatted stretch splits its run), so it is looked for in their joined text.
  */
 export async function selectText(page, text) {
   await page.evaluate((wanted) => {

@@ -7,7 +7,6 @@ import { ListItemNode, ListNode } from "@lexical/list";
 import { HeadingNode, QuoteNode } from "@lexical/rich-text";
 import type { Klass, LexicalNode } from "lexical";
 
-import { CheckMarkNode } from "./checkMarks/CheckMarkNode";
 import { CommentMarkerNode } from "./nodes/CommentMarkerNode";
 import { InlineSuggestionNode } from "./nodes/InlineSuggestionNode";
 import { ScaffoldNoteNode } from "./nodes/ScaffoldNoteNode";
@@ -25,7 +24,6 @@ export const EDITOR_NODES: Klass<LexicalNode>[] = [
   SceneBreakNode,
   ScaffoldNoteNode,
   CommentMarkerNode,
-  CheckMarkNode,
   InlineSuggestionNode,
 ];
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Checking marks in the production executable: typed misspellings and grammar findings get our marks, and a
-// real right click on one opens our menu in place of the engine's own. A picture of the window with the
-// menu open is written to "check-marks.ppm" in the working folder, to be looked at.
+// Checking marks in the production executable: typed misspellings and grammar findings get our marks, drawn
+// over the text as the page's highlights (no element of the text changes), and a real right click on one
+// opens our menu in place of the engine's own. A picture of the window with the menu open is written to
+// "check-marks.ppm" in the working folder, to be looked at.
 #include "support/gui/interface_steps.hpp"
 #include "support/gui/screenshot.hpp"
 #include "support/gui/webdriver.hpp"
@@ -23,14 +24,29 @@ TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {
     driver.wait_for_page("vorlith://localhost/index.html");
     const std::string editor = open_guest_chapter(driver, "Marsh", "Fen");
     driver.send_keys(editor, typed);
-    ASSERT_TRUE(driver.wait_until("document.querySelector('.editor-input .spelling-error') !== null && "
-                                  "document.querySelector('.editor-input .grammar-error') !== null"));
+    ASSERT_TRUE(driver.wait_until("[...(CSS.highlights.get('spelling') ?? [])].some((range) => "
+                                  "range.toString() === 'Thiss') && "
+                                  "(CSS.highlights.get('grammar')?.size ?? 0) + "
+                                  "(CSS.highlights.get('style')?.size ?? 0) > 0"));
     EXPECT_EQ(driver.execute("return document.querySelector('.editor-input').spellcheck;"), false);
+    EXPECT_EQ(driver.execute("return document.querySelectorAll('.editor-input p:last-child span').length;"),
+              1)
+        << "the typed paragraph stays one run of text";
+    EXPECT_GT(
+        count_pixels(picture_of(driver, driver.find_element(".editor-input p:last-child"), window_title),
+                     is_red),
+        0U)
+        << "the spelling marks are drawn in red";
 
     // The engine shows its own menu unless the page prevents the event's default.
     driver.execute("window.addEventListener('contextmenu', (event) => { window.__prevented = "
                    "event.defaultPrevented; });");
-    driver.context_click(driver.find_element(".editor-input .spelling-error"));
+    const json point = driver.execute(
+        "const range = [...CSS.highlights.get('spelling')].find((candidate) => candidate.toString() === "
+        "'Thiss');"
+        "const box = range.getClientRects()[0];"
+        "return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];");
+    driver.context_click_at(point[0].get<int>(), point[1].get<int>());
     ASSERT_TRUE(driver.wait_until("document.querySelector('[data-testid=check-mark-menu]') !== null"));
     EXPECT_EQ(driver.execute("return window.__prevented;"), true);
     const std::string menu = driver.find_element("[data-testid=check-mark-menu]");

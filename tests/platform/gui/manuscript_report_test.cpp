@@ -40,7 +40,7 @@ TEST(ManuscriptReport, ChecksTheManuscriptAndOpensAFindingInTheFindBar) {
     driver.wait_for_page("vorlith://localhost/index.html");
     const std::string editor = open_guest_chapter(driver, "Estuary", "Ebb");
     driver.send_keys(editor, typed);
-    ASSERT_TRUE(driver.wait_until("document.querySelector('.editor-input .spelling-error') !== null"));
+    ASSERT_TRUE(driver.wait_until("(CSS.highlights.get('spelling')?.size ?? 0) > 0"));
 
     driver.click(driver.find_element("[data-testid=problems-toggle]"));
     driver.click(driver.find_element_by_xpath("//button[text()='Whole manuscript…']"));

@@ -174,10 +174,9 @@ void WebDriverSession::click(const std::string& element) {
     command("POST", "/session/" + m_session + "/element/" + element + "/click");
 }
 
-void WebDriverSession::context_click(const std::string& element) {
-    const json origin = {{"element-6066-11e4-a52e-4f735466cecf", element}};
+void WebDriverSession::context_click_at(int x, int y) {
     const json steps = json::array({
-        {{"type", "pointerMove"}, {"origin", origin}, {"x", 0}, {"y", 0}},
+        {{"type", "pointerMove"}, {"origin", "viewport"}, {"x", x}, {"y", y}},
         {{"type", "pointerDown"}, {"button", 2}},
         {{"type", "pointerUp"}, {"button", 2}},
     });

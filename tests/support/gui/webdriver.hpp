@@ -54,8 +54,9 @@ public:
     bool is_displayed(const std::string& element);
     /// Clicks the element as a user would (a real user gesture for the page).
     void click(const std::string& element);
-    /// Presses and releases the right mouse button over the element's middle, as a user would.
-    void context_click(const std::string& element);
+    /// Presses and releases the right mouse button at the point (`x`, `y`) of the page's viewport, in CSS
+    /// pixels, as a user would.
+    void context_click_at(int x, int y);
     std::string text_of(const std::string& element);
     /// Types `text` into the element as a user's key presses would; WebDriver key codes ("\uE007" Enter)
     /// press the named keys.

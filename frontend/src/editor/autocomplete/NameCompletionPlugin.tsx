@@ -108,8 +108,7 @@ export function NameCompletionPlugin({ names }: { names: readonly string[] }) {
       return true;
     };
     return mergeRegister(
-      editor.registerUpdateListener(({ editorState, dirtyLeaves, tags }) => {
-        if (tags.has("spellcheck")) return;
+      editor.registerUpdateListener(({ editorState, dirtyLeaves }) => {
         if (dirtyLeaves.size === 0) {
           setOffer(null);
           return;

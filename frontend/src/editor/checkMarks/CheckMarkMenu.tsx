@@ -5,7 +5,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "re
 import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
 
-import type { CheckMarkFinding } from "./CheckMarkNode";
+import type { CheckError } from "@/records/findings";
 
 /** Times a rule may be ignored before its menu entry says so. */
 export const IGNORES_BEFORE_HINT = 3;
@@ -13,8 +13,8 @@ const EDGE = 10;
 
 /** The menu as opened on one mark. */
 export interface OpenMenu {
-  markKey: string;
-  finding: CheckMarkFinding;
+  markId: number;
+  finding: CheckError;
   word: string;
   ignoreKey: string;
   x: number;
@@ -85,7 +85,7 @@ function Suggestions({ menu, onPick }: { menu: OpenMenu; onPick: (suggestion: st
   const { t } = useTranslation();
   if (menu.suggestions === null) return <p className="px-2 py-1 text-sm italic">{t("checker.finding")}</p>;
   if (menu.suggestions.length === 0) {
-    return menu.finding.errorType === "spelling" ? (
+    return menu.finding.type === "spelling" ? (
       <p className="px-2 py-1 text-sm text-muted-foreground">{t("checker.noSuggestions")}</p>
     ) : null;
   }
@@ -114,7 +114,7 @@ export function CheckMarkMenu(props: { menu: OpenMenu; ignoreCount: number; acti
     setPlace(menuPlacement(menu, { width: box.width, height: box.height }, view));
   }, [menu]);
 
-  const spelling = menu.finding.errorType === "spelling";
+  const spelling = menu.finding.type === "spelling";
   const explanation = menu.finding.explanation || (spelling ? t("checker.misspelled") : "");
   return createPortal(
     <div

@@ -2,9 +2,19 @@
 import { LexicalComposer } from "@lexical/react/LexicalComposer";
 import { ContentEditable } from "@lexical/react/LexicalContentEditable";
 import { LexicalErrorBoundary } from "@lexical/react/LexicalErrorBoundary";
+import { EditorRefPlugin } from "@lexical/react/LexicalEditorRefPlugin";
 import { RichTextPlugin } from "@lexical/react/LexicalRichTextPlugin";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { $createParagraphNode, $createTextNode, $getRoot } from "lexical";
+import {
+  $createParagraphNode,
+  $createTextNode,
+  $getRoot,
+  $getSelection,
+  $isRangeSelection,
+  type LexicalEditor,
+  type LexicalNode,
+  type TextNode,
+} from "lexical";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 
 import "@/i18n";
@@ -15,6 +25,7 @@ import { useProblemsStore } from "@/stores/problemsStore";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeDesktop, type FakeDesktop } from "../../../tests/helpers/fakeDesktop";
+import { installFakeHighlights, type FakeHighlights } from "../../../tests/helpers/fakeHighlights";
 import { FakeSpellWorker } from "../../../tests/helpers/fakeSpellWorker";
 import { aProject } from "../../../tests/helpers/records";
 import { EDITOR_NODES } from "../editorNodes";
@@ -26,11 +37,14 @@ const project = aProject();
 let worker: FakeSpellWorker;
 let desktop: FakeDesktop;
 let written: unknown[];
+let highlights: FakeHighlights;
+const editorRef: { current: LexicalEditor | null } = { current: null };
 
 beforeEach(() => {
   window.localStorage.clear();
   worker = new FakeSpellWorker();
   written = [];
+  highlights = installFakeHighlights();
   usePreferencesStore.setState({ ...defaultPreferences(), advancedGrammarEnabled: false });
   useProjectStore.setState({ currentProject: project });
   desktop = installFakeDesktop((cmd, args) => {
@@ -40,9 +54,13 @@ beforeEach(() => {
   });
 });
 
-afterEach(() => desktop.uninstall());
+afterEach(() => {
+  desktop.uninstall();
+  highlights.uninstall();
+});
 
-function renderEditor(text: string) {
+/** An editor with one paragraph of `runs` (the text of a plain run each, unless a node is given). */
+function renderEditor(...runs: (string | (() => LexicalNode))[]) {
   render(
     <LexicalComposer
       initialConfig={{
@@ -51,7 +69,12 @@ function renderEditor(text: string) {
         onError: (error) => {
           throw error;
         },
-        editorState: () => $getRoot().append($createParagraphNode().append($createTextNode(text))),
+        editorState: () =>
+          $getRoot().append(
+            $createParagraphNode().append(
+              ...runs.map((run) => (typeof run === "string" ? $createTextNode(run) : run())),
+            ),
+          ),
       }}
     >
       <RichTextPlugin
@@ -59,6 +82,7 @@ function renderEditor(text: string) {
         ErrorBoundary={LexicalErrorBoundary}
       />
       <CheckMarksPlugin startWorker={() => worker} />
+      <EditorRefPlugin editorRef={editorRef} />
     </LexicalComposer>,
   );
 }
@@ -90,24 +114,19 @@ const passive = (text: string): CheckError[] => {
   ];
 };
 
-async function rightClick(selector: string) {
-  const mark = await waitFor(() => {
-    const found = document.querySelector(selector);
-    if (!found) throw new Error(`no ${selector}`);
-    return found;
-  });
-  fireEvent.contextMenu(mark, { clientX: 40, clientY: 50 });
-  return mark;
+/** Right-clicks the drawn `word` once it is marked as `kind`. */
+async function rightClick(kind: string, word: string) {
+  await waitFor(() => expect(highlights.texts(kind)).toContain(word));
+  highlights.pointAt(word, 40, 50);
+  fireEvent.contextMenu(document.querySelector(".editor-input") as Element, { clientX: 40, clientY: 50 });
 }
 
-describe("the marks in the page and their menu", () => {
+describe("the marks over the text and their menu", () => {
   it("draws a spelling mark, looks its suggestions up on a right click and replaces it with one", async () => {
     renderEditor("I saw teh cat.");
     await answerCheck(teh);
-    const mark = await rightClick(".spelling-error");
-    expect(mark.getAttribute("data-error-type")).toBe("spelling");
-    expect(mark.getAttribute("data-suggestions")).toBe("[]");
-    expect(mark.hasAttribute("data-rule-id")).toBe(false);
+    await rightClick("spelling", "teh");
+    expect(document.querySelector(".editor-input")?.innerHTML).not.toMatch(/data-error-type|spelling/);
     expect(useProblemsStore.getState().errors).toHaveLength(1);
 
     expect(screen.getByText("Misspelled word")).toBeTruthy();
@@ -119,15 +138,60 @@ describe("the marks in the page and their menu", () => {
     fireEvent.click(screen.getByRole("menuitem", { name: "→ the" }));
     await waitFor(() => expect(editorText()).toBe("I saw the cat."));
     expect(screen.queryByTestId("check-mark-menu")).toBeNull();
+    expect(highlights.texts("spelling")).toEqual([]);
+  });
+
+  it("opens no menu for a right click beside the marks, leaving the engine's own", async () => {
+    renderEditor("I saw teh cat.");
+    await answerCheck(teh);
+    await waitFor(() => expect(highlights.texts("spelling")).toEqual(["teh"]));
+    highlights.pointAt("cat", 40, 50);
+    const shown = fireEvent.contextMenu(document.querySelector(".editor-input") as Element, {
+      clientX: 40,
+      clientY: 50,
+    });
+    expect(shown).toBe(true);
+    expect(screen.queryByTestId("check-mark-menu")).toBeNull();
+  });
+
+  it("redraws the marks where an edit before them moved them, and drops the one edited", async () => {
+    renderEditor("I saw teh cat and teh dog.");
+    await answerCheck((text) => [
+      ...teh(text),
+      ...teh(text).map((found) => ({ ...found, start: 18, end: 21 })),
+    ]);
+    await waitFor(() => expect(highlights.texts("spelling")).toEqual(["teh", "teh"]));
+    const typeAt = (offset: number, typed: string) =>
+      act(() =>
+        editorRef.current?.update(
+          () => {
+            $getRoot().getFirstDescendant<TextNode>()?.select(offset, offset);
+            const selection = $getSelection();
+            if ($isRangeSelection(selection)) selection.insertText(typed);
+          },
+          { discrete: true },
+        ),
+      );
+    typeAt(0, "Then ");
+    expect(highlights.texts("spelling")).toEqual(["teh", "teh"]);
+    typeAt(13, "x");
+    expect(editorText()).toBe("Then I saw texh cat and teh dog.");
+    expect(highlights.texts("spelling")).toEqual(["teh"]);
+  });
+
+  it("draws a finding from a bold run into a plain one only over the bold run", async () => {
+    renderEditor(() => $createTextNode("I saw te").toggleFormat("bold"), "h cat.");
+    await answerCheck(teh);
+    await waitFor(() => expect(highlights.texts("spelling")).toEqual(["te"]));
   });
 
   it("adds a word to the open project's dictionary and unmarks it", async () => {
     renderEditor("I saw teh cat.");
     await answerCheck(teh);
-    await rightClick(".spelling-error");
+    await rightClick("spelling", "teh");
     fireEvent.click(screen.getByRole("menuitem", { name: "Add to dictionary" }));
     expect(PersonalDictionary.list(project.id, "en-US")).toEqual(["teh"]);
-    expect(document.querySelector(".spelling-error")).toBeNull();
+    expect(highlights.texts("spelling")).toEqual([]);
     // The dictionary's change re-checks with the word among the extra words.
     await waitFor(() =>
       expect(worker.posted.at(-1)).toMatchObject({ kind: "check", options: { extraWords: ["teh"] } }),
@@ -137,14 +201,15 @@ describe("the marks in the page and their menu", () => {
   it("turns a grammar rule off and stores the list; Escape closes the menu", async () => {
     renderEditor("It was seen.");
     await answerCheck(passive);
-    const mark = await rightClick(".grammar-error");
-    expect(mark.getAttribute("data-confidence")).toBe("low");
-    expect(mark.getAttribute("data-rule-id")).toBe("passive");
+    // A finding of low confidence is drawn as a style mark.
+    await rightClick("style", "was seen");
+    expect(highlights.texts("grammar")).toEqual([]);
+    expect(screen.getByText("Grammar")).toBeTruthy();
     expect(screen.queryByRole("menuitem", { name: "Ignore all in this session" })).toBeNull();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.queryByTestId("check-mark-menu")).toBeNull();
 
-    await rightClick(".grammar-error");
+    await rightClick("style", "was seen");
     fireEvent.click(screen.getByRole("menuitem", { name: "Turn off this rule" }));
     expect(usePreferencesStore.getState().ignoredGrammarRules).toEqual(["passive"]);
     await waitFor(() =>
@@ -157,8 +222,16 @@ describe("the marks in the page and their menu", () => {
 
 describe("the menu", () => {
   const menu: OpenMenu = {
-    markKey: "1",
-    finding: { errorType: "grammar", suggestions: [], ruleId: "passive", explanation: "Passive voice." },
+    markId: 1,
+    finding: {
+      type: "grammar",
+      start: 0,
+      end: 8,
+      text: "was seen",
+      suggestions: [],
+      ruleId: "passive",
+      explanation: "Passive voice.",
+    },
     word: "was seen",
     ignoreKey: "k",
     x: 0,

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Checking while writing: one spelling worker per open document, its findings marked in the text and
+// Checking while writing: one spelling worker per open document, its findings marked over the text and
 // published to the problems list, and the menu of a right-clicked mark.
 
 import { useLexicalComposerContext } from "@lexical/react/LexicalComposerContext";
-import { $getNearestNodeFromDOMNode, $getNodeByKey, type LexicalEditor } from "lexical";
+import {
+  $getNearestNodeFromDOMNode,
+  $getSelection,
+  $isRangeSelection,
+  $isTextNode,
+  type LexicalEditor,
+} from "lexical";
 import { useCallback, useEffect, useRef, useState } from "react";
 
 import { PersonalDictionary } from "@/checking/personalDictionary";
@@ -12,52 +18,60 @@ import { usePreferencesStore } from "@/stores/preferencesStore";
 import { useProblemsStore } from "@/stores/problemsStore";
 import { useProjectStore } from "@/stores/projectStore";
 
+import { $selectMatch } from "../find/matching";
 import { $flatText, flatOffsetOf } from "../flatText/flatText";
 import { CheckMarkMenu, type MenuActions, type OpenMenu } from "./CheckMarkMenu";
-import { $isCheckMarkNode, $plainCopy } from "./CheckMarkNode";
 import { CheckSession, type CheckWorker } from "./checkSession";
-import { ignoreKey } from "./shownFindings";
+import type { PlacedMark } from "./markLayer";
+import { findingText, ignoreKey } from "./shownFindings";
 import { useCheckSettings } from "./useCheckSettings";
 
-const MARK_SELECTOR = ".spelling-error, .grammar-error";
+/** The text and offset under a window point, as the engine reports it. */
+function textPointAt(x: number, y: number): { node: Node; offset: number } | null {
+  if (document.caretPositionFromPoint) {
+    const position = document.caretPositionFromPoint(x, y);
+    return position && { node: position.offsetNode, offset: position.offset };
+  }
+  const range = document.caretRangeFromPoint?.(x, y);
+  return range ? { node: range.startContainer, offset: range.startOffset } : null;
+}
 
-/** The menu for the mark drawn by `element`, or null when it draws none. */
-function menuFor(editor: LexicalEditor, element: Element, x: number, y: number): OpenMenu | null {
+/** The flat offset under a window point, or null when it is outside the document's text. */
+function flatOffsetAt(editor: LexicalEditor, x: number, y: number): number | null {
+  const point = textPointAt(x, y);
+  if (!point) return null;
   return editor.read(() => {
-    const node = $getNearestNodeFromDOMNode(element);
-    if (!$isCheckMarkNode(node)) return null;
-    const flat = $flatText();
-    const start = flatOffsetOf(flat, node, 0) ?? 0;
-    const word = node.getTextContent();
-    const finding = node.getFinding();
-    const located = {
-      type: finding.errorType,
-      start,
-      end: start + word.length,
-      word,
-      text: word,
-      suggestions: [],
-    };
-    const lookUp = finding.errorType === "spelling" && finding.suggestions.length === 0;
-    return {
-      markKey: node.getKey(),
-      finding,
-      word,
-      ignoreKey: ignoreKey(located, flat.text),
-      x,
-      y,
-      suggestions: lookUp ? null : finding.suggestions,
-    };
+    const node = $getNearestNodeFromDOMNode(point.node);
+    return $isTextNode(node) ? flatOffsetOf($flatText(), node, point.offset) : null;
   });
 }
 
-/** Replaces the mark `markKey` by a plain run of `suggestion`, the caret after it: an ordinary edit. */
-function replaceMark(editor: LexicalEditor, markKey: string, suggestion: string): void {
+/** The menu for the mark drawn at the pointer, or null when none is drawn there. */
+function menuAt(editor: LexicalEditor, session: CheckSession, x: number, y: number): OpenMenu | null {
+  const mark = session.markAtPoint(x, y, flatOffsetAt(editor, x, y));
+  if (!mark) return null;
+  const { finding } = mark;
+  const text = editor.read(() => $flatText().text);
+  const lookUp = finding.type === "spelling" && finding.suggestions.length === 0;
+  return {
+    markId: mark.id,
+    finding,
+    word: findingText(finding),
+    ignoreKey: ignoreKey({ ...finding, start: mark.start, end: mark.end }, text),
+    x,
+    y,
+    suggestions: lookUp ? null : finding.suggestions,
+  };
+}
+
+/** Writes `suggestion` over the mark's text, the caret after it: an ordinary edit of the chapter. */
+function replaceMark(editor: LexicalEditor, mark: PlacedMark, suggestion: string): void {
   editor.update(() => {
-    const mark = $getNodeByKey(markKey);
-    if (!$isCheckMarkNode(mark)) return;
-    const plain = mark.replace($plainCopy(mark, suggestion));
-    plain.select(suggestion.length, suggestion.length);
+    const flat = $flatText();
+    if (flat.text.slice(mark.start, mark.end) !== findingText(mark.finding)) return;
+    if (!$selectMatch(flat, mark)) return;
+    const selection = $getSelection();
+    if ($isRangeSelection(selection)) selection.insertText(suggestion);
   });
   editor.focus();
 }
@@ -102,8 +116,7 @@ function useMarkMenu(editor: LexicalEditor, session: CheckSession | null) {
   useEffect(() => {
     if (!session) return;
     const onContextMenu = (event: MouseEvent) => {
-      const element = (event.target as Element | null)?.closest?.(MARK_SELECTOR);
-      const opened = element ? menuFor(editor, element, event.clientX, event.clientY) : null;
+      const opened = menuAt(editor, session, event.clientX, event.clientY);
       if (!opened) return;
       event.preventDefault();
       setMenu(opened);
@@ -111,7 +124,7 @@ function useMarkMenu(editor: LexicalEditor, session: CheckSession | null) {
       void session
         .suggest(opened.word)
         .then((suggestions) =>
-          setMenu((current) => (current?.markKey === opened.markKey ? { ...current, suggestions } : current)),
+          setMenu((current) => (current?.markId === opened.markId ? { ...current, suggestions } : current)),
         );
     };
     return editor.registerRootListener((root, previous) => {
@@ -127,13 +140,16 @@ function useMarkMenu(editor: LexicalEditor, session: CheckSession | null) {
       setMenu(null);
     };
   const actions: MenuActions = {
-    replace: act((open, suggestion: string) => replaceMark(editor, open.markKey, suggestion)),
-    ignore: act((open) => session?.ignore(open.ignoreKey, open.markKey, open.finding.ruleId)),
+    replace: act((open, suggestion: string) => {
+      const mark = session?.mark(open.markId);
+      if (mark) replaceMark(editor, mark, suggestion);
+    }),
+    ignore: act((open) => session?.ignore(open.ignoreKey, open.markId, open.finding.ruleId)),
     ignoreAll: act((open) => session?.ignoreAll(open.word)),
     addToDictionary: act((open) => {
       const projectId = useProjectStore.getState().currentProject?.id ?? null;
       PersonalDictionary.add(open.word, projectId, usePreferencesStore.getState().locale);
-      session?.unmark(open.markKey);
+      session?.unmark(open.markId);
     }),
     turnOffRule: act((open) => void turnOffRule(open.finding.ruleId)),
     close,

@@ -1,28 +1,30 @@
 // SPDX-License-Identifier: MIT
-// @vitest-environment node
-// Marking 300 findings in a 10,000-word chapter (target: at most 3 times the reference), beside a
-// reference of one editor update that only takes the same 300 marks out again. Each run starts from the
-// marked chapter.
-import { $createParagraphNode, $createTextNode, $getRoot, type EditorState } from "lexical";
+// The marks of 500 findings in a rendered 10,000-word chapter: drawn afresh after a check, and followed
+// through a keystroke, beside a reference of taking the chapter's flat text, which every keystroke does
+// anyway. The highlight registry is a stand-in and the ranges are those of the test page, far slower than a
+// browser's; the target (one 16 ms frame) is measured in the browser by bench/typing.
+import { createEditor, $createParagraphNode, $createTextNode, $getRoot } from "lexical";
 import { bench, describe } from "vitest";
 
 import type { CheckError } from "@/records/findings";
 
-import { headlessEditor } from "../../../tests/helpers/documents";
+import { installFakeHighlights } from "../../../tests/helpers/fakeHighlights";
+import { EDITOR_NODES } from "../editorNodes";
 import { $flatText } from "../flatText/flatText";
-import { $applyCheckMarks, $unwrapMarks, MARKING_TAGS } from "./applyMarks";
+import { CheckMarkLayer } from "./markLayer";
 
 const PARAGRAPHS = 125;
 const WORDS_PER_PARAGRAPH = 80;
+const FINDINGS = 500;
 const VOCABULARY = ["the", "harbour", "lights", "Anna", "said,", "wait", "tide", "came", "in.", "slowly"];
 
-/** Paragraphs of 80 words with a bold stretch; every 33rd word is "teh". */
+/** Paragraphs of 80 words with a bold stretch; every 20th word is "teh". */
 function buildChapter(): void {
   let word = 0;
   const paragraphs = Array.from({ length: PARAGRAPHS }, (_, index) => {
     const words = Array.from({ length: WORDS_PER_PARAGRAPH }, (__, at) => {
       word += 1;
-      return word % 33 === 0 ? "teh" : (VOCABULARY[(index * 7 + at * 3) % VOCABULARY.length] as string);
+      return word % 20 === 0 ? "teh" : (VOCABULARY[(index * 7 + at * 3) % VOCABULARY.length] as string);
     });
     return $createParagraphNode().append(
       $createTextNode(words.slice(0, 30).join(" ") + " "),
@@ -36,33 +38,43 @@ function buildChapter(): void {
 }
 
 function findingsOf(text: string): CheckError[] {
-  const findings: CheckError[] = [];
-  for (const match of text.matchAll(/\bteh\b/g)) {
-    findings.push({
-      type: "spelling",
-      word: "teh",
-      start: match.index,
-      end: match.index + 3,
-      suggestions: ["the"],
-    });
-  }
-  return findings;
+  return [...text.matchAll(/\bteh\b/g)].map((match) => ({
+    type: "spelling" as const,
+    word: "teh",
+    start: match.index,
+    end: match.index + 3,
+    suggestions: ["the"],
+  }));
 }
 
-const editor = headlessEditor();
+installFakeHighlights();
+const root = document.createElement("div");
+root.contentEditable = "true";
+document.body.append(root);
+const editor = createEditor({
+  nodes: EDITOR_NODES,
+  onError: (error) => {
+    throw error;
+  },
+});
+editor.setRootElement(root);
 editor.update(buildChapter, { discrete: true });
-const text = editor.getEditorState().read(() => $flatText().text);
-const findings = findingsOf(text).slice(0, 300);
-editor.update(() => void $applyCheckMarks(findings, text), { discrete: true, tag: MARKING_TAGS });
-const marked: EditorState = editor.getEditorState();
+const layer = new CheckMarkLayer(editor);
+const flat = editor.getEditorState().read($flatText);
+const findings = findingsOf(flat.text).slice(0, FINDINGS);
+layer.place(findings, flat, null);
+// A keystroke at the end of the chapter: every mark stays where it is and is drawn afresh.
+const typed = { ...flat, text: `${flat.text}x` };
 
-describe(`${findings.length} findings in a ${text.split(/\s+/).length}-word chapter`, () => {
-  bench("reference: one update that unwraps the marks", () => {
-    editor.setEditorState(marked);
-    editor.update($unwrapMarks, { discrete: true, tag: MARKING_TAGS });
+describe(`${findings.length} marks in a ${flat.text.split(/\s+/).length}-word chapter`, () => {
+  bench("reference: the flat text of the chapter", () => {
+    editor.getEditorState().read($flatText);
   });
-  bench("applying the findings", () => {
-    editor.setEditorState(marked);
-    editor.update(() => void $applyCheckMarks(findings, text), { discrete: true, tag: MARKING_TAGS });
+  bench("drawing the marks of a check", () => {
+    layer.place(findings, flat, null);
+  });
+  bench("following two keystrokes", () => {
+    layer.follow(typed);
+    layer.follow(flat);
   });
 });

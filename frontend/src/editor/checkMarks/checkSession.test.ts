@@ -1,17 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { createEmptyHistoryState, registerHistory } from "@lexical/history";
-import {
-  $getRoot,
-  $getSelection,
-  $isElementNode,
-  $isRangeSelection,
-  $isTextNode,
-  $parseSerializedNode,
-  UNDO_COMMAND,
-  type LexicalEditor,
-  type LexicalNode,
-  type TextNode,
-} from "lexical";
+import { $getSelection, $isRangeSelection, $isTextNode, UNDO_COMMAND, type LexicalEditor } from "lexical";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import type { CheckError } from "@/records/findings";
@@ -20,8 +9,8 @@ import { $p, $run, headlessEditor, setDocument, type Inline } from "../../../tes
 import { FakeSpellWorker } from "../../../tests/helpers/fakeSpellWorker";
 import { $flatText, flatOffsetOf, flatPointAt } from "../flatText/flatText";
 import { $writeStoredText } from "../markdown/manuscriptMarkdown";
-import { $isCheckMarkNode } from "./CheckMarkNode";
 import { CHECK_DEBOUNCE_MS, CheckSession, type CheckSettings } from "./checkSession";
+import { markKind } from "./markLayer";
 import { ignoreKey } from "./shownFindings";
 
 const SETTINGS: CheckSettings = {
@@ -47,32 +36,16 @@ function grammar(text: string, flagged: string, ruleId = "passive-voice"): Check
   return { type: "grammar", text: flagged, start, end: start + flagged.length, suggestions: [], ruleId };
 }
 
-interface MarkShape {
-  text: string;
-  type: string;
-  bold?: true;
-  italic?: true;
-}
-
-function collect(node: LexicalNode, into: TextNode[]): void {
-  if ($isTextNode(node)) into.push(node);
-  else if ($isElementNode(node)) node.getChildren().forEach((child) => collect(child, into));
-}
-
-function marksOf(editor: LexicalEditor): MarkShape[] {
-  return editor.getEditorState().read(() => {
-    const runs: TextNode[] = [];
-    collect($getRoot(), runs);
-    return runs.filter($isCheckMarkNode).map((mark) => ({
-      text: mark.getTextContent(),
-      type: mark.getFinding().errorType,
-      ...(mark.hasFormat("bold") && { bold: true as const }),
-      ...(mark.hasFormat("italic") && { italic: true as const }),
-    }));
-  });
-}
-
 const textOf = (editor: LexicalEditor) => editor.getEditorState().read(() => $flatText().text);
+
+/** The marks of the session started last: the text each covers now and its kind. */
+function marksOf(editor: LexicalEditor): { text: string; type: string }[] {
+  const text = textOf(editor);
+  return (sessions.at(-1)?.marks ?? []).map((mark) => ({
+    text: text.slice(mark.start, mark.end),
+    type: markKind(mark.finding),
+  }));
+}
 
 /** Puts a collapsed caret at a flat offset. */
 function placeCaret(editor: LexicalEditor, offset: number): void {
@@ -175,20 +148,12 @@ describe("checking marks", () => {
     expect(caretOffset(editor)).toBe(caret);
   });
 
-  it("marks a finding from a bold run into a plain one only in the bold run", async () => {
-    const editor = editorWith(() => [$run("I saw te", "bold"), "h cat."]);
-    start(editor);
-    await answerLatest();
-    expect(marksOf(editor)).toEqual([{ text: "te", type: "spelling", bold: true }]);
-    expect(textOf(editor)).toBe("I saw teh cat.");
-  });
-
   it("leaves italic spelling unmarked unless italics are checked; grammar on italics is marked", async () => {
     const findings = (text: string) => [...misspelled(text, "Zorbly"), grammar(text, "was seen")];
     const editor = editorWith(() => [$run("Zorbly", "italic"), " ", $run("was seen", "italic"), "."]);
     start(editor);
     await answerLatest(findings);
-    expect(marksOf(editor)).toEqual([{ text: "was seen", type: "grammar", italic: true }]);
+    expect(marksOf(editor)).toEqual([{ text: "was seen", type: "grammar" }]);
 
     start(
       editorWith(() => [$run("Zorbly", "italic"), " was seen."]),
@@ -204,12 +169,7 @@ describe("checking marks", () => {
     await answerLatest();
     const text = textOf(editor);
     const [first] = misspelled(text, "teh");
-    const firstMark = editor.getEditorState().read(() => {
-      const runs: TextNode[] = [];
-      collect($getRoot(), runs);
-      return runs.find($isCheckMarkNode)?.getKey() ?? "";
-    });
-    session.ignore(ignoreKey(first as CheckError, text), firstMark);
+    session.ignore(ignoreKey(first as CheckError, text), session.marks[0]?.id ?? 0);
     expect(marksOf(editor)).toHaveLength(1);
 
     session.configure({ ...SETTINGS, options: { names: [] } });
@@ -222,7 +182,7 @@ describe("checking marks", () => {
     const editor = editorWith("It was seen. It was seen again. It was seen once more.");
     const session = start(editor);
     await answerLatest((text) => [grammar(text, "was seen")]);
-    for (const round of [1, 2, 3]) session.ignore(`key-${round}`, "none", "passive-voice");
+    for (const round of [1, 2, 3]) session.ignore(`key-${round}`, 0, "passive-voice");
     expect(session.ignoreCount("passive-voice")).toBe(3);
     expect(session.ignoreCount("other-rule")).toBe(0);
   });
@@ -351,17 +311,20 @@ describe("checking marks", () => {
     expect(textOf(editor)).toBe("I saw txyeh cat.");
   });
 
-  it("sends typing just before a mark into the preceding run", async () => {
-    const editor = editorWith("I saw teh cat.");
+  it("moves marks with typing before them until the next check", async () => {
+    const editor = editorWith("I saw teh cat.", "And teh dog.");
     start(editor);
     await answerLatest();
-    placeCaret(editor, 6);
-    typeAtCaret(editor, "x");
-    expect(marksOf(editor)).toEqual([{ text: "teh", type: "spelling" }]);
-    expect(textOf(editor)).toBe("I saw xteh cat.");
+    placeCaret(editor, 0);
+    typeAtCaret(editor, "Then ");
+    expect(marksOf(editor)).toEqual([
+      { text: "teh", type: "spelling" },
+      { text: "teh", type: "spelling" },
+    ]);
+    expect(sessions[0]?.marks.map((mark) => mark.start)).toEqual([11, 25]);
   });
 
-  it("never lets a mark reach the stored text, and a copied mark comes back as a bare spelling mark", async () => {
+  it("never changes the document: no update, no node, no stored character", async () => {
     const editor = editorWith(() => [
       $run("A bold teh", "bold"),
       $run(" word", "bold"),
@@ -369,40 +332,16 @@ describe("checking marks", () => {
       $run("code teh", "code"),
       " and *teh_ end.",
     ]);
-    const unmarked = editor.getEditorState().read($writeStoredText);
+    const before = editor.getEditorState();
+    const stored = before.read($writeStoredText);
+    const updates = vi.fn();
+    editor.registerUpdateListener(updates);
     start(editor);
     await answerLatest();
     expect(marksOf(editor)).toHaveLength(3);
-    expect(editor.getEditorState().read($writeStoredText)).toBe(unmarked);
-
-    const copied = editor.getEditorState().read(() => {
-      const runs: TextNode[] = [];
-      collect($getRoot(), runs);
-      return runs.find($isCheckMarkNode)?.exportJSON();
-    });
-    expect(copied).toMatchObject({
-      type: "spellcheck",
-      version: 1,
-      errorType: "spelling",
-      suggestions: ["the"],
-    });
-    const pasted = headlessEditor();
-    pasted.update(
-      () => {
-        const node = $parseSerializedNode({ ...copied, errorType: "grammar", ruleId: "x" } as never);
-        $getRoot().clear().append($p(node));
-      },
-      { discrete: true },
-    );
-    const revived = pasted.getEditorState().read(() => {
-      const runs: TextNode[] = [];
-      collect($getRoot(), runs);
-      const mark = runs.find($isCheckMarkNode);
-      return (
-        mark && { text: mark.getTextContent(), finding: mark.getFinding(), bold: mark.hasFormat("bold") }
-      );
-    });
-    expect(revived).toEqual({ text: "teh", finding: { errorType: "spelling", suggestions: [] }, bold: true });
+    expect(updates).not.toHaveBeenCalled();
+    expect(editor.getEditorState()).toBe(before);
+    expect(editor.getEditorState().read($writeStoredText)).toBe(stored);
   });
 
   it("answers waiting suggestions: the worker's list, an empty one on a failure or when the session ends", async () => {

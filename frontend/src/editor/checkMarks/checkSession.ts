@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // One open document's checking: keeps its spelling worker busy with the document's flat text (at once when
 // the checking inputs change, after a pause in typing otherwise), merges the offline grammar lints, filters
-// the findings, publishes them and marks them. Only the latest check's answer is ever applied.
+// the findings, publishes them and marks them. Only the latest check's answer is ever applied. Checking
+// never changes the document: the marks are drawn over it.
 
-import { $getNodeByKey, type LexicalEditor } from "lexical";
+import { $getSelection, $isRangeSelection, $isTextNode, type LexicalEditor } from "lexical";
 
 import { localLints, localLintsApply, mergeFindings, type LocalLintSwitches } from "@/checking/localLints";
 import type { CheckError, CheckOptions, SpellcheckAnswer, SpellcheckRequest } from "@/records/findings";
 
-import { $flatText } from "../flatText/flatText";
-import { $applyCheckMarks, $hasMarks, $unwrapMark, $unwrapMarks, MARKING_TAGS } from "./applyMarks";
-import { $isCheckMarkNode, registerMarkEditing } from "./CheckMarkNode";
+import { $flatText, flatOffsetOf, type FlatText } from "../flatText/flatText";
+import { CheckMarkLayer, type PlacedMark } from "./markLayer";
 import { shownFindings } from "./shownFindings";
 
 export const CHECK_DEBOUNCE_MS = 500;
@@ -44,8 +44,17 @@ interface CheckRequest {
   lints: Promise<CheckError[]> | null;
 }
 
+/** The collapsed caret's flat offset when it sits in a text run. Call inside a read. */
+function $caretOffset(flat: FlatText): number | null {
+  const selection = $getSelection();
+  if (!$isRangeSelection(selection) || !selection.isCollapsed()) return null;
+  const node = selection.anchor.getNode();
+  return $isTextNode(node) ? flatOffsetOf(flat, node, selection.anchor.offset) : null;
+}
+
 export class CheckSession {
   readonly #editor: LexicalEditor;
+  readonly #layer: CheckMarkLayer;
   readonly #deps: Required<CheckSessionDeps>;
   #settings: CheckSettings;
   #counter = 0;
@@ -65,20 +74,18 @@ export class CheckSession {
     this.#editor = editor;
     this.#settings = settings;
     this.#deps = { lints: localLints, ...deps };
+    this.#layer = new CheckMarkLayer(editor);
     this.#deps.worker.onmessage = (event) => this.#receive(event.data);
-    const stopMarkEditing = registerMarkEditing(editor);
-    const stopWatching = editor.registerUpdateListener(
-      ({ tags, dirtyElements, dirtyLeaves, editorState }) => {
-        if (tags.has("spellcheck") || (dirtyElements.size === 0 && dirtyLeaves.size === 0)) return;
-        if (!this.#checking()) return;
-        const text = editorState.read(() => $flatText().text);
-        if (text !== this.#lastScheduled) this.#schedule(text);
-      },
-    );
-    this.#stopListening = () => {
-      stopMarkEditing();
-      stopWatching();
-    };
+    this.#stopListening = editor.registerUpdateListener(({ dirtyElements, dirtyLeaves, editorState }) => {
+      if (dirtyElements.size === 0 && dirtyLeaves.size === 0) return;
+      if (!this.#checking() && this.#layer.marks.length === 0) return;
+      const text = editorState.read(() => {
+        const flat = $flatText();
+        this.#layer.follow(flat);
+        return flat.text;
+      });
+      if (this.#checking() && text !== this.#lastScheduled) this.#schedule(text);
+    });
     this.#restart();
   }
 
@@ -99,11 +106,26 @@ export class CheckSession {
     });
   }
 
-  /** Leaves one finding unmarked for the session and turns its mark `markKey` into plain text. */
-  ignore(ignoreKey: string, markKey: string, ruleId?: string): void {
+  /** The marks shown now. */
+  get marks(): readonly PlacedMark[] {
+    return this.#layer.marks;
+  }
+
+  /** The mark drawn at the window point (`x`, `y`); `offset` is the flat offset under it, if known. */
+  markAtPoint(x: number, y: number, offset: number | null): PlacedMark | null {
+    return this.#layer.markAtPoint(x, y, offset);
+  }
+
+  /** The mark `id` where it stands now, if it is still shown. */
+  mark(id: number): PlacedMark | null {
+    return this.#layer.byId(id);
+  }
+
+  /** Leaves one finding unmarked for the session and takes its mark `markId` away. */
+  ignore(ignoreKey: string, markId: number, ruleId?: string): void {
     this.ignoredKeys.add(ignoreKey);
     if (ruleId !== undefined) this.#ignoreCounts.set(ruleId, this.ignoreCount(ruleId) + 1);
-    this.unmark(markKey);
+    this.unmark(markId);
   }
 
   /** How often a finding of `ruleId` was ignored in this session. */
@@ -117,15 +139,9 @@ export class CheckSession {
     this.#restart();
   }
 
-  /** Turns the mark `markKey` into plain text without a new check. */
-  unmark(markKey: string): void {
-    this.#editor.update(
-      () => {
-        const node = $getNodeByKey(markKey);
-        if ($isCheckMarkNode(node) && node.isAttached()) $unwrapMark(node);
-      },
-      { tag: MARKING_TAGS, discrete: true },
-    );
+  /** Takes the mark `markId` away without a new check. */
+  unmark(markId: number): void {
+    this.#layer.remove(markId);
   }
 
   /** Stops the worker; waiting suggestion requests receive empty lists and the findings are withdrawn. */
@@ -134,6 +150,7 @@ export class CheckSession {
     this.#disposed = true;
     this.#cancelTimer();
     this.#stopListening();
+    this.#layer.dispose();
     this.#deps.worker.terminate();
     for (const resolve of this.#suggestions.values()) resolve([]);
     this.#suggestions.clear();
@@ -191,8 +208,7 @@ export class CheckSession {
   /** Withdraws the findings and removes every mark. */
   #clear(): void {
     this.#deps.publish([]);
-    if (!this.#editor.getEditorState().read(() => $hasMarks())) return;
-    this.#editor.update(() => $unwrapMarks(), { tag: MARKING_TAGS, discrete: true });
+    this.#layer.clear();
   }
 
   #receive(answer: SpellcheckAnswer): void {
@@ -220,18 +236,16 @@ export class CheckSession {
       if (this.#disposed || this.#latest !== request) return;
       if (extra.length > 0) findings = mergeFindings(findings, extra);
     }
-    const shown = this.#editor.getEditorState().read(() => {
+    this.#editor.getEditorState().read(() => {
       const flat = $flatText();
-      return shownFindings(findings, request.text, flat.segments, {
+      const shown = shownFindings(findings, request.text, flat.segments, {
         ...this.#settings,
         ignoredWords: this.ignoredWords,
         ignoredKeys: this.ignoredKeys,
       });
-    });
-    this.#deps.publish(shown);
-    this.#editor.update(() => void $applyCheckMarks(shown, request.text), {
-      tag: MARKING_TAGS,
-      discrete: true,
+      this.#deps.publish(shown);
+      // Findings of a text that changed meanwhile are stale; the change has asked for a new check.
+      if (flat.text === request.text) this.#layer.place(shown, flat, $caretOffset(flat));
     });
   }
 }

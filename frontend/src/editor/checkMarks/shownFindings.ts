@@ -5,9 +5,13 @@
 import type { CheckError } from "@/records/findings";
 
 import type { FlatSegment } from "../flatText/flatText";
-import { findingText } from "./applyMarks";
 
 const CONTEXT = 16;
+
+/** The word or text a finding covers. */
+export function findingText(finding: CheckError): string {
+  return (finding.type === "spelling" ? finding.word : finding.text) ?? "";
+}
 
 /** The key of one finding in its text: type, word or text, and up to 16 characters on either side. */
 export function ignoreKey(finding: CheckError, text: string): string {

@@ -18,7 +18,6 @@ import {
   type TextNode,
 } from "lexical";
 
-import { $hasMarks, $unwrapMarks } from "../checkMarks/applyMarks";
 import { EDITOR_NAMESPACE, EDITOR_NODES } from "../editorNodes";
 import { $flatText } from "../flatText/flatText";
 import { $isScaffoldNoteNode } from "../nodes/ScaffoldNoteNode";
@@ -32,14 +31,12 @@ import { STORED_TRANSFORMERS } from "./transformers";
 
 /** The stored text of the current document. Call inside a read or an update. */
 export function $writeStoredText(): string {
-  if (!$hasFormattedEdgeWhitespace($getRoot()) && !$hasMarks()) return $exportStoredText();
+  if (!$hasFormattedEdgeWhitespace($getRoot())) return $exportStoredText();
   const blocks = $getRoot().getChildren().map(serialiseDeep);
   return inConversionEditor(() => {
     $getRoot()
       .clear()
       .append(...blocks.map($parseSerializedNode));
-    // Checking marks are display only: the runs they were cut from are stored whole.
-    $unwrapMarks();
     $unformatEdgeWhitespace($getRoot());
     return $exportStoredText();
   });

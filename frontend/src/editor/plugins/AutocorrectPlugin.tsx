@@ -24,8 +24,8 @@ import { usePreferencesStore } from "@/stores/preferencesStore";
 /** The tag of the plug-in's own updates. */
 export const AUTOCORRECT_TAG = "autocorrect";
 
-/** Updates never corrected: the plug-in's own, undo and redo, shared edits and checking marks. */
-const IGNORED_TAGS = [AUTOCORRECT_TAG, HISTORIC_TAG, COLLABORATION_TAG, "grammar-check"];
+/** Updates never corrected: the plug-in's own, undo and redo, and shared edits. */
+const IGNORED_TAGS = [AUTOCORRECT_TAG, HISTORIC_TAG, COLLABORATION_TAG];
 
 /** The caret's run as an update left it. */
 interface CaretRun {

@@ -16,8 +16,8 @@ export const EXPORT_DELAY_MS = 250;
 /** Dispatched once the document's stored text is in the editor and EditorStore holds its written form. */
 export const DOCUMENT_LOADED = createCommand<undefined>("DOCUMENT_LOADED");
 
-/** Updates that are not edits: loading, checking marks, completions, undo merging. */
-const NOT_EDITS = ["history-merge", "spellcheck", "grammar-check", "inline-suggestion", "content-load"];
+/** Updates that are not edits: loading, completions, undo merging. */
+const NOT_EDITS = ["history-merge", "inline-suggestion", "content-load"];
 const LOAD_TAGS = ["content-load", "history-merge"];
 
 export function DocumentSyncPlugin({ documentKey }: { documentKey: string }) {
