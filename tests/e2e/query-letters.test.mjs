@@ -186,7 +186,7 @@ after(async () => {
 });
 
 describe("the query letter builder", () => {
-  test("drafts a letter with the AI, keeps every field, saves an edit as a second letter and deletes", async () => {
+  test("drafts a letter with the AI, keeps every field, saves an edit over the open letter and deletes", async () => {
     await page.getByRole("button", { name: "New query letter" }).click();
     await page.getByPlaceholder("e.g., Query v1").fill("Query v1");
     await demo("query-letter-book-title").fill("The Lamp");
@@ -232,26 +232,38 @@ describe("the query letter builder", () => {
       ["Query v1", LETTER, "Mystery", "Rebecca, The Shining", 11],
     );
 
-    await page
-      .getByTestId("query-letter-list")
-      .getByRole("button", { name: /Query v1/ })
-      .click();
+    const list = page.getByTestId("query-letter-list");
+    await list.getByRole("button", { name: /Query v1/ }).click();
     await demo("query-letter-content").fill(KEPT);
     await nextMessage(() =>
       page.getByRole("button", { name: "Save", exact: true }).click(),
     );
-    await page
-      .getByTestId("query-letter-list")
-      .getByRole("button")
-      .nth(1)
-      .waitFor();
-    assert.equal((await letters()).length, 2);
+    await list.getByText("v1 • 13 words").waitFor();
+    const [edited, ...others] = await letters();
+    assert.equal(others.length, 0, "the edit is no second letter");
+    assert.deepEqual(
+      [edited.id, edited.content, edited.version],
+      [stored.id, KEPT, 1],
+    );
+
+    await page.getByRole("button", { name: "New query letter" }).click();
+    await page.getByPlaceholder("e.g., Query v1").fill("Query v2");
+    await demo("query-letter-content").fill("Dear Agent, a draft.");
+    await nextMessage(() =>
+      page.getByRole("button", { name: "Save", exact: true }).click(),
+    );
+    await demo("query-letter-content").fill("Dear Agent, a second draft.");
+    await nextMessage(() =>
+      page.getByRole("button", { name: "Save", exact: true }).click(),
+    );
+    await list.getByText("v1 • 5 words").waitFor();
+    assert.equal((await letters()).length, 2, "the new letter stays open");
 
     await page.getByRole("button", { name: "Delete query letter" }).click();
-    // The selected letter, the first one, goes; the hand-edited copy stays.
+    // The open letter, the new one, goes; the edited first letter stays.
     await workspace.waitUntil(async () => (await letters()).length === 1);
     const [kept] = await letters();
-    assert.notEqual(kept.id, stored.id);
+    assert.equal(kept.id, stored.id);
     assert.equal(kept.content, KEPT);
     await workspace.waitUntil(
       async () => (await demo("query-letter-content").inputValue()) === "",

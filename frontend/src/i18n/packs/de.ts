@@ -2059,6 +2059,8 @@ export const de = {
     ready: "Update bereit. Zum Anwenden neu starten.",
     restartNow: "Jetzt neu starten",
     failed: "Update fehlgeschlagen: {{error}}",
+    checkFailed:
+      "Vorlith konnte den Update-Server nicht erreichen. Prüfe deine Internetverbindung und versuche es erneut.",
     upToDate: "Du hast die neueste Version",
     close: "Schließen",
   },

@@ -2308,6 +2308,7 @@ export const en = {
     ready: "Update ready. Restart to apply.",
     restartNow: "Restart now",
     failed: "Update failed: {{error}}",
+    checkFailed: "Vorlith couldn't reach the update server. Check your internet connection and try again.",
     upToDate: "You're on the latest version",
     close: "Close",
   },

@@ -2054,6 +2054,8 @@ export const es = {
     ready: "Actualización lista. Reinicia para aplicarla.",
     restartNow: "Reiniciar ahora",
     failed: "Error en la actualización: {{error}}",
+    checkFailed:
+      "Vorlith no pudo conectar con el servidor de actualizaciones. Comprueba tu conexión a internet e inténtalo de nuevo.",
     upToDate: "Tienes la última versión",
     close: "Cerrar",
   },

@@ -2065,6 +2065,8 @@ export const fr = {
     ready: "Mise à jour prête. Redémarrez pour l'appliquer.",
     restartNow: "Redémarrer",
     failed: "Échec de la mise à jour : {{error}}",
+    checkFailed:
+      "Vorlith n'a pas pu joindre le serveur de mises à jour. Vérifiez votre connexion Internet et réessayez.",
     upToDate: "Vous avez la dernière version",
     close: "Fermer",
   },

@@ -2056,6 +2056,8 @@ export const it = {
     ready: "Aggiornamento pronto. Riavvia per applicarlo.",
     restartNow: "Riavvia ora",
     failed: "Aggiornamento non riuscito: {{error}}",
+    checkFailed:
+      "Vorlith non è riuscito a raggiungere il server degli aggiornamenti. Controlla la connessione a internet e riprova.",
     upToDate: "Hai la versione più recente",
     close: "Chiudi",
   },

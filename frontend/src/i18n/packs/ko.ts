@@ -2027,6 +2027,7 @@ export const ko = {
     ready: "업데이트가 준비되었습니다. 다시 시작하면 적용됩니다.",
     restartNow: "지금 다시 시작",
     failed: "업데이트 실패: {{error}}",
+    checkFailed: "Vorlith이 업데이트 서버에 연결하지 못했습니다. 인터넷 연결을 확인하고 다시 시도하세요.",
     upToDate: "최신 버전입니다",
     close: "닫기",
   },

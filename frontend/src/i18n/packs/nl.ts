@@ -2056,6 +2056,8 @@ export const nl = {
     ready: "Update klaar. Start opnieuw om hem toe te passen.",
     restartNow: "Nu opnieuw starten",
     failed: "Update mislukt: {{error}}",
+    checkFailed:
+      "Vorlith kon de updateserver niet bereiken. Controleer je internetverbinding en probeer het opnieuw.",
     upToDate: "Je hebt de nieuwste versie",
     close: "Sluiten",
   },

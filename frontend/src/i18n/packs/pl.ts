@@ -2051,6 +2051,8 @@ export const pl = {
     ready: "Aktualizacja gotowa. Uruchom ponownie, aby ją zastosować.",
     restartNow: "Uruchom ponownie teraz",
     failed: "Aktualizacja nie powiodła się: {{error}}",
+    checkFailed:
+      "Vorlith nie może połączyć się z serwerem aktualizacji. Sprawdź połączenie z internetem i spróbuj ponownie.",
     upToDate: "Masz najnowszą wersję",
     close: "Zamknij",
   },

@@ -2055,6 +2055,8 @@ export const pt = {
     ready: "Atualização pronta. Reinicie para aplicar.",
     restartNow: "Reiniciar agora",
     failed: "Falha na atualização: {{error}}",
+    checkFailed:
+      "O Vorlith não conseguiu acessar o servidor de atualizações. Verifique sua conexão com a internet e tente novamente.",
     upToDate: "Você está na versão mais recente",
     close: "Fechar",
   },

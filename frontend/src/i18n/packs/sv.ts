@@ -2045,6 +2045,8 @@ export const sv = {
     ready: "Uppdateringen är klar. Starta om för att tillämpa den.",
     restartNow: "Starta om nu",
     failed: "Uppdateringen misslyckades: {{error}}",
+    checkFailed:
+      "Vorlith kunde inte nå uppdateringsservern. Kontrollera din internetanslutning och försök igen.",
     upToDate: "Du har den senaste versionen",
     close: "Stäng",
   },

@@ -2045,6 +2045,8 @@ export const tr = {
     ready: "Güncelleme hazır. Uygulamak için yeniden başlatın.",
     restartNow: "Şimdi yeniden başlat",
     failed: "Güncelleme başarısız: {{error}}",
+    checkFailed:
+      "Vorlith güncelleme sunucusuna ulaşamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.",
     upToDate: "En son sürümü kullanıyorsunuz",
     close: "Kapat",
   },

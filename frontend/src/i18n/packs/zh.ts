@@ -2010,6 +2010,7 @@ export const zh = {
     ready: "更新已就绪。重启后生效。",
     restartNow: "立即重启",
     failed: "更新失败：{{error}}",
+    checkFailed: "Vorlith 无法连接到更新服务器。请检查网络连接后重试。",
     upToDate: "你使用的是最新版本",
     close: "关闭",
   },
