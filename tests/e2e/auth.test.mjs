@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Sign-in and guest mode against the real native side and a fake maker's service: the session survives a
-// restart of the page and its token lies only in the credential store.
+// restart of the page and its token lies only in the credential store; a verification and a reset link the
+// page is opened with are each sent once.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -20,7 +21,21 @@ before(async () => {
   devhost = await startDevhost();
   browser = await launchChromium();
   service = await startFakeService();
+  service.use(answerAccountLinks);
 });
+
+/** Answers a link token once; the service refuses it after that, as a used token. */
+function answerAccountLinks(request, body, response) {
+  const used = { "/api/auth/verify-email": "verification", "/api/auth/reset-password": "reset" }[request.url];
+  if (request.method !== "POST" || !used) return false;
+  const seen = service.requests.filter((sent) => sent.line === `POST ${request.url}` && sent.body.token === body.token);
+  const [status, reply] =
+    seen.length === 1
+      ? [200, { message: "ok" }]
+      : [400, { error: `This ${used} link has already been used or has expired.` }];
+  response.writeHead(status, { "Content-Type": "application/json" }).end(JSON.stringify(reply));
+  return true;
+}
 
 after(async () => {
   await browser?.close();
@@ -56,6 +71,32 @@ describe("account", () => {
     await page.click("text=Create Account to Save");
     await page.waitForSelector("[data-dialog=sign-in]");
     await context.close();
+  });
+
+  test("a verification and a reset link opened while the session loads are each sent once", async () => {
+    /** The welcome screen of a page opened with `query`, once the session has loaded. */
+    const openWith = async (query) => {
+      const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+      await routeServiceTo(context, service, devhost.origin);
+      const page = await context.newPage();
+      await page.goto(`${devhost.origin}/?${query}#token=${devhost.token}`);
+      await page.waitForSelector("[data-screen=welcome]");
+      return { context, page };
+    };
+    const sent = (path) => service.requests.filter((request) => request.line === `POST ${path}`);
+
+    const verifying = await openWith("verify=link-v1");
+    await verifying.page.getByText("Email verified successfully! You can now log in.").waitFor();
+    assert.deepEqual(sent("/api/auth/verify-email").map((request) => request.body.token), ["link-v1"]);
+    await verifying.context.close();
+
+    const resetting = await openWith("token=link-r1");
+    await resetting.page.locator("#reset-password").fill("new harbour pass");
+    await resetting.page.locator("#reset-confirmation").fill("new harbour pass");
+    await resetting.page.locator("[data-dialog=reset-password] button[type=submit]").click();
+    await resetting.page.getByText("Password reset successfully!", { exact: false }).waitFor();
+    assert.deepEqual(sent("/api/auth/reset-password").map((request) => request.body.token), ["link-r1"]);
+    await resetting.context.close();
   });
 
   test("sign in, restart the page, still signed in, the token only in the credential store", async () => {

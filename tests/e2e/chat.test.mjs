@@ -126,4 +126,18 @@ describe("the chat panel", () => {
     assert.ok(text.startsWith("# Quay\n\nMist"), text);
     assert.ok(text.includes("Fog rolled over the harbour wall."), text);
   });
+
+  test("an answer shows its structure: list markers and headings larger than the text", async () => {
+    service.chat.pieces = ["# Plan\n\n## Acts\n\n### Scenes\n\nThe quay.\n\n", "- tide\n- fog\n\n1. dawn\n2. dusk\n"];
+    service.chat.pauseMs = 20;
+    await ask("Outline it.");
+    const answer = answers().last().locator("[data-chat-markdown]");
+    await answer.locator("ol li", { hasText: "dusk" }).waitFor();
+    const look = await workspace.markdownLook(answer);
+    assert.equal(look.ul.type, "disc");
+    assert.equal(look.ol.type, "decimal");
+    assert.ok(look.ul.padding >= 12 && look.ol.padding >= 12, "the markers have room inside the bubble");
+    assert.ok(look.h1.size > look.h2.size && look.h2.size > look.p.size, JSON.stringify(look));
+    assert.ok(look.h3.weight > look.p.weight, JSON.stringify(look));
+  });
 });

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The publishing tab's cover designer, ISBN manager and pricing calculator against the real native side and
 // a fake maker's service, signed in as an administrator: an uploaded JPEG stored as a real PNG, a painted
-// cover with the chosen model stored over an upload, the ISBN register kept in the project's "isbns.json",
-// the agency's shop opened through the opener, and the calculator's figures as the writer types.
+// cover with the chosen model stored over an upload and a later upload stored over the painting, the ISBN
+// register kept in the project's "isbns.json", the agency's shop opened through the opener, and the
+// calculator's figures as the writer types.
 
 import assert from "node:assert/strict";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
@@ -53,17 +54,17 @@ async function openTool(id) {
   await page.waitForSelector(`[data-testid=publishing-view][data-publishing-tool=${id}]`);
 }
 
-/** A small JPEG made by the browser's own encoder. */
-async function jpegFile() {
-  const base64 = await page.evaluate(() => {
+/** A small JPEG of one `colour`, made by the browser's own encoder. */
+async function jpegFile(colour = "#3366aa") {
+  const base64 = await page.evaluate((fill) => {
     const canvas = document.createElement("canvas");
     canvas.width = 6;
     canvas.height = 9;
     const context2d = canvas.getContext("2d");
-    context2d.fillStyle = "#3366aa";
+    context2d.fillStyle = fill;
     context2d.fillRect(0, 0, 6, 9);
     return canvas.toDataURL("image/jpeg").split(",")[1];
-  });
+  }, colour);
   return { name: "harbour.jpg", mimeType: "image/jpeg", buffer: Buffer.from(base64, "base64") };
 }
 
@@ -135,6 +136,19 @@ describe("the cover designer", () => {
     const saved = await messageAfter(() => page.getByRole("button", { name: "Save Cover" }).click());
     assert.equal(saved, `Cover saved to: ${join(coversDir(), "cover_hardcover.png")}`);
     assert.deepEqual(readFileSync(join(coversDir(), "cover_hardcover.png")), PAINTED_COVER);
+  });
+
+  test("an upload after a painting replaces it in the preview and in the stored cover", async () => {
+    const painted = await previewSource();
+    await page.getByTestId("cover-upload").setInputFiles(await jpegFile("#aa3322"));
+    await workspace.waitUntil(async () => (await previewSource()) !== painted);
+    const uploaded = await previewSource();
+    assert.ok(uploaded.startsWith("data:image/png;base64,"), uploaded.slice(0, 40));
+
+    await messageAfter(() => page.getByRole("button", { name: "Save Cover" }).click());
+    const stored = readFileSync(join(coversDir(), "cover_hardcover.png"));
+    assert.notDeepEqual(stored, PAINTED_COVER);
+    assert.equal(`data:image/png;base64,${stored.toString("base64")}`, uploaded);
   });
 
   test("a refused painting tells the writer and leaves the busy state", async () => {

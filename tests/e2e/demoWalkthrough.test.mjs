@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The demo scripts as smoke tests of the real screens: the full walk-through in testing mode at the top speed
-// on a scratch project, with the records it made read from the project database, and each script's short
-// highlight version run to its end.
+// on a scratch project, with the records it made read from the project database, each script's short
+// highlight version run to its end, and the magic scaffold in marketing tempo; a step whose element is missing
+// fails the run.
 
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -14,9 +15,6 @@ import * as workspace from "./workspace.mjs";
 let session;
 let page;
 let story;
-
-/** The world board has no location and item tabs; the world-building script's clicks on them only log. */
-const ABSENT_WORLD_TABS = /: world-tab-(locations|items)$/;
 
 before(async () => {
   session = await demo.openAdminWorkspace("Gull Rock", {
@@ -107,8 +105,6 @@ describe("the demo scripts on the real screens", () => {
     const [, passed, total] = /^(\d+)\/(\d+) passed$/.exec(end) ?? [];
     assert.ok(Number(total) > 0 && passed === total, end);
     assert.equal(await page.getByTestId("demo-progress").innerText(), `${total}/${total}`);
-    const missing = demo.notFoundLines(session.consoleLines).filter((line) => !ABSENT_WORLD_TABS.test(line));
-    assert.deepEqual(missing, []);
     await demo.closeOverlay(page);
     await demo.dismissEditDialogs(page);
 
@@ -150,5 +146,20 @@ describe("the demo scripts on the real screens", () => {
       await demo.closeOverlay(page);
       await demo.dismissEditDialogs(page);
     }
+  });
+
+  test("the magic scaffold in marketing tempo finds every control once the scripted reply has shown", async () => {
+    const seen = session.consoleLines.length;
+    await demo.openDemoTab(page);
+    const panel = demo.settingsWindow(page);
+    await panel.getByRole("switch", { name: "Enable Testing" }).check();
+    await panel.getByRole("switch", { name: "Enable Marketing Tempo" }).check();
+    await demo.runFromPanel(page, "magic-scaffold");
+    const end = await demo.endState(page, 120000);
+    const failures = session.consoleLines.slice(seen).filter((line) => /^\[DemoTest\] Step \d+ .* FAILED:/.test(line));
+    assert.deepEqual(failures, []);
+    const [, passed, total] = /^(\d+)\/(\d+) passed$/.exec(end) ?? [];
+    assert.ok(Number(total) > 0 && passed === total, end);
+    await demo.closeOverlay(page);
   });
 });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A guest's road from the project screen to a project on disk: create it in Documents, build and reorder
-// its chapter tree, find it again after a reload, and lose a recent entry whose folder has gone.
+// its chapter tree, find it again after a reload, lose a recent entry whose folder has gone, clear the
+// recent list from the menu's dialog and read a failed update check in plain words.
 
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmSync } from "node:fs";
@@ -283,5 +284,25 @@ describe("a guest's project", () => {
     await card.waitFor({ state: "detached" });
     assert.ok(await page.isVisible("[data-testid=project-view]"));
     assert.deepEqual(recentPaths(), [join(documentsDir(), "Tide Tables.manuscript")]);
+  });
+
+  test("the menu's recent-projects dialog clears a guest's list, and a failed update check says what to do", async () => {
+    assert.ok(recentPaths().length > 0, "the guest has recent projects");
+    await devhost.emit("menu:open-recent");
+    const dialog = page.getByRole("dialog", { name: "Recent Projects" });
+    await dialog.locator("[data-recent-path]").first().waitFor();
+    await dialog.getByRole("button", { name: "Clear All" }).click();
+    await dialog.getByText("No recent projects", { exact: true }).waitFor();
+    assert.deepEqual(recentPaths(), []);
+    await dialog.getByRole("button", { name: "Close" }).click();
+
+    // The devhost has no update server to ask.
+    await devhost.emit("menu:check-updates");
+    const card = page.locator("[data-update-status=error]");
+    await card.waitFor();
+    assert.equal(
+      await card.locator("p").innerText(),
+      "Update failed: Vorlith couldn't reach the update server. Check your internet connection and try again.",
+    );
   });
 });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The query tab's letter builder and e-mail composer against the real native side: letters drafted by the
-// (fake) AI service and kept in the project, a query sent over SMTP to a local TLS server with the exported
-// synopsis attached or handed to the mail client, each recorded as a submission under the writer's date.
+// (fake) AI service and kept in the project, a query sent over SMTP to a local TLS server with a file chosen
+// from the project's exports attached or handed to the mail client, each recorded as a submission under the
+// writer's date.
 
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -186,7 +187,7 @@ after(async () => {
 });
 
 describe("the query letter builder", () => {
-  test("drafts a letter with the AI, keeps every field, saves an edit as a second letter and deletes", async () => {
+  test("drafts a letter with the AI, keeps every field, saves an edit over the open letter and deletes", async () => {
     await page.getByRole("button", { name: "New query letter" }).click();
     await page.getByPlaceholder("e.g., Query v1").fill("Query v1");
     await demo("query-letter-book-title").fill("The Lamp");
@@ -232,26 +233,38 @@ describe("the query letter builder", () => {
       ["Query v1", LETTER, "Mystery", "Rebecca, The Shining", 11],
     );
 
-    await page
-      .getByTestId("query-letter-list")
-      .getByRole("button", { name: /Query v1/ })
-      .click();
+    const list = page.getByTestId("query-letter-list");
+    await list.getByRole("button", { name: /Query v1/ }).click();
     await demo("query-letter-content").fill(KEPT);
     await nextMessage(() =>
       page.getByRole("button", { name: "Save", exact: true }).click(),
     );
-    await page
-      .getByTestId("query-letter-list")
-      .getByRole("button")
-      .nth(1)
-      .waitFor();
-    assert.equal((await letters()).length, 2);
+    await list.getByText("v1 • 13 words").waitFor();
+    const [edited, ...others] = await letters();
+    assert.equal(others.length, 0, "the edit is no second letter");
+    assert.deepEqual(
+      [edited.id, edited.content, edited.version],
+      [stored.id, KEPT, 1],
+    );
+
+    await page.getByRole("button", { name: "New query letter" }).click();
+    await page.getByPlaceholder("e.g., Query v1").fill("Query v2");
+    await demo("query-letter-content").fill("Dear Agent, a draft.");
+    await nextMessage(() =>
+      page.getByRole("button", { name: "Save", exact: true }).click(),
+    );
+    await demo("query-letter-content").fill("Dear Agent, a second draft.");
+    await nextMessage(() =>
+      page.getByRole("button", { name: "Save", exact: true }).click(),
+    );
+    await list.getByText("v1 • 5 words").waitFor();
+    assert.equal((await letters()).length, 2, "the new letter stays open");
 
     await page.getByRole("button", { name: "Delete query letter" }).click();
-    // The selected letter, the first one, goes; the hand-edited copy stays.
+    // The open letter, the new one, goes; the edited first letter stays.
     await workspace.waitUntil(async () => (await letters()).length === 1);
     const [kept] = await letters();
-    assert.notEqual(kept.id, stored.id);
+    assert.equal(kept.id, stored.id);
     assert.equal(kept.content, KEPT);
     await workspace.waitUntil(
       async () => (await demo("query-letter-content").inputValue()) === "",
@@ -260,10 +273,12 @@ describe("the query letter builder", () => {
 });
 
 describe("the e-mail composer", () => {
-  test("sends a query over SMTP with the exported synopsis and records it under today's date", async () => {
+  test("sends a query over SMTP with a file chosen from the exports and records it under today's date", async () => {
     const pdf = Buffer.from("%PDF-1.4\nlamp-room synopsis\n");
-    mkdirSync(join(project.path, "exports"), { recursive: true });
-    writeFileSync(join(project.path, "exports", "synopsis.pdf"), pdf);
+    mkdirSync(join(project.path, "exports", "drafts"), { recursive: true });
+    writeFileSync(join(project.path, "exports", "Querying_20260301_080000.pdf"), pdf);
+    writeFileSync(join(project.path, "exports", "Querying_20261102_174500.epub"), "epub");
+    writeFileSync(join(project.path, "exports", "cover.png"), "png");
     await page
       .getByTestId("query-letter-list")
       .getByRole("button", { name: /Query v1/ })
@@ -297,6 +312,16 @@ describe("the e-mail composer", () => {
     await composer().getByLabel("Direct Send (SMTP)").check();
     await address("rowe@agency.example", "Jo Rowe");
     await composer().getByRole("button", { name: "Add from Exports" }).click();
+    const exported = composer().getByRole("list", { name: "Exported files" });
+    await exported.waitFor();
+    assert.deepEqual(await exported.getByRole("button").allInnerTexts(), [
+      "Querying_20261102_174500.epub",
+      "Querying_20260301_080000.pdf",
+      "cover.png",
+    ]);
+    await exported
+      .getByRole("button", { name: "Querying_20260301_080000.pdf" })
+      .click();
     assert.equal(
       await nextMessage(() =>
         composer().getByRole("button", { name: "Send Email" }).click(),
@@ -313,7 +338,7 @@ describe("the e-mail composer", () => {
       Buffer.from(text.bytes, "base64").toString("utf8").replace(/\r\n/g, "\n"),
       `Dear Jo Rowe,\n\n${KEPT}`,
     );
-    assert.equal(attachment.filename, "synopsis.pdf");
+    assert.equal(attachment.filename, "Querying_20260301_080000.pdf");
     assert.deepEqual(Buffer.from(attachment.bytes, "base64"), pdf);
     await workspace.waitUntil(async () => (await submissions()).length === 1);
     const [submission] = await submissions();
@@ -327,19 +352,23 @@ describe("the e-mail composer", () => {
     );
   });
 
-  test("a missing synopsis fails the SMTP send, records nothing and keeps the composer", async () => {
-    rmSync(join(project.path, "exports", "synopsis.pdf"));
+  test("an export removed after it was chosen fails the SMTP send, records nothing and keeps the composer", async () => {
     await openComposer();
     await workspace.waitUntil(() =>
       composer().getByLabel("Direct Send (SMTP)").isChecked(),
     );
     await address("rowe@agency.example", "Jo Rowe");
     await composer().getByRole("button", { name: "Add from Exports" }).click();
+    await composer()
+      .getByRole("list", { name: "Exported files" })
+      .getByRole("button", { name: "Querying_20260301_080000.pdf" })
+      .click();
+    rmSync(join(project.path, "exports", "Querying_20260301_080000.pdf"));
     assert.equal(
       await nextMessage(() =>
         composer().getByRole("button", { name: "Send Email" }).click(),
       ),
-      `Failed to send email: Attachment file not found: synopsis.pdf${TIP}`,
+      `Failed to send email: Attachment file not found: Querying_20260301_080000.pdf${TIP}`,
     );
     assert.equal(await composer().isVisible(), true);
     assert.equal((await submissions()).length, 1);

@@ -133,6 +133,12 @@ describe("magic scaffold", () => {
     await dialog()
       .getByText("I see you've already set your genre (Gothic)")
       .waitFor();
+    const greeting = dialog().locator(
+      "[data-scaffold-message=assistant] [data-chat-markdown]",
+    );
+    const look = await workspace.markdownLook(greeting);
+    assert.equal(look.ol.type, "decimal", "the questions show their numbers");
+    assert.ok(look.ol.padding >= 12, "the numbers have room in the bubble");
 
     scaffold.replies.push(["Who keeps ", "the **light**?"]);
     await send("My story is about a lighthouse keeper named Mara.");

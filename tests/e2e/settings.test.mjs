@@ -2,13 +2,15 @@
 // The settings window against the real native side and a fake maker's service: a writer's five tabs, the AI
 // instruction saved and read again, the autocompletion mode kept over a reload, logout saving a pending
 // edit first; an administrator's eight tabs, a hidden model leaving the chat panel's list, and the update
-// diagnostics against a newer published manifest.
+// diagnostics against a newer published manifest; the tab row and the current theme's tick at two window
+// sizes.
 
 import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launchChromium, startDevhost } from "./devhost.mjs";
+import { launchChromium, screenshotDir, startDevhost } from "./devhost.mjs";
 import { useSettingsRoutes, routeManifestTo } from "./fakes/settings.mjs";
 import { account, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
@@ -42,6 +44,7 @@ async function signedInPage(service, messages) {
 }
 
 before(async () => {
+  mkdirSync(screenshotDir, { recursive: true });
   devhost = await startDevhost();
   browser = await launchChromium();
 });
@@ -195,5 +198,35 @@ describe("the settings window for an administrator", () => {
     await settingsWindow(page).getByRole("button", { name: "Refresh" }).click();
     await settingsWindow(page).getByText("Up to date.").waitFor();
     await closeSettings(page);
+  });
+
+  test("at 1024×700 and 1400×900 the tabs stand in one row and the current theme's tick clears the miniature's lines", async () => {
+    for (const [width, height] of [
+      [1024, 700],
+      [1400, 900],
+    ]) {
+      await page.setViewportSize({ width, height });
+      await page.locator('[data-screen=workspace] > header button[title="Settings"]').click();
+      const tops = await settingsWindow(page)
+        .getByRole("tab")
+        .evaluateAll((tabs) => tabs.map((tab) => Math.round(tab.getBoundingClientRect().top)));
+      assert.equal(new Set(tops).size, 1, `tab tops at ${width}×${height}: ${tops}`);
+
+      await settingsWindow(page).getByRole("tab", { name: "Appearance" }).click();
+      const card = settingsWindow(page).locator("[data-theme-id][aria-pressed=true]");
+      const placing = await card.evaluate((button) => {
+        const box = (element) => element.getBoundingClientRect();
+        const tick = box(button.querySelector("[data-current-theme-tick]"));
+        const miniature = button.querySelector("[data-theme-miniature]");
+        const lines = [...miniature.querySelectorAll("div")].filter((part) => part.children.length === 0).map(box);
+        const inside = (outer, inner) =>
+          inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+        const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        return { inside: inside(box(miniature), tick), onLines: lines.filter((line) => overlaps(line, tick)).length };
+      });
+      assert.deepEqual(placing, { inside: true, onLines: 0 }, `${width}×${height}`);
+      await settingsWindow(page).screenshot({ path: join(screenshotDir, `settings-appearance-${width}x${height}.png`) });
+      await closeSettings(page);
+    }
   });
 });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The interface against the real native side: boot, native menu events, the welcome screen in two themes.
+// The interface against the real native side: boot, the build stamp clear of every control, native menu
+// events, the welcome screen in two themes.
 
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
@@ -7,6 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, screenshotDir, startDevhost } from "./devhost.mjs";
+import * as workspace from "./workspace.mjs";
 
 const STAMP = /^\d{4}-\d\d-\d\dT\d\d:\d\dZ\+[0-9a-z]{7}$/;
 
@@ -75,6 +77,24 @@ describe("boot", () => {
   });
 });
 
+/** What lies under the build stamp: the controls found at points across its box, and whether the page ends above it. */
+function underTheStamp(page) {
+  return page.evaluate(() => {
+    const stamp = document.getElementById("vorlith-build-watermark").getBoundingClientRect();
+    const controls = new Set();
+    for (let x = stamp.left; x <= stamp.right; x += 4) {
+      for (let y = stamp.top; y <= stamp.bottom; y += 2) {
+        const control = document
+          .elementFromPoint(x, y)
+          ?.closest("button, a, input, select, textarea, label, [role=button], [role=tab], [role=switch], [contenteditable=true]");
+        if (control) controls.add(control.outerHTML.slice(0, 100));
+      }
+    }
+    const pageBottom = document.getElementById("root").getBoundingClientRect().bottom;
+    return { controls: [...controls], belowThePage: stamp.top >= pageBottom, shown: stamp.width > 0 };
+  });
+}
+
 describe("native events", () => {
   test("a menu event emitted by the native side reaches its action", async () => {
     const { context, page } = await openInterface();
@@ -129,6 +149,32 @@ describe("welcome screen", () => {
       assert.ok(await page.isVisible("text=Get Started"));
       assert.ok(await page.isVisible("text=Continue as Guest"));
       await page.screenshot({ path: join(screenshotDir, `welcome-${theme}.png`) });
+      await context.close();
+    });
+  }
+});
+
+describe("the build stamp", () => {
+  for (const [width, height] of [
+    [1024, 700],
+    [1400, 900],
+  ]) {
+    test(`covers no control of the welcome, project and writing screens at ${width}×${height}`, async () => {
+      const { context, page } = await openInterface({ width, height });
+      await workspace.answerDocumentsFolder(context, devhost);
+      await page.waitForSelector("#vorlith-boot-splash", { state: "detached", timeout: 5000 });
+      const seen = { welcome: await underTheStamp(page) };
+      await page.getByRole("button", { name: /Continue as Guest/ }).click();
+      await page.waitForSelector("[data-testid=project-view]");
+      seen.projects = await underTheStamp(page);
+      await workspace.createProject(page, `Stamp ${width}`);
+      await workspace.addChapter(page, "Quay");
+      await workspace.chapterRow(page, "Quay").locator("[data-chapter-title]").click();
+      await page.waitForSelector('[data-editor-document] .editor-input h1:has-text("Quay")');
+      seen.writing = await underTheStamp(page);
+      await page.screenshot({ path: join(screenshotDir, `build-stamp-${width}x${height}.png`) });
+      const clear = { controls: [], belowThePage: true, shown: true };
+      assert.deepEqual(seen, { welcome: clear, projects: clear, writing: clear });
       await context.close();
     });
   }

@@ -229,3 +229,25 @@ export async function nextMessage(messages, press) {
   await waitUntil(() => messages.length > seen, 20000);
   return messages[seen];
 }
+
+/**
+ * How a rendered answer under `locator` looks: the list style of each list, the left padding that leaves
+ * its markers room, and the font size and weight of each heading level and of a paragraph.
+ */
+export function markdownLook(locator) {
+  return locator.evaluate((root) => {
+    const style = (selector) => {
+      const element = root.querySelector(selector);
+      return element && getComputedStyle(element);
+    };
+    const look = (selector) => {
+      const found = style(selector);
+      return found && { size: parseFloat(found.fontSize), weight: Number(found.fontWeight) };
+    };
+    const list = (selector) => {
+      const found = style(selector);
+      return found && { type: found.listStyleType, padding: parseFloat(found.paddingLeft) };
+    };
+    return { ul: list("ul"), ol: list("ol"), h1: look("h1"), h2: look("h2"), h3: look("h3"), p: look("p") };
+  });
+}

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The world-building board and the character database against the real native side: a card dragged, a
-// labelled connection and a canvas text that come back exactly after a reload, a location created on the
-// board stored and placed in the first column, a chapter title edited in the board's band, "Delete All"
-// keeping the world items the board does not show, and a portrait whose save the native side refuses.
+// labelled connection and a canvas text that come back exactly after a reload, the connection's arrowhead
+// clear of the card it points at, a location created on the board stored and placed in the first column, a
+// chapter title edited in the board's band, "Delete All" keeping the world items the board does not show,
+// and a portrait whose save the native side refuses.
 
 import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { launchChromium, startDevhost } from "./devhost.mjs";
+import { launchChromium, screenshotDir, startDevhost } from "./devhost.mjs";
 import { account, routeMediaTo, routeServiceTo, startFakeService } from "./fakeService.mjs";
 import * as workspace from "./workspace.mjs";
 import { native, waitUntil } from "./workspace.mjs";
@@ -49,6 +52,7 @@ async function onCanvas(x, y) {
 }
 
 before(async () => {
+  mkdirSync(screenshotDir, { recursive: true });
   service = await startFakeService();
   devhost = await startDevhost({ BACKEND_URL: service.url });
   browser = await launchChromium();
@@ -155,6 +159,31 @@ describe("the world-building board", () => {
     assert.deepEqual(card, [`${placed.x + 150}px`, `${placed.y + 100}px`]);
     await page.locator("[data-connection-label]", { hasText: "keeps watch at" }).waitFor();
     await page.locator("[data-canvas-text]", { hasText: "Winter falls early" }).waitFor();
+  });
+
+  test("a connection's arrowhead stands clear of the target card, on top at its point", async () => {
+    const [connection] = (await storedBoard()).connections;
+    const seen = await page.evaluate(({ id, toId }) => {
+      const line = document.querySelector(`[data-connection-id="${id}"] path[marker-end]`);
+      const length = line.getTotalLength();
+      const toPage = (at) => {
+        const point = line.getPointAtLength(at);
+        const matrix = line.getScreenCTM();
+        return { x: matrix.a * point.x + matrix.e, y: matrix.d * point.y + matrix.f };
+      };
+      const tip = toPage(length);
+      const card = document.querySelector(`[data-board-card="${toId}"]`).getBoundingClientRect();
+      // Just behind the tip, inside the arrowhead: the line is what the writer sees there.
+      const behind = toPage(length - 3);
+      const top = document.elementFromPoint(behind.x, behind.y);
+      return {
+        tipOnCard: tip.x >= card.left && tip.x <= card.right && tip.y >= card.top && tip.y <= card.bottom,
+        topmost: top?.closest("[data-connection-id]")?.getAttribute("data-connection-id") ?? top?.outerHTML.slice(0, 80),
+      };
+    }, connection);
+    assert.equal(seen.tipOnCard, false);
+    assert.equal(seen.topmost, connection.id);
+    await page.getByTestId("world-board-canvas").screenshot({ path: join(screenshotDir, "world-board-arrow.png") });
   });
 
   test("a chapter title edited in the band is the stored title", async () => {

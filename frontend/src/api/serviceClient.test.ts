@@ -3,7 +3,13 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vites
 
 import { startFakeService, type FakeService } from "../../tests/helpers/fakeService";
 import { DezariRAError } from "./errors";
-import { installNetworkErrorLog, networkErrorLog, serviceBaseUrl, serviceClient } from "./serviceClient";
+import {
+  installNetworkErrorLog,
+  networkErrorLog,
+  serviceBaseUrl,
+  serviceClient,
+  serviceFailureText,
+} from "./serviceClient";
 
 let service: FakeService;
 
@@ -14,6 +20,8 @@ beforeAll(async () => {
       return { status: 400, body: { code: "unsupported_model", error: "no such model" } };
     if (request.url === "/api/auth/login")
       return { status: 400, body: { code: "UNSUPPORTED_MODEL", error: "odd" } };
+    const refusal = /^\/refuse\/(.*)$/.exec(request.url ?? "");
+    if (refusal) return { status: 404, body: JSON.parse(decodeURIComponent(refusal[1] ?? "")) as unknown };
     return { status: 503, body: { error: "maintenance", code: "DOWN" } };
   });
 });
@@ -68,5 +76,24 @@ describe("the failure log", () => {
       message: "maintenance",
     });
     expect(log[0]?.url).toBe(`${service.url}/api/projects/5`);
+  });
+});
+
+describe("the text of a refused request", () => {
+  it.each([
+    [{ message: "Voice not found", error: "NOT_FOUND" }, "Voice not found"],
+    [{ error: "Quota used up" }, "Quota used up"],
+    [{ message: "", error: "Quota used up" }, "Quota used up"],
+    [{ code: "X" }, "Request failed with status code 404"],
+    ["plain text", "Request failed with status code 404"],
+  ])("answer %j reads %j", async (body, text) => {
+    const failure: unknown = await serviceClient
+      .get(`/refuse/${encodeURIComponent(JSON.stringify(body))}`)
+      .catch((error: unknown) => error);
+    expect(serviceFailureText(failure)).toBe(text);
+  });
+
+  it("is the failure's own text when no answer came", () => {
+    expect(serviceFailureText(new Error("Network Error"))).toBe("Network Error");
   });
 });

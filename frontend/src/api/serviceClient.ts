@@ -50,14 +50,17 @@ serviceClient.interceptors.response.use(undefined, (failure: unknown) => {
   return Promise.reject(failure);
 });
 
-/** The text of a failed request: the service's `error` or `message`, else the failure's own. */
+/**
+ * The text of a failed service request as screens show it: the service's own `message`, else its `error`,
+ * else the failure's own text (a refusal without a body, a lost connection).
+ */
 export function serviceFailureText(failure: unknown): string {
   if (failure instanceof AxiosError) {
     const data: unknown = failure.response?.data;
     if (typeof data === "object" && data !== null) {
       const { error, message } = data as { error?: unknown; message?: unknown };
-      if (typeof error === "string" && error !== "") return error;
       if (typeof message === "string" && message !== "") return message;
+      if (typeof error === "string" && error !== "") return error;
     }
   }
   return errorText(failure);

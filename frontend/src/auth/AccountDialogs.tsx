@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The account dialogs the shell mounts on every screen: sign-in, the verification opened from a link, and
-// the password reset opened from a link.
+// The account dialogs the shell mounts once, above its screens: sign-in, the verification opened from a
+// link, and the password reset opened from a link.
 
 import { AuthDialog } from "./AuthDialog";
 import { ResetPasswordDialog } from "./ResetPasswordDialog";

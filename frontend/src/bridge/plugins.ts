@@ -73,7 +73,19 @@ export interface OpenFileOptions {
   createNew?: boolean;
 }
 
+/** One entry of a folder as `fs.readDir` lists it. */
+export interface DirEntry {
+  name: string;
+  isDirectory: boolean;
+  isFile: boolean;
+  isSymlink: boolean;
+}
+
 export const fs = {
+  /** Whether a file or folder inside the allowed folders exists. */
+  exists: (path: string) => plugin<boolean>("fs", "exists", { path }),
+  /** The entries of a folder inside the allowed folders, by name. */
+  readDir: (path: string) => plugin<DirEntry[]>("fs", "read_dir", { path }),
   /** The text of a file inside the allowed folders. */
   readTextFile: (path: string) => plugin<string>("fs", "read_text_file", { path }),
   /** Writes bytes to a file inside the allowed folders. */

@@ -119,23 +119,21 @@ describe("the cost warning", () => {
 });
 
 describe("assistant Markdown", () => {
-  it("renders the allowed elements and shows links as their text and HTML as literal text", () => {
-    const { container } = render(
-      <AssistantMarkdown
-        text={
-          "## Plan\n\n**bold** and *soft* with `code`\n\n- one\n\n[the map](https://evil.example)\n\n" +
-          "<b onclick=x>raw</b>\n\n![pic](https://evil.example/p.png)"
-        }
-      />,
-    );
-    expect(container.querySelector("h2")?.textContent).toBe("Plan");
-    expect(container.querySelector("strong")?.textContent).toBe("bold");
-    expect(container.querySelector("em")?.textContent).toBe("soft");
-    expect(container.querySelector("code")?.textContent).toBe("code");
-    expect(container.querySelector("li")?.textContent).toBe("one");
-    expect(container.querySelector("a, img, b")).toBeNull();
-    expect(container.textContent).toContain("the map");
-    expect(container.innerHTML).not.toContain("evil.example");
-    expect(container.textContent).toContain("<b onclick=x>raw</b>");
+  // What the writer sees of these (list markers, heading sizes) is checked in the browser: jsdom has no style sheet.
+  it.each([
+    [
+      "headings and paragraphs",
+      "## Plan\n\n**bold** and *soft*",
+      "<h2>Plan</h2>\n<p><strong>bold</strong> and <em>soft</em></p>",
+    ],
+    ["both kinds of list", "- one\n\n1. first", "<ul>\n<li>one</li>\n</ul>\n<ol>\n<li>first</li>\n</ol>"],
+    ["code", "`x` then\n\n```\ny\n```", "<p><code>x</code> then</p>\n<pre><code>y\n</code></pre>"],
+    ["a link as its text", "[the map](https://evil.example)", "<p>the map</p>"],
+    ["a picture as nothing", "![pic](https://evil.example/p.png)", "<p></p>"],
+    ["HTML as literal text", "<b onclick=x>raw</b>", "<p>&lt;b onclick=x&gt;raw&lt;/b&gt;</p>"],
+    ["a heading below level 3 as its text", "#### Deep", "Deep"],
+  ])("renders %s", (_, text, markup) => {
+    const { container } = render(<AssistantMarkdown text={text} />);
+    expect(container.querySelector("[data-chat-markdown]")?.innerHTML).toBe(markup);
   });
 });

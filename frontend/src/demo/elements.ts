@@ -48,14 +48,11 @@ function enterValue(field: HTMLElement, value: string): void {
 
 /**
  * Empties the field, then types `text` into it one character at a time, so a prefilled field ends up showing
- * just the typed text; a missing field is logged and skipped.
+ * just the typed text; a missing field fails.
  */
 export async function typeInto(run: RunHandle, id: string, text: string, speed?: number): Promise<void> {
   const field = findDemoElement(id);
-  if (!field) {
-    console.warn(`[Demo] Element not found: ${id}`);
-    return;
-  }
+  if (!field) throw new Error(`Element not found: ${id}`);
   field.focus();
   let value = "";
   enterValue(field, value);
@@ -67,23 +64,16 @@ export async function typeInto(run: RunHandle, id: string, text: string, speed?:
   }
 }
 
-/** Clicks the first element with `id`; answers whether there was one. */
-export function clickDemoElement(id: string): boolean {
+/** Clicks the first element with `id`; fails when there is none. */
+export function clickDemoElement(id: string): void {
   const target = findDemoElement(id);
-  if (!target) {
-    console.warn(`[Demo] Click target not found: ${id}`);
-    return false;
-  }
+  if (!target) throw new Error(`Click target not found: ${id}`);
   target.click();
-  return true;
 }
 
 export function chooseOption(id: string, value: string): void {
   const select = findDemoElement(id);
-  if (!select) {
-    console.warn(`[Demo] Select not found: ${id}`);
-    return;
-  }
+  if (!select) throw new Error(`Select not found: ${id}`);
   setNativeValue(select, value);
   fire(select, "change");
 }
@@ -133,10 +123,7 @@ export async function scrollDemoElement(
   duration?: number,
 ): Promise<void> {
   const target = findDemoElement(id);
-  if (!target) {
-    console.warn(`[Demo] Scroll target not found: ${id}`);
-    return;
-  }
+  if (!target) throw new Error(`Scroll target not found: ${id}`);
   const lasts = scrollDurationMs(useDemoStore.getState(), duration);
   const panes = scrollTargets(target).map((pane) => ({ pane, from: pane.scrollTop }));
   await new Promise<void>((resolve) => {

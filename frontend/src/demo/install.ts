@@ -4,14 +4,14 @@
 import { registerScriptSource } from "@/scripted/scriptedAnswers";
 
 import { useDemoStore } from "./demoStore";
-import { scaledWaitMs } from "./timing";
+import { scaledWaitMs, waitScale } from "./timing";
 
 export function installDemo(): void {
   registerScriptSource({
     running: () => useDemoStore.getState().isRunning,
     story: () => useDemoStore.getState().storyContent,
     scaledWaitMs: (ms) => scaledWaitMs(useDemoStore.getState(), ms),
-    playbackSpeed: () => useDemoStore.getState().playbackSpeed,
+    waitScale: () => waitScale(useDemoStore.getState()),
     takeScaffoldReply: () => useDemoStore.getState().consumeScaffoldResponse(),
     subscribe: (listener) => useDemoStore.subscribe(listener),
   });

@@ -175,24 +175,27 @@ describe("typing", () => {
     expect(document.activeElement).toBe(field);
   });
 
-  it("logs a missing field and passes", async () => {
-    const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+  it("fails each step whose target is missing, with the step's name, and goes on", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
     useDemoStore.setState({ testingEnabled: true });
     const run = start([
-      { type: "typeText", selector: "nowhere", text: "x" },
-      { type: "click", selector: "gone" },
+      { type: "typeText", selector: "nowhere", text: "x", label: "Type the title" },
+      { type: "click", selector: "gone", label: "Open Locations" },
       { type: "selectOption", selector: "absent", value: "es" },
       { type: "scrollElement", selector: "missing", scrollBy: 100 },
+      { type: "wait", ms: 10 },
     ]);
     await vi.runAllTimersAsync();
     await run;
-    expect(warn.mock.calls.map((call) => call[0])).toEqual([
-      "[Demo] Element not found: nowhere",
-      "[Demo] Click target not found: gone",
-      "[Demo] Select not found: absent",
-      "[Demo] Scroll target not found: missing",
+    const report = useDemoStore.getState().lastReport;
+    expect(report?.steps.map((step) => [step.label, step.verdict, step.error])).toEqual([
+      ["Type the title", "error", "Element not found: nowhere"],
+      ["Open Locations", "error", "Click target not found: gone"],
+      ["selectOption", "error", "Select not found: absent"],
+      ["scrollElement", "error", "Scroll target not found: missing"],
+      ["wait", "pass", undefined],
     ]);
-    expect(useDemoStore.getState().lastReport?.passed).toBe(4);
+    expect([report?.errors, report?.passed]).toEqual([4, 1]);
   });
 });
 

@@ -22,9 +22,14 @@ function tempo(state: DemoState) {
   return state.marketingTempo.enabled ? state.marketingTempo : null;
 }
 
+/** The factor the speed and the tempo put on every wait. */
+export function waitScale(state: DemoState): number {
+  return (tempo(state)?.waitMultiplier ?? 1) / state.playbackSpeed;
+}
+
 /** How long a wait of `ms` sleeps. */
 export function scaledWaitMs(state: DemoState, ms: number): number {
-  return Math.max(MIN_WAIT_MS, (ms / state.playbackSpeed) * (tempo(state)?.waitMultiplier ?? 1));
+  return Math.max(MIN_WAIT_MS, ms * waitScale(state));
 }
 
 /** The pause after each typed character at `speed` milliseconds a character. */

@@ -25,8 +25,10 @@ const contact = { id: "a1", name: "Jo Rowe", email: "jo@agency.example", agency_
 let bridge: FakeBridge;
 let settings: EmailConfig | null;
 let sendFailure: string | null;
+let exportsFolder: { name: string; isFile: boolean; isDirectory: boolean; isSymlink: boolean }[] | null;
 let onClose: Mock<() => void>;
 
+const entry = (name: string) => ({ name, isFile: true, isDirectory: false, isSymlink: false });
 const calls = (cmd: string) => bridge.calls.filter((call) => call.cmd === cmd).map((call) => call.args);
 const messages = () => calls("plugin:dialog|message").map((args) => args.message);
 const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
@@ -36,6 +38,13 @@ const smtpChoice = () => screen.getByLabelText("Direct Send (SMTP)") as HTMLInpu
 
 async function press(name: string | RegExp) {
   fireEvent.click(screen.getByRole("button", { name }));
+  await settle();
+}
+
+/** Opens the exports picker and chooses `name`. */
+async function attach(name: string) {
+  await press("Add from Exports");
+  fireEvent.click(within(screen.getByRole("list", { name: "Exported files" })).getByRole("button", { name }));
   await settle();
 }
 
@@ -51,11 +60,20 @@ beforeEach(() => {
   useProjectStore.setState({ currentProject: project });
   settings = null;
   sendFailure = null;
+  exportsFolder = [
+    entry("Beacon_20260301_080000.pdf"),
+    entry("Beacon_20261102_174500.docx"),
+    entry("Beacon_20261102_174500.epub"),
+    entry("cover.png"),
+    { ...entry("drafts"), isFile: false, isDirectory: true },
+  ];
   onClose = vi.fn<() => void>();
   bridge = installFakeBridge((cmd, args) => {
     if (cmd === "get_query_letters") return [letter];
     if (cmd === "get_agent_contacts") return [contact];
     if (cmd === "get_email_config") return settings;
+    if (cmd === "plugin:fs|exists") return args.path === `${project.path}/exports` && exportsFolder !== null;
+    if (cmd === "plugin:fs|read_dir") return exportsFolder;
     if (cmd === "send_query_email" && sendFailure) throw new Error(sendFailure);
     if (cmd === "save_email_config" && (args.config as EmailConfig).smtp_port === null) {
       throw new Error("invalid type: null, expected u16");
@@ -70,7 +88,7 @@ afterEach(() => {
 });
 
 describe("the e-mail composer", () => {
-  it("sends over the stored SMTP settings with the attached synopsis, then records the submission", async () => {
+  it("sends over the stored SMTP settings with the chosen export, then records the submission", async () => {
     settings = stored;
     vi.useFakeTimers({ toFake: ["Date"], now: new Date(2026, 4, 7, 23, 30) });
     await mount();
@@ -79,17 +97,19 @@ describe("the e-mail composer", () => {
       target: { value: "jo@x.example" },
     });
     choose("Select Query Letter *", "l1");
-    await press("Add from Exports");
-    await press("Add from Exports");
-    expect(screen.getAllByRole("button", { name: "Remove synopsis.pdf" })).toHaveLength(2);
-    fireEvent.click(screen.getAllByRole("button", { name: "Remove synopsis.pdf" })[1] as HTMLElement);
+    await attach("Beacon_20260301_080000.pdf");
+    await attach("Beacon_20260301_080000.pdf");
+    expect(screen.getAllByRole("button", { name: "Remove Beacon_20260301_080000.pdf" })).toHaveLength(2);
+    fireEvent.click(
+      screen.getAllByRole("button", { name: "Remove Beacon_20260301_080000.pdf" })[1] as HTMLElement,
+    );
     await settle();
     await press("Send Email");
     vi.useRealTimers();
 
     const synopsis = {
-      filename: "synopsis.pdf",
-      file_path: `${project.path}/exports/synopsis.pdf`,
+      filename: "Beacon_20260301_080000.pdf",
+      file_path: `${project.path}/exports/Beacon_20260301_080000.pdf`,
       content_type: "application/pdf",
     };
     expect(calls("send_query_email")).toEqual([
@@ -117,6 +137,29 @@ describe("the e-mail composer", () => {
     expect(onClose).toHaveBeenCalledOnce();
   });
 
+  it("offers the files of the exports folder newest first, and says so when there are none", async () => {
+    await mount();
+    await press("Add from Exports");
+    const offered = within(screen.getByRole("list", { name: "Exported files" }))
+      .getAllByRole("button")
+      .map((button) => button.textContent);
+    expect(offered).toEqual([
+      "Beacon_20261102_174500.docx",
+      "Beacon_20261102_174500.epub",
+      "Beacon_20260301_080000.pdf",
+      "cover.png",
+    ]);
+    fireEvent.click(screen.getByRole("button", { name: "Beacon_20261102_174500.docx" }));
+    expect(screen.queryByRole("list", { name: "Exported files" })).toBeNull();
+    expect(screen.getByTestId("email-attachments").textContent).toBe("Beacon_20261102_174500.docx");
+
+    exportsFolder = null;
+    await press("Add from Exports");
+    expect(
+      screen.getByText("No exported files yet. Export the manuscript from the Publishing tab first."),
+    ).toBeTruthy();
+  });
+
   it("hands a contact's letter to the mail client without attachments and records it", async () => {
     await mount();
     expect(smtpChoice().disabled).toBe(true);
@@ -126,7 +169,7 @@ describe("the e-mail composer", () => {
       target: { value: "Hi." },
     });
     expect(screen.getByTestId("email-preview").textContent).toBe("Dear Jo Rowe,\n\nHi.\n\nMy book.");
-    await press("Add from Exports");
+    await attach("Beacon_20260301_080000.pdf");
     await press("Open in Email Client");
     expect(calls("open_email_client")).toEqual([
       {

@@ -2,7 +2,7 @@
 // The dialog that sends one query letter to one agent, by the mail client or over SMTP, and then records
 // the submission. A failed send keeps every field, so the writer can switch method and try again.
 
-import { Mail, Send, Settings, Trash2 } from "lucide-react";
+import { Mail, Send, Settings } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
@@ -11,7 +11,6 @@ import { errorText } from "@/api/errors";
 import type { AgentContact, EmailAttachment } from "@/api/records";
 
 import {
-  exportedSynopsis,
   letterBody,
   NEW_SMTP_SETTINGS,
   recordSubmission,
@@ -20,6 +19,7 @@ import {
   type SendMethod,
   type SmtpSettings,
 } from "./emailQuery";
+import { EmailAttachments } from "./EmailAttachments";
 import { BusyButton, DialogButtons, FIELD, Field, Modal } from "./formParts";
 import { openProjectPath, showMessage, useProjectRecords } from "./projectRecords";
 import { SmtpSettingsDialog } from "./SmtpSettingsDialog";
@@ -239,39 +239,7 @@ export function EmailComposer({ projectId, onClose, agent }: EmailComposerProps)
         </button>
       </section>
 
-      <section className="space-y-2 text-sm">
-        <div className="flex items-center justify-between">
-          <h3 className="font-medium">{t("emailComposer.attachments")}</h3>
-          <button
-            type="button"
-            className="rounded-md border px-2 py-1 hover:bg-accent"
-            onClick={() => setAttachments((list) => [...list, exportedSynopsis()])}
-          >
-            {t("emailComposer.addFromExports")}
-          </button>
-        </div>
-        {attachments.length === 0 ? (
-          <p className="text-muted-foreground">{t("emailComposer.noAttachments")}</p>
-        ) : (
-          <ul className="space-y-1" data-testid="email-attachments">
-            {attachments.map((attachment, position) => (
-              <li key={position} className="flex items-center justify-between rounded-md border px-2 py-1">
-                {attachment.filename}
-                <button
-                  type="button"
-                  aria-label={t("emailComposer.removeAttachment", { name: attachment.filename })}
-                  title={t("emailComposer.removeAttachment", { name: attachment.filename })}
-                  className="rounded p-1 hover:bg-accent"
-                  onClick={() => setAttachments((list) => list.filter((_, index) => index !== position))}
-                >
-                  <Trash2 className="h-4 w-4" aria-hidden />
-                </button>
-              </li>
-            ))}
-          </ul>
-        )}
-        <p className="text-xs text-muted-foreground">{t("emailComposer.attachmentsNote")}</p>
-      </section>
+      <EmailAttachments attachments={attachments} onChange={setAttachments} />
 
       <p className="rounded-md border border-amber-500/40 bg-amber-500/10 p-3 text-sm">
         <strong>{t("emailComposer.important")}:</strong>{" "}

@@ -65,7 +65,11 @@ beforeEach(() => {
   generated = "Generated letter";
   bridge = installFakeBridge((cmd, args) => {
     if (cmd === "get_query_letters") return letters;
-    if (cmd === "create_query_letter") return aLetter({ id: "new", title: args.title as string });
+    if (cmd === "create_query_letter") {
+      const created = aLetter({ id: "new", title: args.title as string });
+      letters = [created, ...letters];
+      return created;
+    }
     if (cmd === "ai_generate_query_letter") {
       if (generated instanceof Error) throw generated;
       return generated;
@@ -118,14 +122,23 @@ describe("the query letter builder", () => {
     expect(messages()).toEqual(["Query letter saved successfully!"]);
   });
 
-  it("saves a hand-edited stored letter as a new one, and overwrites it only after a generation", async () => {
+  it("saves an open letter over itself, edited by hand or generated, and keeps a new letter open once stored", async () => {
     await mount();
     await press(/Query v1/);
     type(field("query-letter-content"), "Edited by hand");
     await press("Save");
-    expect(calls("create_query_letter")).toHaveLength(1);
+    expect(calls("create_query_letter")).toEqual([]);
     expect(calls("update_query_letter")).toEqual([
-      { letterId: "new", projectPath: project.path, genre: "Fantasy", comps: null },
+      {
+        letterId: "l1",
+        projectPath: project.path,
+        title: "Query v1",
+        content: "Edited by hand",
+        hook: "A hook",
+        bio: "",
+        comps: "",
+        genre: "Fantasy",
+      },
     ]);
 
     type(field("query-letter-book-title"), "The Tide");
@@ -146,16 +159,23 @@ describe("the query letter builder", () => {
       },
     ]);
     await press("Save");
-    expect(calls("update_query_letter").at(-1)).toEqual({
+    expect(calls("update_query_letter").at(-1)).toMatchObject({
       letterId: "l1",
-      projectPath: project.path,
-      title: "Query v1",
       content: "Generated letter",
-      hook: "A hook",
-      bio: "",
-      comps: " , , ",
-      genre: "Fantasy",
     });
+
+    await press("New query letter");
+    type(byPlaceholder("e.g., Query v1"), "Query v2");
+    type(field("query-letter-content"), "Second");
+    await press("Save");
+    type(field("query-letter-content"), "Second, revised");
+    await press("Save");
+    expect(calls("create_query_letter")).toHaveLength(1);
+    expect(calls("update_query_letter").at(-1)).toMatchObject({
+      letterId: "new",
+      content: "Second, revised",
+    });
+    expect(screen.getByRole("button", { name: "Delete query letter" })).toBeTruthy();
   });
 
   it("refuses a generation without its fields and shows a failed one with the error's text form", async () => {

@@ -33,6 +33,7 @@ function letterEditor(projectId: string): DraftEditorSpec<"get_query_letters", L
     refuseGeneration: refuseLetterGeneration,
     generate: (fields, model) => generateLetter(projectId, fields, model),
     scripted: (story) => story.queryLetter,
+    overwrites: "open",
     save: (letterId, fields) => saveLetter(projectId, letterId, fields),
     remove: (letter) => call("delete_query_letter", { letterId: letter.id, projectPath: openProjectPath() }),
     texts: {

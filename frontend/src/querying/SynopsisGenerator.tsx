@@ -40,6 +40,7 @@ function synopsisEditor(projectId: string): DraftEditorSpec<"get_synopses", Syno
     fieldsOf: fieldsOfSynopsis,
     generate: (fields, model) => generateSynopsis(projectId, fields, model),
     scripted: (story) => story.synopsis,
+    overwrites: "generated",
     save: (synopsisId, fields) => saveSynopsis(projectId, synopsisId, fields),
     remove: (synopsis) =>
       call("delete_synopsis", { synopsisId: synopsis.id, projectPath: openProjectPath() }),

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// What the e-mail composer sends: the letter's body, the exported synopsis it attaches, and the send itself
+// What the e-mail composer sends: the letter's body, the exported files it attaches, and the send itself
 // (SMTP or the mail client), after which the query is recorded as a submission under the writer's date.
 
 import { CommandApi } from "@/api/commandApi";
 import { call } from "@/api/commandReplies";
 import type { EmailAttachment, EmailConfig } from "@/api/records";
+import { fs } from "@/bridge";
 
 import { atProject, openProjectPath } from "./projectRecords";
 
@@ -26,13 +27,40 @@ export function letterBody(agentName: string, personalization: string, content: 
   return greeting + personal + content;
 }
 
-/** The synopsis of the project's exports folder, as "Add from Exports" attaches it. */
-export function exportedSynopsis(): EmailAttachment {
+const EXPORT_STAMP = /_(\d{8}_\d{6})\.[^.]+$/;
+
+const CONTENT_TYPES: Readonly<Record<string, string>> = {
+  pdf: "application/pdf",
+  docx: "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+};
+
+/** Newest export first by the time stamp every export puts in its name; files without one follow by name. */
+function newestExportFirst(a: string, b: string): number {
+  const stampA = EXPORT_STAMP.exec(a)?.[1] ?? "";
+  const stampB = EXPORT_STAMP.exec(b)?.[1] ?? "";
+  if (stampA !== stampB) return stampA < stampB ? 1 : -1;
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+function exportAttachment(folder: string, name: string): EmailAttachment {
+  const ending = /\.([^.]+)$/.exec(name)?.[1]?.toLowerCase() ?? "";
   return {
-    filename: "synopsis.pdf",
-    file_path: `${openProjectPath()}/exports/synopsis.pdf`,
-    content_type: "application/pdf",
+    filename: name,
+    file_path: `${folder}/${name}`,
+    content_type: CONTENT_TYPES[ending] ?? "application/octet-stream",
   };
+}
+
+/** The files of the open project's exports folder as attachments, newest first; none before a first export. */
+export async function exportedFiles(): Promise<EmailAttachment[]> {
+  const folder = `${openProjectPath()}/exports`;
+  if (!(await fs.exists(folder))) return [];
+  const entries = await fs.readDir(folder);
+  return entries
+    .filter((entry) => entry.isFile)
+    .map((entry) => entry.name)
+    .sort(newestExportFirst)
+    .map((name) => exportAttachment(folder, name));
 }
 
 /** The calendar date of `moment` where the writer is, as "yyyy-mm-dd". */

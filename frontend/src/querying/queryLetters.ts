@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The query letter builder's form and what its buttons send: the letter's generation and its save, which
-// updates the selected letter only after a generation and otherwise stores a new one.
+// updates the open letter or stores a new one.
 
 import { CommandApi } from "@/api/commandApi";
 import { call } from "@/api/commandReplies";
@@ -70,7 +70,8 @@ export function generateLetter(
 
 /**
  * Stores the form: over `letterId` when given (every field's text, an empty one clearing its column), else
- * as a new letter, whose genre and comps the create cannot take and a follow-up update stores.
+ * as a new letter, whose genre and comps the create cannot take and a follow-up update stores; answers the
+ * letter's id.
  */
 export async function saveLetter(projectId: string, letterId: string | null, fields: LetterFields) {
   const projectPath = openProjectPath();
@@ -85,7 +86,7 @@ export async function saveLetter(projectId: string, letterId: string | null, fie
       comps: fields.comps,
       genre: fields.genre,
     });
-    return;
+    return letterId;
   }
   const created = await call("create_query_letter", {
     ...atProject(projectId),
@@ -102,4 +103,5 @@ export async function saveLetter(projectId: string, letterId: string | null, fie
       comps: textOrNull(fields.comps),
     });
   }
+  return created.id;
 }

@@ -67,7 +67,7 @@ export function generateSynopsis(projectId: string, fields: SynopsisFields, mode
   return CommandApi.aiGenerateSynopsis(projectId, openProjectPath(), model, fields.type);
 }
 
-/** Stores the form over `synopsisId`, or as a new synopsis whose notes a follow-up update stores. */
+/** Stores the form over `synopsisId`, or as a new synopsis whose notes a follow-up update stores; answers its id. */
 export async function saveSynopsis(projectId: string, synopsisId: string | null, fields: SynopsisFields) {
   const notes = textOrNull(fields.notes);
   const projectPath = openProjectPath();
@@ -81,7 +81,7 @@ export async function saveSynopsis(projectId: string, synopsisId: string | null,
     });
   if (synopsisId !== null) {
     await write(synopsisId);
-    return;
+    return synopsisId;
   }
   const created = await call("create_synopsis", {
     ...atProject(projectId),
@@ -90,4 +90,5 @@ export async function saveSynopsis(projectId: string, synopsisId: string | null,
     content: fields.content,
   });
   if (notes !== null) await write(created.id);
+  return created.id;
 }

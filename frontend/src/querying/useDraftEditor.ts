@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The editing rule the letter builder and the synopsis generator share: a list of the project's records, a
-// form, and an update flag that decides what Save does. The flag is set by "+" and by a generation and
+// form, and what Save does with the selected record. A screen whose Save writes over the open record keeps
+// a new record open once stored; the other kind keeps an update flag, set by "+" and by a generation and
 // cleared by selecting and by saving, so a stored record edited by hand is saved as a new one and is
 // overwritten only after the AI service wrote a new text for it.
 
@@ -50,8 +51,10 @@ export interface DraftEditorSpec<N extends ListCommand, F extends DraftFields> {
   generate: (fields: F, model: string | undefined) => Promise<string>;
   /** The text a running demo's novel gives in place of a generation. */
   scripted: (story: StoryContent) => string;
-  /** Stores the form over `recordId`, or as a new record when it is null. */
-  save: (recordId: string | null, fields: F) => Promise<void>;
+  /** Whether Save writes over the selected record always ("open") or only after a generation ("generated"). */
+  overwrites: "open" | "generated";
+  /** Stores the form over `recordId`, or as a new record when it is null; answers the stored record's id. */
+  save: (recordId: string | null, fields: F) => Promise<string>;
   remove: (record: ListedRecord<N>) => Promise<unknown>;
   texts: DraftTexts;
 }
@@ -62,19 +65,20 @@ export function useDraftEditor<N extends ListCommand, F extends DraftFields>(
 ) {
   type R = ListedRecord<N>;
   const { records, reload } = useProjectRecords(spec.list, projectId, spec.loadFailure);
-  const [selected, setSelected] = useState<R | null>(null);
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const selected = (records as R[]).find((record) => record.id === selectedId) ?? null;
   const [fields, setFields] = useState<F>(spec.empty);
   const [updating, setUpdating] = useState(false);
   const [generating, setGenerating] = useState(false);
   const [saving, setSaving] = useState(false);
 
   const select = (record: R) => {
-    setSelected(record);
+    setSelectedId(record.id);
     setUpdating(false);
     setFields((current) => spec.fieldsOf(record, current));
   };
   const startNew = () => {
-    setSelected(null);
+    setSelectedId(null);
     setFields(spec.empty);
     setUpdating(true);
   };
@@ -106,8 +110,10 @@ export function useDraftEditor<N extends ListCommand, F extends DraftFields>(
     }
     setSaving(true);
     try {
-      await spec.save(selected && updating ? selected.id : null, fields);
+      const overwrite = selected !== null && (spec.overwrites === "open" || updating);
+      const storedId = await spec.save(overwrite ? selected.id : null, fields);
       await reload();
+      if (spec.overwrites === "open") setSelectedId(storedId);
       setUpdating(false);
       await showMessage(i18n.t(spec.texts.saved));
     } catch (error) {
@@ -121,8 +127,8 @@ export function useDraftEditor<N extends ListCommand, F extends DraftFields>(
     try {
       await spec.remove(record);
       await reload();
-      if (selected?.id === record.id) {
-        setSelected(null);
+      if (selectedId === record.id) {
+        setSelectedId(null);
         setFields(spec.empty);
       }
     } catch (error) {

@@ -15,8 +15,8 @@ export interface ScriptSource {
   story: () => StoryContent;
   /** How long a wait of `ms` lasts at the demo's speed and tempo. */
   scaledWaitMs: (ms: number) => number;
-  /** The demo's playback speed. */
-  playbackSpeed: () => number;
+  /** The factor the demo's speed and tempo put on its waits. */
+  waitScale: () => number;
   /** Takes the next queued reply of the scaffold conversation, or null when none is queued. */
   takeScaffoldReply: () => string | null;
   /** Calls `listener` on every change of the demo until the returned function is called. */
@@ -29,7 +29,7 @@ const noDemo: ScriptSource = {
     throw new Error("No demo source is registered");
   },
   scaledWaitMs: (ms) => ms,
-  playbackSpeed: () => 1,
+  waitScale: () => 1,
   takeScaffoldReply: () => null,
   subscribe: () => () => {},
 };
@@ -60,9 +60,9 @@ function subscribeToDemo(listener: () => void): () => void {
   return source.subscribe(listener);
 }
 
-/** The demo's playback speed. */
-export function demoPlaybackSpeed(): number {
-  return source.playbackSpeed();
+/** `ms` at the demo's speed and tempo, as a steady pace (a word shown, say) that keeps step with its waits. */
+export function demoPaceMs(ms: number): number {
+  return ms * source.waitScale();
 }
 
 /** Takes the next scripted reply of the scaffold conversation, or null when none is queued. */

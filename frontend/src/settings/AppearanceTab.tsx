@@ -18,7 +18,12 @@ const TIPS = ["tipTextured", "tipDark", "tipAmber", "tipPersist"] as const;
 /** The theme in small: a panel, a sidebar strip with a square and two bars, three lines of falling length. */
 function ThemeMiniature({ colors }: { colors: ThemeDefinition["previewColors"] }) {
   return (
-    <div className="flex h-16 overflow-hidden rounded" style={{ background: colors.background }} aria-hidden>
+    <div
+      className="flex h-16 overflow-hidden rounded"
+      style={{ background: colors.background }}
+      aria-hidden
+      data-theme-miniature
+    >
       <div className="flex w-1/4 flex-col gap-1 p-1" style={{ background: colors.secondary }}>
         <div className="h-2 w-2 rounded-sm" style={{ background: colors.primary }} />
         <div className="h-1 w-full rounded" style={{ background: colors.foreground, opacity: 0.5 }} />
@@ -48,10 +53,19 @@ function ThemeCard({ theme, current }: { theme: ThemeDefinition; current: boolea
       type="button"
       data-theme-id={theme.id}
       aria-pressed={current}
-      className={`relative rounded-lg border p-2 text-left hover:shadow-md ${current ? "border-primary ring-2 ring-primary" : ""}`}
+      className={`rounded-lg border p-2 text-left hover:shadow-md ${current ? "border-primary ring-2 ring-primary" : ""}`}
       onClick={() => useThemeStore.getState().setTheme(theme.id)}
     >
-      <ThemeMiniature colors={theme.previewColors} />
+      <div className="relative">
+        <ThemeMiniature colors={theme.previewColors} />
+        {current && (
+          <Check
+            className="absolute bottom-1 right-1 h-5 w-5 rounded-full bg-primary p-1 text-primary-foreground shadow"
+            aria-label={t("settings.currentTheme")}
+            data-current-theme-tick
+          />
+        )}
+      </div>
       <div className="mt-2 flex items-center gap-2 text-sm font-medium">
         {theme.name}
         {theme.hasTexture && (
@@ -59,12 +73,6 @@ function ThemeCard({ theme, current }: { theme: ThemeDefinition; current: boolea
         )}
       </div>
       <div className="text-xs text-muted-foreground">{theme.description}</div>
-      {current && (
-        <Check
-          className="absolute right-2 top-2 h-4 w-4 text-primary"
-          aria-label={t("settings.currentTheme")}
-        />
-      )}
     </button>
   );
 }

@@ -152,7 +152,7 @@ export function SettingsModal(props: SettingsModalProps) {
         aria-label={t("settingsModal.title")}
         data-testid="settings-modal"
         data-tab={shown}
-        className="relative flex max-h-[90vh] w-[48rem] max-w-[95vw] flex-col rounded-lg border bg-background shadow-xl"
+        className="relative flex max-h-[90vh] w-[56rem] max-w-[95vw] flex-col rounded-lg border bg-background shadow-xl"
       >
         <button
           type="button"

@@ -208,7 +208,30 @@ function useProjectArrival(): void {
   }, [currentProject, requestPrompt]);
 }
 
+/**
+ * The shell: the screen of the moment and, beside it, the account dialogs, mounted once so that a change of
+ * screen (the session's loading ending, say) does not start them again.
+ */
 export function AppShell() {
+  const workspace = useWorkspaceStore();
+  return (
+    <>
+      <ShellScreen />
+      <AccountDialogs
+        signInOpen={workspace.authDialogOpen}
+        verifyToken={workspace.verifyToken}
+        resetToken={workspace.resetToken}
+        onSignInClose={workspace.closeSignIn}
+        onSignedIn={workspace.signedIn}
+        onVerifyClose={workspace.closeVerifyDialog}
+        onResetClose={workspace.closeResetDialog}
+        onResetDone={workspace.resetDone}
+      />
+    </>
+  );
+}
+
+function ShellScreen() {
   const { t } = useTranslation();
   const session = useSessionStore();
   const projectId = useProjectStore((state) => state.currentProject?.id ?? null);
@@ -240,18 +263,6 @@ export function AppShell() {
     "data-reset-dialog": workspace.resetToken !== null,
   };
 
-  const accountDialogs = (
-    <AccountDialogs
-      signInOpen={workspace.authDialogOpen}
-      verifyToken={workspace.verifyToken}
-      resetToken={workspace.resetToken}
-      onSignInClose={workspace.closeSignIn}
-      onSignedIn={workspace.signedIn}
-      onVerifyClose={workspace.closeVerifyDialog}
-      onResetClose={workspace.closeResetDialog}
-      onResetDone={workspace.resetDone}
-    />
-  );
   const banners = (
     <>
       <SessionBanner />
@@ -268,7 +279,6 @@ export function AppShell() {
           onClose={workspace.closeSettings}
           demoPanel={<DemoSettingsPanel />}
         />
-        {accountDialogs}
       </div>
     );
   }
@@ -294,7 +304,6 @@ export function AppShell() {
           onClose={workspace.closeSettings}
           demoPanel={<DemoSettingsPanel />}
         />
-        {accountDialogs}
         <RecentProjectsDialog />
       </div>
     );
@@ -372,7 +381,6 @@ export function AppShell() {
           />
         )}
       </div>
-      {accountDialogs}
       <RecentProjectsDialog />
       <DevEditDialog open={workspace.devEditOpen} onClose={workspace.closeDevEdit} />
       <SettingsModal

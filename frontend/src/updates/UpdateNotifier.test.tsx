@@ -120,7 +120,7 @@ describe("UpdateNotifier checks", () => {
     expect(card()).toBeNull();
   });
 
-  it("keeps an automatic failure to a warning and shows a manual one", async () => {
+  it("keeps an automatic failure to a warning and shows a manual one in the writer's words", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     render(<UpdateNotifier />);
     await advance(3000);
@@ -130,7 +130,10 @@ describe("UpdateNotifier checks", () => {
 
     await emit("menu:check-updates");
     await answer(CHECK, new Error("could not resolve host"));
-    expect(card()?.textContent).toContain("Update failed: could not resolve host");
+    expect(card()?.textContent).toContain(
+      "Update failed: Vorlith couldn't reach the update server. Check your internet connection and try again.",
+    );
+    expect(card()?.textContent).not.toContain("resolve host");
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(card()).toBeNull();
   });

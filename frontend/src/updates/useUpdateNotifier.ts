@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 
 import { errorText } from "@/api/errors";
 import { listen, processPlugin, updater, type UpdateInfo, type UpdateProgress } from "@/bridge";
+import i18n from "@/i18n";
 import { useEditorStore } from "@/stores/editorStore";
 
 export const FIRST_CHECK_DELAY_MS = 3000;
@@ -19,6 +20,7 @@ export interface UpdateNotifierState {
   update: UpdateInfo | null;
   /** Percent downloaded, or null before the download starts. */
   progress: number | null;
+  /** Why the check or the install failed, in the writer's words or the error's own. */
   error: string | null;
   showUpToDate: boolean;
 }
@@ -96,8 +98,9 @@ export function useUpdateNotifier() {
           if (manualRef.current) showUpToDateNotice();
         }
       } catch (error) {
+        // The reason (a connection error, a server's answer) goes to the log; the writer reads what to do.
         console.warn("Update check failed:", error);
-        update({ status: manualRef.current ? "error" : "idle", error: errorText(error) });
+        update({ status: manualRef.current ? "error" : "idle", error: i18n.t("update.checkFailed") });
       }
     },
     [update, showUpToDateNotice],

@@ -2,7 +2,7 @@
 // Demo mode in the test build's real window, for an administrator signed in against a loopback service
 // with a project open and the settings window on its "Demo Mode" tab (ALSA's default device in the test
 // HOME is the null device): an annotation's narration plays to its end, the panel offers canvas capture,
-// and a recording draws the page into its frames.
+// and a recording draws the page into its frames and is saved as a WebM video that plays.
 #include "support/gui/interface_steps.hpp"
 #include "support/gui/page_service.hpp"
 #include "support/gui/webdriver.hpp"
@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -155,10 +157,36 @@ TEST_F(DemoMode, ThePanelOffersCanvasCaptureAndARecordButtonForEveryScript) {
               json::parse("[23, 23]"));
 }
 
-// WebKitGTK's recorder accepts "video/mp4" but muxes it only through the fragmented MP4 muxer of
-// GStreamer's Rust plugins, which Debian 12 does not have: the session runs and hands back no bytes. The
-// frames are checked while it records, then the empty recording must end as a failure with no file saved.
-TEST_F(DemoMode, ARecordingDrawsThePageIntoItsFramesAndAnEmptyOneIsReportedFailed) {
+/// The save dialog once it shows (titled with the application's name, the window with the page's title).
+std::string save_dialog() {
+    std::string id;
+    try {
+        std::istringstream ids(run_tool({"xdotool", "search", "--onlyvisible", "--name", "^Vorlith$"}));
+        std::getline(ids, id);
+    } catch (const std::runtime_error&) {
+        // xdotool fails while no window matches.
+    }
+    return id;
+}
+
+/// The first file in `folder` ending in `extension`, once one was written and closed, or nothing.
+std::optional<std::filesystem::path> saved_file(const std::filesystem::path& folder,
+                                                const std::string& extension) {
+    for (int tries = 0; tries < 300; ++tries) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == extension && entry.file_size() > 0) {
+                return entry.path();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+// WebKitGTK offers no WebM recording and records "video/mp4" only through a muxer that Debian 12's
+// GStreamer lacks; the page's frames are then encoded to WebM by the web view's own VP8 encoder. The frames
+// are checked while it records; the file the save dialog writes is read back by ffprobe.
+TEST_F(DemoMode, ARecordingDrawsThePageIntoItsFramesAndSavesAWebmOfTheRunsLength) {
     driver->click(driver->find_element("input[role=switch][aria-label='Enable Marketing Tempo']"));
     driver->execute(R"js(
         window.__failures = [];
@@ -167,16 +195,15 @@ TEST_F(DemoMode, ARecordingDrawsThePageIntoItsFramesAndAnEmptyOneIsReportedFaile
             window.__failures.push(parts.map(String).join(' '));
             error.apply(console, parts);
         };
-        window.__recordedBytes = 0;
-        const start = MediaRecorder.prototype.start;
-        MediaRecorder.prototype.start = function (...options) {
-            this.addEventListener('dataavailable', (event) => { window.__recordedBytes += event.data.size; });
-            return start.apply(this, options);
-        };
-        const captureStream = HTMLCanvasElement.prototype.captureStream;
-        HTMLCanvasElement.prototype.captureStream = function (...options) {
-            window.__frames = this;
-            return captureStream.apply(this, options);
+        // Each frame's canvas, and when the first and the last frame were taken.
+        window.__frameTimes = [];
+        const Frame = window.VideoFrame;
+        window.VideoFrame = class extends Frame {
+            constructor(source, init) {
+                window.__frameTimes.push(performance.now());
+                super(source, init);
+                window.__frames = source;
+            }
         };
         // How much of the last frame differs from the page's background, and how many of its pixels have
         // the colour of the page's text.
@@ -207,20 +234,36 @@ TEST_F(DemoMode, ARecordingDrawsThePageIntoItsFramesAndAnEmptyOneIsReportedFaile
     const json shares = driver->execute("return window.__frameShares();");
     EXPECT_GT(shares["drawn"].get<double>(), 0.02) << shares.dump();
 
-    ASSERT_TRUE(
-        driver->wait_until("window.__failures.some((line) => line.startsWith('[Demo] Recording failed:'))"))
-        << driver->execute("return window.__failures;").dump();
-    EXPECT_EQ(
-        driver->execute("return window.__failures.filter((line) => line.startsWith('[Demo]'));"),
-        json::array({"[Demo] Recording failed: Error: MediaRecorder: the recording holds no video data"}));
-    EXPECT_EQ(driver->execute("return window.__recordedBytes;"), 0);
-    EXPECT_EQ(driver->execute("return [...document.querySelectorAll('[data-testid=demo-controls] span')]"
-                              ".some((badge) => badge.textContent === 'REC');"),
-              false);
-    // The save dialog would have opened in Documents, where the project was created.
-    for (const auto& entry : std::filesystem::directory_iterator(driver->home() / "Documents")) {
-        EXPECT_NE(entry.path().extension(), ".mp4") << entry.path();
+    // The save dialog opens in Documents with the suggested name; Return saves there.
+    std::string dialog;
+    for (int tries = 0; tries < 600 && dialog.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        dialog = save_dialog();
     }
+    ASSERT_FALSE(dialog.empty()) << driver->execute("return window.__failures;").dump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    run_tool({"xdotool", "windowfocus", "--sync", dialog, "key", "Return"});
+
+    const std::optional<std::filesystem::path> video = saved_file(driver->home() / "Documents", ".webm");
+    ASSERT_TRUE(video.has_value()) << driver->execute("return window.__failures;").dump();
+    EXPECT_EQ(video->filename().string().rfind("demo-query-tracker-", 0), 0u) << *video;
+    ASSERT_TRUE(driver->wait_until("![...document.querySelectorAll('[data-testid=demo-controls] span')]"
+                                   ".some((badge) => badge.textContent === 'REC')"));
+    EXPECT_EQ(driver->execute("return window.__failures.filter((line) => line.startsWith('[Demo]'));"),
+              json::array());
+
+    const json probe = json::parse(run_tool({"ffprobe", "-v", "error", "-show_entries",
+                                             "stream=codec_type,codec_name:format=duration,format_name",
+                                             "-of", "json", video->string()}));
+    ASSERT_EQ(probe["streams"].size(), 1u) << probe.dump();
+    EXPECT_EQ(probe["streams"][0]["codec_type"], "video");
+    EXPECT_EQ(probe["streams"][0]["codec_name"], "vp8");
+    EXPECT_EQ(probe["format"]["format_name"], "matroska,webm");
+    const double frames_seconds =
+        driver->execute("return (window.__frameTimes.at(-1) - window.__frameTimes[0]) / 1000;").get<double>();
+    const double duration = std::stod(probe["format"]["duration"].get<std::string>());
+    EXPECT_GT(frames_seconds, 1.0);
+    EXPECT_NEAR(duration, frames_seconds, 0.5) << probe.dump();
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Records the window to a video: in a plain browser by screen capture of the tab, else (and always in the
 // desktop window, whose web view has no capture portal) by drawing the page into a canvas about ten times a
-// second and recording the canvas's stream.
+// second and recording the canvas's stream, or encoding its frames to WebM where the recorder cannot.
 
 import { browserDownload, downloadToFile } from "@/api/fileDownload";
 import { hasBridge } from "@/bridge";
+
+import { canEncodeWebm, startFrameEncoder, WEBM } from "./webmFrameEncoder";
 
 export type CaptureMethod = "displayMedia" | "canvas" | "none";
 
@@ -150,14 +152,61 @@ async function drawPage(canvas: HTMLCanvasElement, scale: number, background: st
   context.drawImage(rendered, 0, 0, canvas.width, canvas.height);
 }
 
+/** Where the canvas's frames go: a recorder of its stream, or the frame encoder. */
+interface FrameSink {
+  frameDrawn: () => void;
+  stop: () => Promise<RecordedVideo>;
+  cancel: () => void;
+}
+
+function recorderSink(canvas: HTMLCanvasElement, mimeType: string): FrameSink {
+  const stream = canvas.captureStream(0);
+  const track = stream.getVideoTracks()[0] as CanvasCaptureMediaStreamTrack | undefined;
+  const { finish, stopped } = recordStream(stream, mimeType);
+  return {
+    frameDrawn: () => track?.requestFrame(),
+    stop: () => {
+      finish();
+      return stopped;
+    },
+    cancel: finish,
+  };
+}
+
+function encoderSink(canvas: HTMLCanvasElement): FrameSink {
+  const encoder = startFrameEncoder(canvas.width, canvas.height, BITS_PER_SECOND);
+  return {
+    frameDrawn: () => encoder.addFrame(canvas),
+    stop: async () => {
+      const data = await encoder.finish();
+      if (data === null) throw new Error(EMPTY_RECORDING_MESSAGE);
+      return { data, mimeType: WEBM };
+    },
+    cancel: encoder.cancel,
+  };
+}
+
+/**
+ * The recorder's WebM when it has one; else the web view's own VP8 encoder (a recorder whose only formats
+ * are MP4 may lack the muxer and hand back nothing); else the recorder's other format.
+ */
+async function frameSink(canvas: HTMLCanvasElement): Promise<FrameSink> {
+  const mimeType = preferredFormat();
+  if (mimeType?.startsWith(WEBM)) return recorderSink(canvas, mimeType);
+  if (await canEncodeWebm(canvas.width, canvas.height, BITS_PER_SECOND)) return encoderSink(canvas);
+  if (mimeType) return recorderSink(canvas, mimeType);
+  throw new Error(UNSUPPORTED_FORMAT_MESSAGE);
+}
+
 export async function startCanvasCapture(): Promise<RecordingSession> {
   await import("html2canvas-pro");
   const scale = Math.min(window.devicePixelRatio || 1, 2);
   const background = pageBackground();
   const canvas = document.createElement("canvas");
   const fitWindow = () => {
-    const width = Math.round(window.innerWidth * scale);
-    const height = Math.round(window.innerHeight * scale);
+    // Even sides: the video encoders work in whole 2 × 2 blocks of colour.
+    const width = Math.round(window.innerWidth * scale) & ~1;
+    const height = Math.round(window.innerHeight * scale) & ~1;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
@@ -169,14 +218,7 @@ export async function startCanvasCapture(): Promise<RecordingSession> {
     context.fillStyle = background;
     context.fillRect(0, 0, canvas.width, canvas.height);
   }
-  const stream = canvas.captureStream(0);
-  const track = stream.getVideoTracks()[0] as CanvasCaptureMediaStreamTrack | undefined;
-  const mimeType = preferredFormat();
-  if (!mimeType) {
-    stream.getTracks().forEach((each) => each.stop());
-    throw new Error(UNSUPPORTED_FORMAT_MESSAGE);
-  }
-  const { finish, stopped } = recordStream(stream, mimeType);
+  const sink = await frameSink(canvas);
   let looping = true;
   const loop = async () => {
     while (looping) {
@@ -187,7 +229,7 @@ export async function startCanvasCapture(): Promise<RecordingSession> {
       } catch (error) {
         console.warn("[ScreenRecorder] Frame failed:", error);
       }
-      track?.requestFrame();
+      if (looping) sink.frameDrawn();
       await sleep(Math.max(MIN_SLEEP_MS, FRAME_INTERVAL_MS - (performance.now() - started)));
     }
   };
@@ -196,12 +238,11 @@ export async function startCanvasCapture(): Promise<RecordingSession> {
     stop: async () => {
       looping = false;
       await sleep(STOP_DELAY_MS);
-      finish();
-      return stopped;
+      return sink.stop();
     },
     cancel: () => {
       looping = false;
-      finish();
+      sink.cancel();
     },
   };
 }

@@ -1227,6 +1227,11 @@ export const fr = {
     smtpSettings: "Paramètres SMTP",
     attachments: "Pièces jointes",
     addFromExports: "Ajouter depuis les exports",
+    exportedFiles: "Fichiers exportés",
+    exportsLoading: "Lecture du dossier des exports...",
+    noExports:
+      "Aucun fichier exporté pour l’instant. Exportez d’abord le manuscrit depuis l’onglet Publication.",
+    exportsUnreadable: "Le dossier des exports n’a pas pu être lu : {{error}}",
     removeAttachment: "Retirer {{name}}",
     noAttachments: "Aucune pièce jointe",
     attachmentsNote: "Remarque : les pièces jointes ne fonctionnent qu'avec l'envoi direct (SMTP)",
@@ -2065,6 +2070,8 @@ export const fr = {
     ready: "Mise à jour prête. Redémarrez pour l'appliquer.",
     restartNow: "Redémarrer",
     failed: "Échec de la mise à jour : {{error}}",
+    checkFailed:
+      "Vorlith n'a pas pu joindre le serveur de mises à jour. Vérifiez votre connexion Internet et réessayez.",
     upToDate: "Vous avez la dernière version",
     close: "Fermer",
   },

@@ -3,23 +3,35 @@
 // built from the demo novel's chapters. Neither asks the service.
 
 import type { StoryContent } from "@/records/storyContent";
-import { demoPlaybackSpeed, takeScaffoldReply } from "@/scripted/scriptedAnswers";
+import { demoPaceMs, takeScaffoldReply } from "@/scripted/scriptedAnswers";
 
 import type { ScaffoldProposal } from "./scaffoldModel";
 
 const WORD_MS = 30;
+const TICK_MS = 16;
 const DEFAULT_TARGET_WORDS = 80000;
 const SCENE_WORDS = 2000;
 
-/** Shows the next queued reply one word at a time through `onText`; answers the whole reply ("" when none). */
+/**
+ * Shows the next queued reply word by word through `onText`, at a pace that follows the demo's speed and
+ * tempo; each tick shows the words due by then, so the reply takes its time however coarse the timers are.
+ * Answers the whole reply ("" when none).
+ */
 export async function playScriptedReply(onText: (reply: string) => void): Promise<string> {
   const reply = takeScaffoldReply() ?? "";
-  let shown = "";
-  for (const piece of reply.split(/(?<=\s)(?=\S)/)) {
-    shown += piece;
-    onText(shown);
-    const wordMs = WORD_MS / demoPlaybackSpeed();
-    await new Promise((resolve) => setTimeout(resolve, wordMs));
+  const pieces = reply.split(/(?<=\s)(?=\S)/);
+  const paceMs = Math.max(demoPaceMs(WORD_MS), Number.EPSILON);
+  const tickMs = Math.min(TICK_MS, paceMs);
+  const started = Date.now();
+  let shown = 1;
+  onText(pieces[0] ?? "");
+  while (shown < pieces.length) {
+    await new Promise((resolve) => setTimeout(resolve, tickMs));
+    const due = Math.min(pieces.length, Math.floor((Date.now() - started) / paceMs) + 1);
+    if (due > shown) {
+      shown = due;
+      onText(pieces.slice(0, shown).join(""));
+    }
   }
   return reply;
 }

@@ -61,6 +61,7 @@ export function BoardToolbar(props: BoardToolbarProps) {
             key={filter}
             type="button"
             aria-pressed={props.filter === filter}
+            data-demo-id={`world-filter-${filter}`}
             className={props.filter === filter ? activeButton : toolButton}
             onClick={() => props.onFilter(filter)}
           >

@@ -9,7 +9,10 @@ import {
   isBoardObject,
   parseBoardState,
   placeMissing,
+  CARD_HEIGHT,
+  CARD_WIDTH,
   type CardPosition,
+  type Point,
 } from "./boardModel";
 
 const chapters = [aChapter({ id: "ch-a" }), aChapter({ id: "ch-b" }), aChapter({ id: "ch-c" })];
@@ -113,11 +116,57 @@ describe("the stored board", () => {
 });
 
 describe("the canvas", () => {
-  it("draws a connection from corner + (50, 30) bent towards the start's height, the label above the start", () => {
-    expect(connectionGeometry({ x: 100, y: 200 }, { x: 500, y: 400 })).toEqual({
-      path: "M 150 230 Q 350 230 550 430",
-      label: { x: 350, y: 190 },
-    });
+  /** The numbers of a path "M x y Q cx cy ex ey". */
+  const pathPoints = (path: string) => {
+    const [x = NaN, y = NaN, cx = NaN, cy = NaN, ex = NaN, ey = NaN] = path
+      .replace(/[MQ]/g, "")
+      .trim()
+      .split(/\s+/)
+      .map(Number);
+    return { start: { x, y }, control: { x: cx, y: cy }, end: { x: ex, y: ey } };
+  };
+  /** How far `point` lies outside the card at `corner`; 0 on or inside it. */
+  const outsideBy = (point: Point, corner: Point) =>
+    Math.max(
+      corner.x - point.x,
+      point.x - corner.x - CARD_WIDTH,
+      corner.y - point.y,
+      point.y - corner.y - CARD_HEIGHT,
+      0,
+    );
+
+  it.each([
+    ["below right", { x: 100, y: 200 }, { x: 500, y: 400 }],
+    ["above left", { x: 700, y: 500 }, { x: 100, y: 150 }],
+    ["straight below", { x: 300, y: 100 }, { x: 300, y: 600 }],
+    ["beside", { x: 100, y: 300 }, { x: 260, y: 300 }],
+  ])("draws a connection %s from corner + (50, 30), ending just outside the target card", (_, from, to) => {
+    const { path, label } = connectionGeometry(from, to);
+    const { start, control, end } = pathPoints(path);
+    expect(start).toEqual({ x: from.x + 50, y: from.y + 30 });
+    expect(label).toEqual({ x: (from.x + to.x) / 2 + 50, y: from.y - 10 });
+    const gap = outsideBy(end, to);
+    expect(gap).toBeGreaterThanOrEqual(1.9);
+    expect(gap).toBeLessThanOrEqual(2.2);
+    // The cut curve is the first stretch of the whole one (anchor to anchor, bent towards the start's height),
+    // up to the parameter t its control gives away.
+    const [wholeControl, aim] = [
+      { x: (start.x + to.x + 50) / 2, y: start.y },
+      { x: to.x + 50, y: to.y + 30 },
+    ];
+    const t =
+      wholeControl.x === start.x
+        ? Math.sqrt((end.y - start.y) / (aim.y - start.y))
+        : (control.x - start.x) / (wholeControl.x - start.x);
+    const onWhole = (a: number, b: number, c: number) => (1 - t) ** 2 * a + 2 * (1 - t) * t * b + t ** 2 * c;
+    expect(onWhole(start.x, wholeControl.x, aim.x)).toBeCloseTo(end.x, 0);
+    expect(onWhole(start.y, wholeControl.y, aim.y)).toBeCloseTo(end.y, 0);
+  });
+
+  it("draws a connection between overlapping cards to the target's anchor", () => {
+    expect(connectionGeometry({ x: 100, y: 200 }, { x: 130, y: 220 }).path).toBe(
+      "M 150 230 Q 165 230 180 250",
+    );
   });
 
   it.each([

@@ -58,9 +58,13 @@ const ID_PREFIX: Record<BoardKind, string> = {
   location: "location-",
   weapon: "object-",
 };
-/** Where a connection leaves and enters a card, from its top-left corner. */
+/** Where a connection leaves and aims into a card, from its top-left corner. */
 const ANCHOR = { x: 50, y: 30 };
 const LABEL_RISE = 10;
+/** How far outside the target card a connection ends, so that its arrowhead stays clear of the card. */
+const ARROW_GAP = 2;
+/** Steps of the search for the curve's entry into the target card. */
+const ENTRY_STEPS = 64;
 
 export function boardStateKey(projectId: string): string {
   return `worldbuilding_${projectId}`;
@@ -203,15 +207,61 @@ export function canvasWidth(chapterCount: number): number {
   return Math.max(chapterCount * COLUMN_WIDTH, CANVAS_MIN_WIDTH);
 }
 
-/** The curve of a connection between two cards' corners, and where its label stands. */
+/**
+ * The curve of a connection between two cards, aimed from anchor to anchor and bent towards the start's
+ * height, cut where it enters the target card so that its arrowhead shows; and where its label stands.
+ */
 export function connectionGeometry(from: Point, to: Point): { path: string; label: Point } {
   const start = { x: from.x + ANCHOR.x, y: from.y + ANCHOR.y };
-  const end = { x: to.x + ANCHOR.x, y: to.y + ANCHOR.y };
-  const middle = (from.x + to.x) / 2;
+  const control = { x: (start.x + to.x + ANCHOR.x) / 2, y: start.y };
+  const aim = { x: to.x + ANCHOR.x, y: to.y + ANCHOR.y };
+  const t = entryIntoCard([start, control, aim], to);
+  const [cutControl, end] = [lerp(start, control, t), curvePoint([start, control, aim], t)];
   return {
-    path: `M ${start.x} ${start.y} Q ${(start.x + end.x) / 2} ${start.y} ${end.x} ${end.y}`,
-    label: { x: middle + ANCHOR.x, y: from.y - LABEL_RISE },
+    path: `M ${start.x} ${start.y} Q ${round(cutControl.x)} ${round(cutControl.y)} ${round(end.x)} ${round(end.y)}`,
+    label: { x: (from.x + to.x) / 2 + ANCHOR.x, y: from.y - LABEL_RISE },
   };
+}
+
+type Curve = readonly [Point, Point, Point];
+
+const lerp = (a: Point, b: Point, t: number): Point => ({
+  x: a.x + (b.x - a.x) * t,
+  y: a.y + (b.y - a.y) * t,
+});
+const curvePoint = ([a, b, c]: Curve, t: number): Point => lerp(lerp(a, b, t), lerp(b, c, t), t);
+const round = (value: number) => Math.round(value * 10) / 10;
+
+/** Whether `point` lies on the card at `corner` or within the arrow's gap around it. */
+function nearCard(point: Point, corner: Point): boolean {
+  return (
+    point.x >= corner.x - ARROW_GAP &&
+    point.x <= corner.x + CARD_WIDTH + ARROW_GAP &&
+    point.y >= corner.y - ARROW_GAP &&
+    point.y <= corner.y + CARD_HEIGHT + ARROW_GAP
+  );
+}
+
+/**
+ * The curve's parameter where it last comes near the target card: the first step back from the end that lies
+ * clear of the card, refined by halving. A curve that starts on the target card (overlapping cards) is not cut.
+ */
+function entryIntoCard(curve: Curve, corner: Point): number {
+  if (nearCard(curve[0], corner)) return 1;
+  let outside = 0;
+  for (let step = ENTRY_STEPS - 1; step >= 0; step--) {
+    if (!nearCard(curvePoint(curve, step / ENTRY_STEPS), corner)) {
+      outside = step / ENTRY_STEPS;
+      break;
+    }
+  }
+  let inside = outside + 1 / ENTRY_STEPS;
+  for (let halving = 0; halving < 12; halving++) {
+    const middle = (outside + inside) / 2;
+    if (nearCard(curvePoint(curve, middle), corner)) inside = middle;
+    else outside = middle;
+  }
+  return outside;
 }
 
 /** A new connection between two cards, named by its creation time. */

@@ -6,6 +6,7 @@ import { CheckCircle2, Download, Loader2, Pause, Play, RotateCcw, X } from "luci
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 
+import { serviceFailureText } from "@/api/serviceClient";
 import { downloadToFile } from "@/api/fileDownload";
 import type { Project } from "@/api/records";
 import { afterDelay, runningStory } from "@/scripted/scriptedAnswers";
@@ -14,7 +15,7 @@ import { useShowsCost } from "@/editor/EditDialogFrame";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { useAudioProgressStore, type AudioMeta } from "./audioProgressStore";
-import { cloneVoice, combineAudio, narrationFailureText, textToSpeech, type Voice } from "./narrationService";
+import { cloneVoice, combineAudio, textToSpeech, type Voice } from "./narrationService";
 import { playToEnd, stopAudio } from "./playback";
 import {
   canCompile,
@@ -118,7 +119,7 @@ function CloneVoicePanel({ onCloned }: { onCloned: (id: string) => Promise<void>
       const id = await cloneVoice(name.trim(), description.trim(), files);
       await onCloned(id);
     } catch (failure) {
-      setError(t("audiobookStudio.cloneFailed", { message: narrationFailureText(failure) }));
+      setError(t("audiobookStudio.cloneFailed", { message: serviceFailureText(failure) }));
     } finally {
       setCloning(false);
     }
@@ -216,7 +217,7 @@ function CompileSection({
         ),
       );
     } catch (failure) {
-      onError(t("audiobookStudio.compileFailed", { message: narrationFailureText(failure) }));
+      onError(t("audiobookStudio.compileFailed", { message: serviceFailureText(failure) }));
     } finally {
       setCompiling(false);
     }
@@ -226,7 +227,7 @@ function CompileSection({
     try {
       await downloadToFile(url, compiledFileName(index, files.length));
     } catch (failure) {
-      onError(t("audiobookStudio.downloadFailed", { message: narrationFailureText(failure) }));
+      onError(t("audiobookStudio.downloadFailed", { message: serviceFailureText(failure) }));
     }
   };
 
@@ -378,7 +379,7 @@ function StudioScreen({ project }: { project: Project }) {
       loading
         .then((loaded) => setRows(loaded))
         .catch((failure: unknown) =>
-          setError(t("audiobookStudio.loadFailed", { message: narrationFailureText(failure) })),
+          setError(t("audiobookStudio.loadFailed", { message: serviceFailureText(failure) })),
         )
         .finally(() => setLoading(false)),
     [t],
@@ -428,7 +429,7 @@ function StudioScreen({ project }: { project: Project }) {
     } catch (failure) {
       updateRow(row.chapterId, { isGenerating: false });
       setError(
-        t("audiobookStudio.rowFailed", { title: row.chapterTitle, message: narrationFailureText(failure) }),
+        t("audiobookStudio.rowFailed", { title: row.chapterTitle, message: serviceFailureText(failure) }),
       );
     }
   };

@@ -5,6 +5,7 @@ import { Loader2, Pause, Play, Square } from "lucide-react";
 import { useEffect, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 
+import { serviceFailureText } from "@/api/serviceClient";
 import { useShowsCost } from "@/editor/EditDialogFrame";
 import type { Project } from "@/api/records";
 import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
@@ -12,7 +13,7 @@ import { useProjectStore } from "@/stores/projectStore";
 import { countWords } from "@/text/wordCount";
 
 import { useAudioProgressStore, type AudioMeta } from "./audioProgressStore";
-import { narrationFailureText, textToSpeech } from "./narrationService";
+import { textToSpeech } from "./narrationService";
 import { loadNarrationTexts } from "./narrationTexts";
 import { stopAudio } from "./playback";
 import { chapterProgress, loadReadAloudItems, type ChapterListItem } from "./readAloudItems";
@@ -157,7 +158,7 @@ function ReadAloudScreen({ project }: { project: Project }) {
       const speech = await textToSpeech(text, voice, "read_aloud");
       setAudio({ url: speech.audioUrl, cost: speech.cost, unsaved: true });
     } catch (failure) {
-      setError(narrationFailureText(failure) || t("readAloud.speechFailed"));
+      setError(serviceFailureText(failure) || t("readAloud.speechFailed"));
     } finally {
       setGenerating(false);
     }

@@ -2,9 +2,6 @@
 // The audio tools' requests to the maker's service: the voice list, speech for a text, a cloned voice
 // and the compiled audiobook, each with the signed-in user's bearer token.
 
-import { AxiosError } from "axios";
-
-import { errorText } from "@/api/errors";
 import { serviceClient } from "@/api/serviceClient";
 import { sessionToken } from "@/auth/session";
 
@@ -54,17 +51,6 @@ export function authorization(): { headers: { Authorization: string } } {
   const token = sessionToken();
   if (!token) throw new Error("Please sign in to use AI features.");
   return { headers: { Authorization: `Bearer ${token}` } };
-}
-
-/** The text of a failed request: the service's `message`, else the failure's own. */
-export function narrationFailureText(failure: unknown): string {
-  if (failure instanceof AxiosError) {
-    const data: unknown = failure.response?.data;
-    const message =
-      typeof data === "object" && data !== null ? (data as { message?: unknown }).message : null;
-    if (typeof message === "string" && message !== "") return message;
-  }
-  return errorText(failure);
 }
 
 const numberOrUndefined = (value: unknown) => (typeof value === "number" ? value : undefined);

@@ -27,6 +27,8 @@ let service: FakeService;
 let modelAnswer: { status: number; body?: unknown };
 let bridge: FakeBridge;
 let generateFailure: string | null;
+/** The answer of the next paintings; PAINTED at once unless a test holds it. */
+let painting: Promise<string>;
 
 beforeAll(async () => {
   service = await startFakeService((request) =>
@@ -42,12 +44,13 @@ beforeEach(() => {
   service.requests.length = 0;
   modelAnswer = { status: 200, body: { models: [] } };
   generateFailure = null;
+  painting = Promise.resolve(PAINTED);
   useProjectStore.setState({ currentProject: project });
   useSessionStore.setState({ user: aUser(), token: "tok", loading: false });
   bridge = installFakeBridge((cmd) => {
     if (cmd === "generate_cover_image") {
       if (generateFailure) throw new Error(generateFailure);
-      return PAINTED;
+      return painting;
     }
     if (cmd === "save_cover_image") return "/books/salt/.manuscript/covers/cover_paperback.png";
     return null;
@@ -92,7 +95,7 @@ async function save() {
 }
 
 describe("the cover designer for a writer", () => {
-  it("paints with no model, and the painted cover stays shown and saved over a later upload", async () => {
+  it("paints with no model, and a later upload replaces the painted cover in the preview and the save", async () => {
     await mount();
     expect(screen.queryByText("Image Model")).toBeNull();
     await generate("  A lighthouse in fog ");
@@ -104,20 +107,35 @@ describe("the cover designer for a writer", () => {
       apiKey: "tok",
       model: null,
     });
-    await upload();
     expect(shownImage()).toBe(PAINTED);
+    await upload();
+    expect(shownImage()).toBe(UPLOADED);
 
     fireEvent.change(screen.getByPlaceholderText("A compelling subtitle"), { target: { value: "A Tale" } });
     await save();
     expect(calls("save_cover_image")[0]?.args).toEqual({
       projectId: project.id,
       projectPath: project.path,
-      imageUrl: PAINTED,
+      imageUrl: UPLOADED,
       format: "paperback",
       metadata: { title: "Salt Road", author: "", subtitle: "A Tale" },
     });
     expect(messages()).toEqual(["Cover saved to: /books/salt/.manuscript/covers/cover_paperback.png"]);
     expect(service.requests).toEqual([]);
+  });
+
+  it("drops a painting that arrives after a later upload", async () => {
+    let finishPainting = () => {};
+    painting = new Promise((resolve) => (finishPainting = () => resolve(PAINTED)));
+    await mount();
+    fireEvent.change(screen.getByPlaceholderText("Describe your cover image..."), {
+      target: { value: "A lighthouse" },
+    });
+    await act(async () => fireEvent.click(generateButton()));
+    await upload();
+    finishPainting();
+    await vi.waitFor(() => expect(generateButton().textContent).toBe("Generate Cover"));
+    expect(shownImage()).toBe(UPLOADED);
   });
 
   it("saves an upload as the chosen format while nothing was painted", async () => {

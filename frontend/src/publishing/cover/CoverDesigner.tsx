@@ -3,7 +3,7 @@
 // with the book's texts over it and stored in the project for each format.
 
 import { Loader2, Save, Sparkles, Upload } from "lucide-react";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useSessionStore } from "@/auth/session";
@@ -11,13 +11,7 @@ import { dialog } from "@/bridge";
 import { scriptedItem } from "@/scripted/scriptedAnswers";
 import { useProjectStore } from "@/stores/projectStore";
 
-import {
-  DEFAULT_COVER_MODEL,
-  modelLabel,
-  shownCover,
-  type CoverFormat,
-  type ImageModel,
-} from "./coverDesign";
+import { DEFAULT_COVER_MODEL, modelLabel, type CoverFormat, type ImageModel } from "./coverDesign";
 import { CoverPreview } from "./CoverPreview";
 import { fetchCoverModels, generateCover, saveCover, uploadedCover } from "./coverService";
 import { Field, FIELD, ToolPage } from "../toolLayout";
@@ -47,6 +41,21 @@ function useCoverModels(isAdmin: boolean) {
     };
   }, [isAdmin]);
   return { models, selected, setSelected };
+}
+
+/**
+ * The image shown and saved: the one the writer chose last, painted or uploaded. A painting that arrives
+ * after a later upload is dropped.
+ */
+function useChosenImage() {
+  const [image, setImage] = useState<string | null>(null);
+  const latest = useRef(0);
+  const choose = async (produce: () => Promise<string | null>) => {
+    const ticket = ++latest.current;
+    const chosen = await produce();
+    if (chosen && ticket === latest.current) setImage(chosen);
+  };
+  return { image, choose };
 }
 
 function FormatButtons(props: { format: CoverFormat; onChange: (format: CoverFormat) => void }) {
@@ -83,14 +92,12 @@ export function CoverDesigner() {
   const isAdmin = useSessionStore((state) => state.user?.isAdmin === true);
   const [format, setFormat] = useState<CoverFormat>("paperback");
   const [prompt, setPrompt] = useState("");
-  const [generatedImage, setGeneratedImage] = useState<string | null>(null);
-  const [uploadedImage, setUploadedImage] = useState<string | null>(null);
+  const { image, choose } = useChosenImage();
   const [generating, setGenerating] = useState(false);
   const [title, setTitle] = useState(() => useProjectStore.getState().currentProject?.name ?? "");
   const [author, setAuthor] = useState("");
   const [subtitle, setSubtitle] = useState("");
   const models = useCoverModels(isAdmin);
-  const image = shownCover(generatedImage, uploadedImage);
 
   const generate = async () => {
     if (prompt.trim() === "") {
@@ -101,9 +108,11 @@ export function CoverDesigner() {
     if (!project) return;
     setGenerating(true);
     try {
-      const painted = await (scriptedItem((story) => story.coverImageUrl, DEMO_COVER_MS) ??
-        generateCover(project, prompt, format, isAdmin ? models.selected : null));
-      if (painted) setGeneratedImage(painted);
+      await choose(
+        () =>
+          scriptedItem((story) => story.coverImageUrl, DEMO_COVER_MS) ??
+          generateCover(project, prompt, format, isAdmin ? models.selected : null),
+      );
     } finally {
       setGenerating(false);
     }
@@ -111,8 +120,7 @@ export function CoverDesigner() {
 
   const upload = async (file: File | undefined) => {
     if (!file) return;
-    const read = await uploadedCover(file);
-    if (read) setUploadedImage(read);
+    await choose(() => uploadedCover(file));
   };
 
   const save = async () => {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The cover designer's rules: the two formats, which image is shown and saved, and what a failed
-// generation tells the writer.
+// The cover designer's rules: the two formats, the image models and what a failed generation tells the
+// writer.
 
 import i18n from "@/i18n";
 
@@ -27,11 +27,6 @@ export function formatCaption(format: CoverFormat): string {
   return format === "paperback"
     ? `Paperback: ${geometry.width}″ × ${geometry.height}″`
     : `Hardcover Jacket: Full wrap with ${geometry.spine}″ spine`;
-}
-
-/** The image shown and saved: a generated one wins over an upload. */
-export function shownCover(generated: string | null, uploaded: string | null): string | null {
-  return generated ?? uploaded;
 }
 
 /** A model the administrator may choose for painting. */

@@ -5,7 +5,7 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
-import { narrationFailureText } from "@/publishing/audio/narrationService";
+import { serviceFailureText } from "@/api/serviceClient";
 
 import { CLIP_SECONDS, fetchVideoStatus, generateVideo, type VideoRequest } from "./trailerService";
 
@@ -93,7 +93,7 @@ export function useTrailerGeneration(prompt: string) {
         finish();
       }
     } catch (failure) {
-      setError(narrationFailureText(failure) || t("bookTrailer.requestFailed"));
+      setError(serviceFailureText(failure) || t("bookTrailer.requestFailed"));
       finish();
     }
   };

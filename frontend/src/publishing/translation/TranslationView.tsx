@@ -6,13 +6,13 @@ import { Check, Copy, Loader2 } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 
+import { serviceFailureText } from "@/api/serviceClient";
 import { CommandApi } from "@/api/commandApi";
 import { downloadToFile } from "@/api/fileDownload";
 import type { Project } from "@/api/records";
 import { afterDelay, runningStory } from "@/scripted/scriptedAnswers";
 import type { StoryContent } from "@/records/storyContent";
 import { primaryButton, secondaryButton, useShowsCost } from "@/editor/EditDialogFrame";
-import { narrationFailureText } from "@/publishing/audio/narrationService";
 import { loadNarrationTexts } from "@/publishing/audio/narrationTexts";
 import { chapterProgress, loadReadAloudItems, type ChapterListItem } from "@/publishing/audio/readAloudItems";
 import { ChapterItemList, CompletionBar } from "@/publishing/ChapterItemList";
@@ -186,7 +186,7 @@ function TranslationScreen({ project }: { project: Project }) {
       setTranslation(answer.translatedText);
       setCost(answer.cost);
     } catch (failure) {
-      setError(narrationFailureText(failure) || t("translation.translationFailed"));
+      setError(serviceFailureText(failure) || t("translation.translationFailed"));
     } finally {
       setTranslating(false);
     }

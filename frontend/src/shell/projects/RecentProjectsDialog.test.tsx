@@ -60,16 +60,21 @@ describe("the recent-projects dialog", () => {
     expect(calls("get_recent_projects")).toEqual([]);
   });
 
-  it("signed out, it stays closed without a list, and its own changes do nothing", async () => {
-    const logged = vi.spyOn(console, "log").mockImplementation(() => undefined);
+  it("signed out, it loads, changes and clears the guest's list", async () => {
     await show();
-    expect(document.querySelector("[role=dialog]")).toBeNull();
-    expect(logged).toHaveBeenCalledWith("No user ID found, cannot fetch recent projects");
-    await show([harbour]);
-    await act(async () => screen.getByTitle("Remove from recent").click());
+    expect(calls("get_recent_projects")[0]?.json).toBe('{"userId":"guest"}');
+    await show([harbour, tide]);
+    await act(async () =>
+      within(screen.getByText("Harbour").closest("[data-recent-path]") as HTMLElement)
+        .getByTitle("Remove from recent")
+        .click(),
+    );
+    expect(calls("remove_recent_project")[0]?.json).toBe(
+      JSON.stringify({ userId: "guest", path: harbour.path }),
+    );
     await act(async () => screen.getByText("Clear All").click());
-    expect(bridge.calls).toEqual([]);
-    expect(screen.getByText("Harbour")).toBeTruthy();
+    await vi.waitFor(() => expect(screen.getByText("No recent projects")).toBeTruthy());
+    expect(calls("clear_recent_projects")[0]?.json).toBe('{"userId":"guest"}');
   });
 
   it("signed in, it loads the user's list, and a failed open removes the entry and stays open", async () => {

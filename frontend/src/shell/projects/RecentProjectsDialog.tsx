@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The recent-projects dialog of the native menu, on the project screen and in the workspace. It opens
-// with the list the menu passes; its own loading and changes act only for a signed-in user.
+// with the list the menu passes; its own loading and changes act on the list of whoever uses the program,
+// the signed-in user's or the guest's, as the menu's list is.
 
 import { X } from "lucide-react";
 import { useCallback, useEffect, useState } from "react";
@@ -14,19 +15,12 @@ import {
   removeRecentProject,
 } from "@/api/recentProjects";
 import type { RecentProject } from "@/api/records";
-import { useSessionStore } from "@/auth/session";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { windowEvents } from "@/events/windowEvents";
 import { ageOf } from "./projectAge";
 
-/** The dialog's own loading and changes act only for a signed-in user: their list, else none. */
-function signedInListUserId(): string | null {
-  const user = useSessionStore.getState().user;
-  return user ? recentListUserId(user) : null;
-}
-
-/** The signed-in user's list; a failure gives an empty list. */
+/** The list of `userId`; a failure gives an empty list. */
 async function loadList(userId: string): Promise<RecentProject[]> {
   try {
     return await getRecentProjects(userId);
@@ -42,8 +36,7 @@ export function RecentProjectsDialog() {
   const [projects, setProjects] = useState<RecentProject[]>([]);
 
   const reload = useCallback(async () => {
-    const userId = signedInListUserId();
-    if (userId) setProjects(await loadList(userId));
+    setProjects(await loadList(recentListUserId()));
   }, []);
 
   useEffect(() => {
@@ -53,12 +46,7 @@ export function RecentProjectsDialog() {
         setOpen(true);
         return;
       }
-      const userId = signedInListUserId();
-      if (!userId) {
-        console.log("No user ID found, cannot fetch recent projects");
-        return;
-      }
-      setProjects(await loadList(userId));
+      setProjects(await loadList(recentListUserId()));
       setOpen(true);
     };
     return windowEvents.listen("show-recent-projects", (detail) => void show(detail));
@@ -75,32 +63,26 @@ export function RecentProjectsDialog() {
   };
 
   const openEntry = async (entry: RecentProject) => {
-    const userId = signedInListUserId();
+    const userId = recentListUserId();
     try {
       await useProjectStore.getState().loadProject(entry.path);
     } catch (error) {
       console.error("Failed to open recent project:", error);
-      if (userId) {
-        await removeRecentProject(userId, entry.path).catch((removal: unknown) =>
-          console.error("Failed to remove recent project:", removal),
-        );
-        await reload();
-      }
+      await removeRecentProject(userId, entry.path).catch((removal: unknown) =>
+        console.error("Failed to remove recent project:", removal),
+      );
+      await reload();
       return;
     }
-    if (userId) {
-      await addRecentProject(userId, entry.name, entry.path).catch((addition: unknown) =>
-        console.error("Failed to add project to recent projects:", addition),
-      );
-    }
+    await addRecentProject(userId, entry.name, entry.path).catch((addition: unknown) =>
+      console.error("Failed to add project to recent projects:", addition),
+    );
     setOpen(false);
   };
 
   const removeEntry = async (entry: RecentProject) => {
-    const userId = signedInListUserId();
-    if (!userId) return;
     try {
-      await removeRecentProject(userId, entry.path);
+      await removeRecentProject(recentListUserId(), entry.path);
     } catch (error) {
       console.error("Failed to remove recent project:", error);
     }
@@ -108,10 +90,8 @@ export function RecentProjectsDialog() {
   };
 
   const clearAll = async () => {
-    const userId = signedInListUserId();
-    if (!userId) return;
     try {
-      await clearRecentProjects(userId);
+      await clearRecentProjects(recentListUserId());
       setProjects([]);
     } catch (error) {
       console.error("Failed to clear recent projects:", error);
