@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace vorlith {
 
@@ -252,9 +254,10 @@ std::optional<std::pair<std::string, std::size_t>> reference_written(std::string
     return std::pair{std::string(text.substr(0, body)) + std::string(name) + ';', end + 1};
 }
 
-/// The scanned body with every HTML character reference decoded, each once: what one gives never becomes
-/// part of another. Unknown names and malformed references stay as written.
-std::string decode_body_references(std::string_view text) {
+/// `text` with each reference that `decode_at` reads at an ampersand replaced by its value, each once:
+/// what one gives never becomes part of another. `decode_at` answers the value and the length written, or
+/// nothing, in which case the ampersand stays as written.
+template <class DecodeAt> std::string decode_references(std::string_view text, DecodeAt decode_at) {
     std::string decoded;
     decoded.reserve(text.size());
     std::size_t offset = 0;
@@ -264,16 +267,27 @@ std::string decode_body_references(std::string_view text) {
         if (amp == std::string_view::npos) {
             return decoded;
         }
-        const auto reference = reference_written(text.substr(amp));
-        const std::string value = reference ? decode_character_reference(reference->first) : std::string();
-        if (!reference || value == reference->first) {
-            decoded += '&';
-            offset = amp + 1;
-            continue;
-        }
-        decoded.append(value);
-        offset = amp + reference->second;
+        const std::optional<std::pair<std::string, std::size_t>> reference = decode_at(text.substr(amp));
+        decoded.append(reference ? reference->first : "&");
+        offset = amp + (reference ? reference->second : 1);
     }
+}
+
+/// The scanned body with every HTML character reference decoded. Unknown names and malformed references
+/// stay as written.
+std::string decode_body_references(std::string_view text) {
+    return decode_references(text,
+                             [](std::string_view at) -> std::optional<std::pair<std::string, std::size_t>> {
+                                 const auto reference = reference_written(at);
+                                 if (!reference) {
+                                     return std::nullopt;
+                                 }
+                                 std::string value = decode_character_reference(reference->first);
+                                 if (value == reference->first) {
+                                     return std::nullopt;
+                                 }
+                                 return std::pair{std::move(value), reference->second};
+                             });
 }
 
 /// Each piece between "\n\n" with its white-space runs collapsed and its ends trimmed; empty pieces
@@ -400,19 +414,14 @@ std::optional<std::string> extract_xml_attr(std::string_view tag, std::string_vi
 }
 
 std::string decode_xml_entities(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    std::size_t offset = 0;
-    for (;;) {
-        const std::size_t amp = text.find('&', offset);
-        decoded.append(text.substr(offset, amp - offset));
-        if (amp == std::string_view::npos) {
-            return decoded;
-        }
-        const Reference* reference = reference_at(text.substr(amp), xml_references);
-        decoded.append(reference ? reference->text : "&");
-        offset = amp + (reference ? reference->written.size() : 1);
-    }
+    return decode_references(text,
+                             [](std::string_view at) -> std::optional<std::pair<std::string, std::size_t>> {
+                                 const Reference* reference = reference_at(at, xml_references);
+                                 if (reference == nullptr) {
+                                     return std::nullopt;
+                                 }
+                                 return std::pair{std::string(reference->text), reference->written.size()};
+                             });
 }
 
 } // namespace vorlith
