@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formats/pdf_text_line.hpp"
 
-#include "formats/pdf_writer.hpp"
+#include "formats/win_ansi.hpp"
 #include "utils/unicode.hpp"
 
 #include <fribidi.h>

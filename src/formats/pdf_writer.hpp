@@ -33,13 +33,6 @@ struct PdfFont {
     std::size_t index = 0;
 };
 
-/// The WinAnsiEncoding byte of a code point, or none when the encoding has no code for it.
-std::optional<std::uint8_t> win_ansi_byte(char32_t code_point);
-
-/// The text in WinAnsiEncoding: characters without a code are left out; invalid UTF-8 reads as U+FFFD
-/// (and so is left out too).
-std::string to_win_ansi(std::string_view utf8);
-
 /// Builds a file's bytes object by object (defined beside the document).
 class PdfObjectWriter;
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formats/pdf_writer.hpp"
+#include "formats/win_ansi.hpp"
 
 #include <gtest/gtest.h>
 
