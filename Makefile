@@ -11,7 +11,8 @@ FUZZ_SMOKE_SEED ?= 1
 # two cores, at least two.
 E2E_SHARDS ?= $(shell echo $$(( $(JOBS) / 2 > 2 ? $(JOBS) / 2 : 2 )))
 
-.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend test-e2e run \
+.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend frontend-types \
+	frontend-lint frontend-floors frontend-format test-e2e run \
 	bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
@@ -42,8 +43,22 @@ commands-check: build
 
 # The interface's cross-check and the browser tests run the programs of this build folder.
 test-frontend: commands-check
-	cd frontend && npx tsc -b && npx eslint . --max-warnings=0 && npx depcruise src && npx prettier --check . && \
-		VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run --maxWorkers=$(JOBS)
+	$(MAKE) --no-print-directory --output-sync=target -j $(JOBS) frontend-types frontend-lint frontend-floors \
+		frontend-format
+	cd frontend && VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run --maxWorkers=$(JOBS)
+
+# The interface's static checks, independent of each other, run side by side from test-frontend.
+frontend-types:
+	cd frontend && npx tsc -b
+
+frontend-lint:
+	cd frontend && npx eslint . --max-warnings=0
+
+frontend-floors:
+	cd frontend && npx depcruise src
+
+frontend-format:
+	cd frontend && npx prettier --check .
 
 test-e2e: build
 	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost ../../scripts/run-e2e $(E2E_SHARDS)
