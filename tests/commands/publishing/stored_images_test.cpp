@@ -315,11 +315,12 @@ TEST_F(Downloads, RefusedAnswersStoreNothing) {
                   Script{.status = 404, .content_type = "text/html", .body = "<h1>gone</h1>"});
     server.script("/moved.png", Script{.status = 302, .headers = {{"Location", url("/p.png")}}, .body = ""});
     server.script("/large.png", Script{.content_type = "image/png", .body = std::string(1025, 'x')});
+    // The stalls outlast the time-out by far, and the time-out leaves a busy machine time to answer.
     server.script("/stalls.png",
-                  Script{.content_type = "image/png", .chunks = {{0ms, "part"}, {5000ms, "rest"}}});
-    server.script("/silent.png", Script{.delay = 5000ms});
+                  Script{.content_type = "image/png", .chunks = {{0ms, "part"}, {60'000ms, "rest"}}});
+    server.script("/silent.png", Script{.delay = 60'000ms});
     ImageDownload quick = download;
-    quick.timeout = 500ms;
+    quick.timeout = 2'000ms;
     const struct {
         const char* path;
         const char* error;
