@@ -171,7 +171,27 @@ bool WebDriverSession::is_displayed(const std::string& element) {
 }
 
 void WebDriverSession::click(const std::string& element) {
-    command("POST", "/session/" + m_session + "/element/" + element + "/click");
+    // A dialog still opening, or a moment's overlay, takes the click on a busy machine: the click is tried
+    // again until the element takes it.
+    std::string refusal;
+    const bool clicked = eventually(
+        [&] {
+            try {
+                command("POST", "/session/" + m_session + "/element/" + element + "/click");
+                return true;
+            } catch (const std::runtime_error& error) {
+                refusal = error.what();
+                if (!refusal.starts_with("element click intercepted") &&
+                    !refusal.starts_with("element not interactable")) {
+                    throw;
+                }
+                return false;
+            }
+        },
+        wait_limit, std::chrono::milliseconds(100));
+    if (!clicked) {
+        throw std::runtime_error(refusal);
+    }
 }
 
 void WebDriverSession::context_click_at(int x, int y) {
