@@ -1,28 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "support/gui/screenshot.hpp"
 
+#include "support/wait.hpp"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
 
 namespace vorlith::testing {
 
-Picture picture_of(WebDriverSession& driver, const std::string& element, const std::string& window_title) {
-    // What the X server shows lags behind the page: the frame after the next has been drawn.
-    driver.execute_async(R"js(
-        const done = arguments[arguments.length - 1];
-        requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
-    )js");
-    const json box = driver.execute(R"js(
-        const rect = arguments[0].getBoundingClientRect();
-        return [rect.left, rect.top, rect.width, rect.height, innerWidth, innerHeight, devicePixelRatio];
-    )js",
-                                    json::array({{{"element-6066-11e4-a52e-4f735466cecf", element}}}));
-    const Picture window = capture_window(window_title);
-    if (window.width == 0) {
-        throw std::runtime_error("no window \"" + window_title + "\" is shown");
-    }
+namespace {
+
+/// The element's box within `window`, which shows the view below its menu bar; `box` holds the element's
+/// client rectangle, the view's size and the device pixel ratio.
+Picture crop_to_element(const Picture& window, const json& box) {
     const double scale = box[6].get<double>();
     // The view fills the window's width and its height below the menu bar.
     const int view_top = window.height - static_cast<int>(std::lround(box[5].get<double>() * scale));
@@ -38,6 +31,40 @@ Picture picture_of(WebDriverSession& driver, const std::string& element, const s
         const auto row = window.rgb.begin() + (static_cast<std::ptrdiff_t>(y) * window.width + left) * 3;
         picture.rgb.insert(picture.rgb.end(), row, row + static_cast<std::ptrdiff_t>(picture.width) * 3);
     }
+    return picture;
+}
+
+/// How long a picture may keep changing (an animation) before the last one taken is answered.
+constexpr std::chrono::seconds settle_limit{10};
+
+} // namespace
+
+Picture picture_of(WebDriverSession& driver, const std::string& element, const std::string& window_title) {
+    driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(done));
+    )js");
+    const json box = driver.execute(R"js(
+        const rect = arguments[0].getBoundingClientRect();
+        return [rect.left, rect.top, rect.width, rect.height, innerWidth, innerHeight, devicePixelRatio];
+    )js",
+                                    json::array({{{"element-6066-11e4-a52e-4f735466cecf", element}}}));
+    // What the X server shows lags behind the page, by more on a busy machine: the element is taken until
+    // two pictures in a row agree.
+    Picture picture;
+    eventually(
+        [&] {
+            const Picture window = capture_window(window_title);
+            if (window.width == 0) {
+                throw std::runtime_error("no window \"" + window_title + "\" is shown");
+            }
+            Picture next = crop_to_element(window, box);
+            const bool settled =
+                next.width == picture.width && next.height == picture.height && next.rgb == picture.rgb;
+            picture = std::move(next);
+            return settled;
+        },
+        settle_limit, std::chrono::milliseconds(50));
     return picture;
 }
 
