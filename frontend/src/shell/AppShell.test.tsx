@@ -3,7 +3,7 @@ import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
-import i18n, { LANGUAGE_STORAGE_KEY } from "@/i18n";
+import i18n, { LANGUAGE_STORAGE_KEY, switchLanguage } from "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -274,7 +274,7 @@ describe("menu listener registration", () => {
 
 describe("the project's language", () => {
   it("a project whose app_language is de switches the interface and the local choice", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     useSessionStore.setState({ user, token: "t" });
     useProjectStore.setState({ currentProject: project });
     await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
@@ -291,7 +291,7 @@ describe("the project's language", () => {
     await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
     await vi.waitFor(() => expect(i18n.language).toBe("de"));
     await act(async () => {
-      await i18n.changeLanguage("fr");
+      await switchLanguage("fr");
     });
     await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(i18n.language).toBe("fr");
@@ -299,7 +299,7 @@ describe("the project's language", () => {
   });
 
   it("a project without the preference leaves the language as it is", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     useSessionStore.setState({ user, token: "t" });
     useProjectStore.setState({ currentProject: project });
     await renderShell(() => null);

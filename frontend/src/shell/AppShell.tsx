@@ -11,7 +11,6 @@ import { AccountDialogs } from "@/auth/AccountDialogs";
 import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
 import { dialog, opener } from "@/bridge";
-import i18n from "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -202,7 +201,7 @@ function useProjectArrival(): void {
   const { requestPrompt } = useTour();
   useEffect(() => {
     if (!currentProject) return;
-    void applyProjectLanguage(currentProject, i18n);
+    void applyProjectLanguage(currentProject);
     const timer = window.setTimeout(requestPrompt, TOUR_TRIGGER_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [currentProject, requestPrompt]);
