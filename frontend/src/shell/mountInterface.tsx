@@ -6,13 +6,13 @@ import { StrictMode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 
 import { AuthProvider } from "@/auth/AuthContext";
-import { ConflictDialog } from "@/cloud/ConflictDialog";
 import { startInStoredLanguage } from "@/i18n";
 import { TourProvider } from "@/tour/TourProvider";
 import { UpdateNotifier } from "@/updates/UpdateNotifier";
 
 import { AppShell } from "./AppShell";
 import { ErrorBoundary } from "./ErrorBoundary";
+import { SyncConflicts } from "./lazyScreens";
 
 export async function mountInterface(mountPoint: HTMLElement): Promise<Root> {
   await startInStoredLanguage();
@@ -24,7 +24,7 @@ export async function mountInterface(mountPoint: HTMLElement): Promise<Root> {
           <TourProvider>
             <AppShell />
             <UpdateNotifier />
-            <ConflictDialog />
+            <SyncConflicts />
           </TourProvider>
         </AuthProvider>
       </ErrorBoundary>
