@@ -59,9 +59,9 @@ export default defineConfig({
     assetsInlineLimit: 0,
     chunkSizeWarningLimit: 4096,
     // The spelling worker's starter, the local lints, the planning store, the personal dictionary, the demo
-    // runner and the demo scripts are entries of their own at fixed names, so they are built, and reachable from
-    // the browser tests, even before a screen uses them; an entry that the page imports too shares its one
-    // module with the page.
+    // runner, the demo scripts and the demo novel are entries of their own at fixed names, so they are built,
+    // and reachable from the browser tests, even before a screen uses them; an entry that the page imports too
+    // shares its one module with the page.
     rolldownOptions: {
       input: {
         index: "index.html",
@@ -71,6 +71,7 @@ export default defineConfig({
         "personal-dictionary": "src/checking/personalDictionary.ts",
         "demo-runner": "src/demo/runner.ts",
         "demo-scripts": "src/demo/scripts/index.ts",
+        "demo-story": "src/demo/story.ts",
       },
       preserveEntrySignatures: "exports-only",
       output: {

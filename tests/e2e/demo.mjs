@@ -96,9 +96,9 @@ export async function topSpeed(page) {
   return highest;
 }
 
-/** The demo novel the page's demo store keeps in local storage. */
+/** The demo novel the page's demo takes its answers from. */
 export function storyContent(page) {
-  return page.evaluate(() => JSON.parse(window.localStorage.getItem("vorlith-demo-store")).state.storyContent);
+  return page.evaluate(async () => (await import("/assets/demo-story.js")).currentStory());
 }
 
 /** The console lines of steps that found no element (of those collected from `from` on). */

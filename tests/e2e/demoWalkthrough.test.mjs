@@ -135,9 +135,9 @@ describe("the demo scripts on the real screens", () => {
       await page.evaluate(async (scriptId) => {
         const { demoScripts } = await import("/assets/demo-scripts.js");
         const { runDemo } = await import("/assets/demo-runner.js");
+        const { currentStory } = await import("/assets/demo-story.js");
         const script = demoScripts.find((entry) => entry.id === scriptId);
-        const { storyContent } = JSON.parse(window.localStorage.getItem("vorlith-demo-store")).state;
-        void runDemo(scriptId, script.buildHighlightSteps(storyContent));
+        void runDemo(scriptId, script.buildHighlightSteps(currentStory()));
       }, id);
       assert.equal(await demo.endState(page), "Complete", id);
       assert.deepEqual(demo.notFoundLines(session.consoleLines, seen), [], id);

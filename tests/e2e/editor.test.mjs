@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The editor's modes against the real native side: viewing locks the open document the moment it is
-// chosen, and leaving it unlocks the document at once, whichever document was opened meanwhile.
+// chosen, and leaving it unlocks the document at once, whichever document was opened meanwhile. Only the
+// open chapter's editor stays alive: the page's garbage collector is exposed to see the last one go.
 
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -39,7 +40,7 @@ async function chooseMode(label) {
 
 before(async () => {
   devhost = await startDevhost();
-  browser = await launchChromium();
+  browser = await launchChromium(["--js-flags=--expose-gc"]);
   context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   await workspace.answerDocumentsFolder(context, devhost);
   page = await context.newPage();
@@ -85,5 +86,27 @@ describe("the editor's modes", () => {
     await chooseMode("Editing");
     await workspace.typeAtEnd(page, "Bright");
     await workspace.fileBecomes(dawn, "# Dawn\n\nBright\n\n");
+  });
+});
+
+describe("one chapter's editor at a time", () => {
+  test("the editor of a chapter, with its document and its undo history, goes when another chapter opens", async () => {
+    await openChapter("Dusk");
+    await workspace.typeAtEnd(page, "Undone");
+    await page.keyboard.press("Control+z");
+    await page.evaluate(() => {
+      const editor = document.querySelector(".editor-input").__lexicalEditor;
+      window.leftEditor = new WeakRef(editor);
+      window.leftDocument = new WeakRef(editor.getEditorState());
+    });
+    await openChapter("Dawn");
+    await page.waitForFunction(
+      () => {
+        window.gc();
+        return window.leftEditor.deref() === undefined && window.leftDocument.deref() === undefined;
+      },
+      null,
+      { polling: 250, timeout: 20_000 },
+    );
   });
 });

@@ -19,7 +19,11 @@ let devhost;
 let browser;
 
 const settingsWindow = (page) => page.getByRole("dialog", { name: "Settings" });
-const tabNames = (page) => settingsWindow(page).getByRole("tab").allInnerTexts();
+/** The window's tab labels, once it has loaded. */
+async function tabNames(page) {
+  await settingsWindow(page).getByRole("tab").first().waitFor();
+  return settingsWindow(page).getByRole("tab").allInnerTexts();
+}
 const selectedTab = (page) => settingsWindow(page).getByRole("tab", { selected: true }).innerText();
 
 async function closeSettings(page) {

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 
 import { DemoOverlay, nextSpeed } from "./DemoOverlay";
 
@@ -42,7 +43,9 @@ describe("DemoOverlay", () => {
 
   it("shows the bubble, the step and the progress, and at the end the result and the replay button", () => {
     useDemoStore.getState().setTestingEnabled(true);
-    useDemoStore.getState().startDemo("format-manager", [{ type: "wait", ms: 1 }, { type: "pause" }]);
+    useDemoStore
+      .getState()
+      .startDemo("format-manager", [{ type: "wait", ms: 1 }, { type: "pause" }], currentStory());
     useDemoStore.getState().setStep(1, "Export EPUB");
     useDemoStore.getState().setAnnotation({ text: "One click", position: "center" });
     render(<DemoOverlay />);
@@ -67,7 +70,7 @@ describe("DemoOverlay", () => {
   });
 
   it("pauses, resumes, cycles the speed and stops", () => {
-    useDemoStore.getState().startDemo("format-manager", [{ type: "wait", ms: 1 }]);
+    useDemoStore.getState().startDemo("format-manager", [{ type: "wait", ms: 1 }], currentStory());
     render(<DemoOverlay />);
     fireEvent.click(screen.getByRole("button", { name: "Pause demo" }));
     expect(useDemoStore.getState().isPaused).toBe(true);
@@ -95,7 +98,7 @@ describe("DemoOverlay", () => {
     useDemoStore.setState({ musicEnabled: true, musicTrackUrl: "https://music/track.mp3" });
     render(<DemoOverlay />);
     expect(made).toHaveLength(0);
-    act(() => void useDemoStore.getState().startDemo("format-manager", []));
+    act(() => void useDemoStore.getState().startDemo("format-manager", [], currentStory()));
     expect(made).toEqual([{ src: "https://music/track.mp3", loop: true, volume: 0.15, playing: true }]);
     act(() => useDemoStore.getState().pauseDemo());
     expect(made[0]?.playing).toBe(false);

@@ -9,6 +9,7 @@ import { useTranslation } from "react-i18next";
 import { useDemoStore, type Annotation } from "@/demo/demoStore";
 
 import { runDemo } from "./runner";
+import { currentStory } from "./story";
 import { demoScripts } from "./scripts";
 
 export const PLAYBACK_SPEEDS = [0.5, 1, 1.5, 2, 4] as const;
@@ -29,7 +30,7 @@ export function replayDemo(): void {
   stopDemo();
   if (!script) return;
   setTimeout(() => {
-    void runDemo(script.id, script.buildSteps(useDemoStore.getState().storyContent));
+    void runDemo(script.id, script.buildSteps(currentStory()));
   }, REPLAY_DELAY_MS);
 }
 

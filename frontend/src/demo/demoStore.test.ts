@@ -5,6 +5,7 @@ import { demoPresets } from "@/demo/presets";
 import type { StoryContent } from "@/records/storyContent";
 
 import { DEMO_STORE_KEY, useDemoStore } from "./demoStore";
+import { currentStory } from "./story";
 
 const initial = useDemoStore.getState();
 const first = demoPresets[0];
@@ -24,7 +25,7 @@ beforeEach(() => {
 describe("DemoStore", () => {
   it("keeps only the settings and the story in local storage", () => {
     useDemoStore.getState().setPlaybackSpeed(2);
-    useDemoStore.getState().startDemo("format-manager", [{ type: "wait", ms: 1 }]);
+    useDemoStore.getState().startDemo("format-manager", [{ type: "wait", ms: 1 }], currentStory());
     const saved = JSON.parse(window.localStorage.getItem(DEMO_STORE_KEY) ?? "{}") as {
       state: Record<string, unknown>;
       version: number;
@@ -51,7 +52,7 @@ describe("DemoStore", () => {
     await useDemoStore.persist.rehydrate();
     const state = useDemoStore.getState();
     expect(state.activePresetId).toBe(first?.id);
-    expect(state.storyContent).toEqual(first?.content);
+    expect(currentStory()).toBe(first?.content);
     expect(state.playbackSpeed).toBe(1.5);
     expect(state._version).toBe(3);
   });
@@ -59,16 +60,19 @@ describe("DemoStore", () => {
   it("keeps a stored story of the current version", async () => {
     stored(3, { storyContent: ownStory, _version: 3 });
     await useDemoStore.persist.rehydrate();
-    expect(useDemoStore.getState().storyContent.title).toBe("My Own Novel");
+    expect(currentStory().title).toBe("My Own Novel");
   });
 
-  it("ignores an unknown preset, and resets the story to the active preset's", () => {
+  it("ignores an unknown preset, takes a chosen preset's story and resets to the active preset's", () => {
     const store = useDemoStore.getState();
     store.setStoryContent(ownStory);
     store.setActivePreset("no-such-preset");
-    expect(useDemoStore.getState().storyContent.title).toBe("My Own Novel");
+    expect(currentStory().title).toBe("My Own Novel");
     useDemoStore.getState().resetStoryContent();
-    expect(useDemoStore.getState().storyContent).toEqual(first?.content);
+    expect(currentStory()).toBe(first?.content);
+    useDemoStore.getState().setStoryContent(ownStory);
+    useDemoStore.getState().setActivePreset("gatsby");
+    expect(currentStory()).toBe(demoPresets[1]?.content);
   });
 
   it("queues the scaffold answers and hands them out in order", () => {
@@ -86,7 +90,7 @@ describe("DemoStore", () => {
 
   it("a stop clears the run, the queue and the recording; a start clears the live results", () => {
     const store = useDemoStore.getState();
-    const id = store.startDemo("s", [{ type: "pause" }, { type: "wait", ms: 5 }]);
+    const id = store.startDemo("s", [{ type: "pause" }, { type: "wait", ms: 5 }], currentStory());
     store.setStep(1, "Second");
     store.setAnnotation({ text: "Hi", position: "top" });
     store.setRecording(true, { id: "r" });
@@ -105,7 +109,7 @@ describe("DemoStore", () => {
       recordingSession: null,
     });
     expect(useDemoStore.getState().liveStepResults).toHaveLength(1);
-    expect(store.startDemo("s", [])).toBe(id + 1);
+    expect(store.startDemo("s", [], currentStory())).toBe(id + 1);
     expect(useDemoStore.getState().liveStepResults).toEqual([]);
   });
 

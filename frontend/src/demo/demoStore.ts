@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scripted demo's state: the run in progress, the demo novel the screens take their answers from, the
 // navigation callbacks the shell registers at mount and the writer's demo settings. Only the settings and the
-// story are kept in local storage; a run never survives a restart.
+// story are kept in local storage; a run never survives a restart. The store holds no preset's story, only
+// which preset is chosen (`./story` reads the story), so it can be part of the first screen.
 
 import { create } from "zustand";
 import { persist } from "zustand/middleware";
 
-import { demoPresets } from "@/demo/presets";
-import type { AnnotationPosition, DemoPreset, DemoStep, DemoStepResult, DemoTestReport } from "@/demo/types";
+import { FIRST_PRESET_ID, isPresetId } from "@/demo/presets/catalogue";
+import type { AnnotationPosition, DemoStep, DemoStepResult, DemoTestReport } from "@/demo/types";
 import type { ScaffoldExchange, StoryContent } from "@/records/storyContent";
 
 import type { WorkspaceTab } from "@/stores/workspaceStore";
@@ -47,7 +48,8 @@ export type RecordingSession = object;
 export interface PersistedDemoFields {
   playbackSpeed: number;
   activePresetId: string;
-  storyContent: StoryContent;
+  /** The writer's own story; null: the active preset's as it ships. */
+  storyContent: StoryContent | null;
   narrationEnabled: boolean;
   narrationVoiceId: string | null;
   musicEnabled: boolean;
@@ -62,6 +64,8 @@ export interface DemoState extends PersistedDemoFields {
   isRunning: boolean;
   isPaused: boolean;
   currentScriptId: string | null;
+  /** The demo novel the run in progress takes its answers from. */
+  runStory: StoryContent | null;
   currentStepIndex: number;
   totalSteps: number;
   isRecording: boolean;
@@ -82,8 +86,8 @@ export interface DemoState extends PersistedDemoFields {
   setStoryContent: (content: StoryContent) => void;
   resetStoryContent: () => void;
   setNavCallbacks: (callbacks: NavCallbacks | null) => void;
-  /** Starts a run of `steps`; answers the run's id. */
-  startDemo: (scriptId: string, steps: readonly DemoStep[]) => number;
+  /** Starts a run of `steps`, built from `story`; answers the run's id. */
+  startDemo: (scriptId: string, steps: readonly DemoStep[], story: StoryContent) => number;
   stopDemo: () => void;
   pauseDemo: () => void;
   resumeDemo: () => void;
@@ -114,16 +118,11 @@ export const DEFAULT_MARKETING_TEMPO: MarketingTempo = {
   scrollSpeedMultiplier: 3,
 };
 
-function firstPreset(): DemoPreset {
-  const first = demoPresets[0];
-  if (!first) throw new Error("No demo preset is defined");
-  return first;
-}
-
 const idleRun = {
   isRunning: false,
   isPaused: false,
   currentScriptId: null,
+  runStory: null,
   currentStepIndex: 0,
   totalSteps: 0,
   annotation: null,
@@ -152,13 +151,7 @@ export function migrateDemoState(stored: unknown, version: number): Partial<Pers
     typeof stored === "object" && stored !== null ? stored : {}
   ) as Partial<PersistedDemoFields>;
   if (version >= DEMO_STORE_VERSION) return fields;
-  const preset = firstPreset();
-  return {
-    ...fields,
-    activePresetId: preset.id,
-    storyContent: preset.content,
-    _version: DEMO_STORE_VERSION,
-  };
+  return { ...fields, activePresetId: FIRST_PRESET_ID, storyContent: null, _version: DEMO_STORE_VERSION };
 }
 
 export const useDemoStore = create<DemoState>()(
@@ -168,8 +161,8 @@ export const useDemoStore = create<DemoState>()(
       playbackSpeed: 1,
       isRecording: false,
       recordingSession: null,
-      activePresetId: firstPreset().id,
-      storyContent: firstPreset().content,
+      activePresetId: FIRST_PRESET_ID,
+      storyContent: null,
       scaffoldResponseQueue: [],
       navCallbacks: null,
       narrationEnabled: false,
@@ -187,21 +180,18 @@ export const useDemoStore = create<DemoState>()(
       batchStatus: null,
 
       setActivePreset: (id) => {
-        const preset = demoPresets.find((entry) => entry.id === id);
-        if (preset) set({ activePresetId: preset.id, storyContent: preset.content });
+        if (isPresetId(id)) set({ activePresetId: id, storyContent: null });
       },
       setStoryContent: (storyContent) => set({ storyContent }),
-      resetStoryContent: () => {
-        const preset = demoPresets.find((entry) => entry.id === get().activePresetId) ?? firstPreset();
-        set({ storyContent: preset.content });
-      },
+      resetStoryContent: () => set({ storyContent: null }),
       setNavCallbacks: (navCallbacks) => set({ navCallbacks }),
-      startDemo: (scriptId, steps) => {
+      startDemo: (scriptId, steps, story) => {
         const runId = get().runId + 1;
         set({
           ...idleRun,
           isRunning: true,
           currentScriptId: scriptId,
+          runStory: story,
           totalSteps: steps.length,
           liveStepResults: [],
           runId,

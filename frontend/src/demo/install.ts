@@ -9,7 +9,11 @@ import { scaledWaitMs, waitScale } from "./timing";
 export function installDemo(): void {
   registerScriptSource({
     running: () => useDemoStore.getState().isRunning,
-    story: () => useDemoStore.getState().storyContent,
+    story: () => {
+      const story = useDemoStore.getState().runStory;
+      if (!story) throw new Error("No demo runs");
+      return story;
+    },
     scaledWaitMs: (ms) => scaledWaitMs(useDemoStore.getState(), ms),
     waitScale: () => waitScale(useDemoStore.getState()),
     takeScaffoldReply: () => useDemoStore.getState().consumeScaffoldResponse(),

@@ -10,6 +10,7 @@ import { aProject } from "../../tests/helpers/records";
 import { replayDemo } from "./DemoOverlay";
 import { COMPLETE_LABEL, runDemo } from "./runner";
 import { demoScripts } from "./scripts";
+import { currentStory } from "./story";
 import { scaledWaitMs, scrollDurationMs, typingDelayMs } from "./timing";
 import type { DemoStep } from "./types";
 import type { StoryCharacter } from "@/records/storyContent";
@@ -428,7 +429,7 @@ describe("stopping and replaying", () => {
   it("replay stops the demo and reruns the same script's steps 300 ms later", async () => {
     const script = demoScripts[0];
     if (!script) throw new Error("no script");
-    const steps = script.buildSteps(useDemoStore.getState().storyContent);
+    const steps = script.buildSteps(currentStory());
     useDemoStore.setState({ playbackSpeed: 4 });
     const first = runDemo(script.id, steps);
     await vi.runAllTimersAsync();

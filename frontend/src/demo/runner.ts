@@ -6,6 +6,7 @@ import { useDemoStore } from "@/demo/demoStore";
 
 import { demoScripts } from "./scripts";
 import { runStep } from "./steps";
+import { currentStory } from "./story";
 import { checkpoint, DemoCancelled, isCurrent, type RunHandle } from "./timing";
 import type { DemoStep, DemoStepResult, DemoTestReport, StepVerdict } from "./types";
 
@@ -80,7 +81,7 @@ export function buildReport(
  * later start ends there too and leaves the store to the new run.
  */
 export async function runDemo(scriptId: string, steps: readonly DemoStep[]): Promise<void> {
-  const run: RunHandle = { id: demo().startDemo(scriptId, steps) };
+  const run: RunHandle = { id: demo().startDemo(scriptId, steps, currentStory()) };
   demo().navCallbacks?.closeSettings();
   const testing = demo().testingEnabled;
   const scriptName = demoScripts.find((script) => script.id === scriptId)?.name ?? scriptId;

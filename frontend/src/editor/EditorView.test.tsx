@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useSessionStore } from "@/auth/session";
 import "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 import { useEditorSelectionStore } from "@/stores/editorSelectionStore";
 import { useChatStore } from "@/stores/chatStore";
 import { useEditorStore } from "@/stores/editorStore";
@@ -420,9 +421,9 @@ describe("the line and copy edit counters", () => {
     window.getSelection()?.removeAllRanges();
     useProjectStore.setState({ currentProject: aProject() });
     useDemoStore.setState({ playbackSpeed: 4 });
-    useDemoStore.getState().startDemo("line-edit", []);
+    useDemoStore.getState().startDemo("line-edit", [], currentStory());
     raise({ lineEdit: 1 });
-    const cards = parseLineEditAnswer(useDemoStore.getState().storyContent.lineEditResponse);
+    const cards = parseLineEditAnswer(currentStory().lineEditResponse);
     await waitFor(
       () => expect(document.querySelectorAll("[data-line-edit-card]")).toHaveLength(cards.length),
       WAIT,

@@ -14,19 +14,21 @@ import { FindReplaceBar } from "@/editor/find/FindReplaceBar";
 import { ProblemsPanel } from "@/editor/problems/ProblemsPanel";
 import { useProblemsStore } from "@/stores/problemsStore";
 import { useProjectStore } from "@/stores/projectStore";
-import { chooseAppLanguage } from "@/shell/LanguageSwitcher";
+import { chooseAppLanguage, LanguageSwitcher } from "@/shell/LanguageSwitcher";
 import { applyProjectLanguage } from "@/shell/projectLanguage";
 import { TopBar } from "@/shell/TopBar";
 
 import { installFakeBridge } from "../../tests/helpers/fakeBridge";
 import { aProject } from "../../tests/helpers/records";
-import i18n, { initialLanguage, LANGUAGE_STORAGE_KEY } from "./index";
-import { Languages } from "./languages";
+import i18n, { initialLanguage, LANGUAGE_STORAGE_KEY, startInStoredLanguage, switchLanguage } from "./index";
+import { languageCodes, Languages } from "./languages";
 
 afterEach(async () => {
   window.localStorage.clear();
   useProjectStore.setState({ currentProject: null });
   await i18n.changeLanguage("en");
+  // As at start-up, only English is loaded.
+  for (const code of languageCodes.slice(1)) i18n.removeResourceBundle(code, "translation");
 });
 
 describe("the starting language", () => {
@@ -70,13 +72,13 @@ describe("look-up", () => {
   });
 
   it("falls back to English for a key the current pack lacks", async () => {
-    await i18n.changeLanguage("sv");
+    await switchLanguage("sv");
     expect(i18n.t("topBar.projects")).toBe("Projekt");
     expect(i18n.t("topBar.exportManuscript")).toBe("Word – Manuscript format");
   });
 
   it("a code outside the list shows English", async () => {
-    await i18n.changeLanguage("xx");
+    await switchLanguage("xx");
     expect(i18n.t("tour.startTour")).toBe("Start Tour");
   });
 
@@ -88,7 +90,7 @@ describe("look-up", () => {
 
 describe("the translated packs", () => {
   it("show English for a key of a namespace left untranslated", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     expect(i18n.t("topBar.settings")).toBe("Paramètres");
     expect(i18n.t("findReplace.replaceAll")).toBe("Replace all");
   });
@@ -134,12 +136,12 @@ describe("the translated packs", () => {
     ["nl", 1, "1 hoofdstuk gewijzigd"],
     ["nl", 2, "2 hoofdstukken gewijzigd"],
   ])("count %s %i chapters changed in the language's own form", async (code, count, expected) => {
-    await i18n.changeLanguage(code);
+    await switchLanguage(code);
     expect(i18n.t("versionControl.chaptersChanged", { count })).toBe(expected);
   });
 
   it.each(["ja", "zh"])("count %s 1 and 5 both take the single form, _other", async (code) => {
-    await i18n.changeLanguage(code);
+    await switchLanguage(code);
     const usedKey = (count: number) =>
       i18n.t("versionControl.chaptersChanged", { count, returnDetails: true }).exactUsedKey;
     expect([usedKey(1), usedKey(5)]).toEqual([
@@ -147,23 +149,78 @@ describe("the translated packs", () => {
       "versionControl.chaptersChanged_other",
     ]);
   });
+});
 
+/** Makes the next loads of the German pack fail, as a chunk the page cannot fetch, while `work` runs. */
+async function withGermanUnreachable(work: () => Promise<void>): Promise<void> {
+  vi.doMock("./packs/de", () => {
+    throw new TypeError("Failed to fetch dynamically imported module: /assets/de.js");
+  });
+  try {
+    await work();
+  } finally {
+    vi.doUnmock("./packs/de");
+  }
+}
+
+describe("loading the packs", () => {
   it.each([
     ["es", "Ajustes"],
     ["nl", "Instellingen"],
-  ])("start in %s when it is stored as the local choice", async (code, settings) => {
+  ])("start in %s when it is stored as the local choice, its pack loaded first", async (code, settings) => {
     window.localStorage.setItem(LANGUAGE_STORAGE_KEY, code);
-    vi.resetModules();
-    const { default: started } = await import("./index");
-    expect(started.language).toBe(code);
-    expect(started.t("topBar.settings")).toBe(settings);
+    expect(i18n.t("topBar.settings", { lng: code })).toBe("Settings");
+    await startInStoredLanguage();
+    expect(i18n.language).toBe(code);
+    expect(i18n.t("topBar.settings")).toBe(settings);
+  });
+
+  it("a stored language whose pack fails to load starts in English and logs why", async () => {
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, "de");
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await withGermanUnreachable(startInStoredLanguage);
+    expect(i18n.language).toBe("en");
+    expect(i18n.t("topBar.settings")).toBe("Settings");
+    expect(error).toHaveBeenCalledWith("Failed to load the interface language:", expect.any(Error));
+  });
+
+  it("a language's pack loads when it is first chosen", async () => {
+    expect(i18n.t("topBar.settings", { lng: "ko" })).toBe("Settings");
+    await switchLanguage("ko");
+    expect(i18n.t("topBar.settings")).toBe("설정");
+  });
+
+  it("of two overlapping switches the later one stands, even when the earlier pack arrives after it", async () => {
+    await Promise.all([switchLanguage("ja"), switchLanguage("en")]);
+    expect(i18n.language).toBe("en");
+    expect(i18n.t("tour.startTour")).toBe("Start Tour");
+  });
+
+  it("a pack that fails to load leaves the current language, keeps nothing and tells the writer", async () => {
+    await switchLanguage("fr");
+    useProjectStore.setState({ currentProject: aProject({ path: "/n" }) });
+    const bridge = installFakeBridge();
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    render(h(LanguageSwitcher));
+    await withGermanUnreachable(async () => {
+      fireEvent.click(screen.getByTitle("Changer de langue"));
+      fireEvent.click(screen.getByRole("button", { name: /Deutsch/ }));
+      expect((await screen.findByRole("alert")).textContent).toBe("Impossible de charger Deutsch.");
+    });
+    bridge.uninstall();
+    expect(i18n.language).toBe("fr");
+    expect(screen.getByTitle("Changer de langue")).toBeTruthy();
+    expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBeNull();
+    expect(bridge.calls).toEqual([]);
+    fireEvent.click(screen.getByTitle("Changer de langue"));
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 });
 
 describe("choosing the interface language", () => {
   it("without a project changes only the local choice", async () => {
     const bridge = installFakeBridge();
-    await chooseAppLanguage("fr", (code) => i18n.changeLanguage(code));
+    await chooseAppLanguage("fr", switchLanguage);
     bridge.uninstall();
     expect(i18n.language).toBe("fr");
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("fr");
@@ -175,7 +232,7 @@ describe("choosing the interface language", () => {
       currentProject: aProject({ path: "/n" }),
     });
     const bridge = installFakeBridge();
-    await chooseAppLanguage("de", (code) => i18n.changeLanguage(code));
+    await chooseAppLanguage("de", switchLanguage);
     bridge.uninstall();
     expect(bridge.calls.map((call) => [call.cmd, call.json])).toEqual([
       [
@@ -187,7 +244,7 @@ describe("choosing the interface language", () => {
 
   it("Arabic leaves the page's writing direction left to right", async () => {
     const bridge = installFakeBridge();
-    await chooseAppLanguage("ar", (code) => i18n.changeLanguage(code));
+    await chooseAppLanguage("ar", switchLanguage);
     bridge.uninstall();
     expect(i18n.t("common.close")).toBe("إغلاق");
     expect(document.documentElement.dir).not.toBe("rtl");
@@ -202,7 +259,7 @@ describe("choosing the interface language", () => {
     const bridge = installFakeBridge(() => {
       throw new Error("database is locked");
     });
-    await chooseAppLanguage("it", (code) => i18n.changeLanguage(code));
+    await chooseAppLanguage("it", switchLanguage);
     bridge.uninstall();
     expect(i18n.language).toBe("it");
     expect(error).toHaveBeenCalledWith(
@@ -218,12 +275,12 @@ describe("a project's language outside the list", () => {
     ["zh", "开始导览", "eo"],
     ["ja", "ツアーを開始", "zh-TW"],
   ])("from %s shows English for the run and the next start is English", async (from, before, stored) => {
-    await i18n.changeLanguage(from);
+    await switchLanguage(from);
     expect(i18n.t("tour.startTour")).toBe(before);
     const bridge = installFakeBridge((cmd, args) =>
       cmd === "get_preference" && args.key === "app_language" ? stored : null,
     );
-    await applyProjectLanguage(aProject({ path: "/n" }), i18n);
+    await applyProjectLanguage(aProject({ path: "/n" }));
     bridge.uninstall();
     expect(i18n.t("tour.startTour")).toBe("Start Tour");
     expect(i18n.t("versionControl.chaptersChanged", { count: 5 })).toBe("5 chapters changed");
@@ -251,7 +308,7 @@ function shownTexts(root: HTMLElement): string[] {
 
 /** The texts of `screenOf` rendered in the language `code`, after `open` has shown its hidden parts. */
 async function textsIn(code: string, screenOf: () => ReactElement, open: () => Promise<void>) {
-  await i18n.changeLanguage(code);
+  await switchLanguage(code);
   const { container } = render(screenOf());
   await open();
   const texts = shownTexts(container);
@@ -347,12 +404,12 @@ describe("the texts left in English", () => {
 
 describe("the project's language with the real packs", () => {
   it("a project whose app_language is de, opened in French, shows German and keeps it as the local choice", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     expect(i18n.t("topBar.projects")).toBe("Projets");
     const bridge = installFakeBridge((cmd, args) =>
       cmd === "get_preference" && args.key === "app_language" ? "de" : null,
     );
-    await act(() => applyProjectLanguage(aProject(), i18n));
+    await act(() => applyProjectLanguage(aProject()));
     bridge.uninstall();
     expect(i18n.language).toBe("de");
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe("de");

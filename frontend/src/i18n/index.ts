@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Interface texts by key ("namespace.key") in the current language, English as the fallback.
+// Interface texts by key ("namespace.key") in the current language, English as the fallback. English is
+// bundled; every other pack loads when its language is first chosen.
 
 import i18n from "i18next";
 import { initReactI18next } from "react-i18next";
 
 import { isLanguageCode, languageCodes } from "./languages";
-import { ar } from "./packs/ar";
-import { de } from "./packs/de";
 import { en } from "./packs/en";
-import { es } from "./packs/es";
-import { fr } from "./packs/fr";
-import { it } from "./packs/it";
-import { ja } from "./packs/ja";
-import { ko } from "./packs/ko";
-import { nl } from "./packs/nl";
-import { pl } from "./packs/pl";
-import { pt } from "./packs/pt";
-import { ru } from "./packs/ru";
-import { sv } from "./packs/sv";
-import { tr } from "./packs/tr";
-import { zh } from "./packs/zh";
+
+/** A pack's texts: namespaces of keys, any depth. */
+type Pack = Record<string, unknown>;
+
+/** The packs other than English, each a chunk of its own loaded on first use. */
+const packLoaders: Readonly<Record<string, () => Promise<Pack>>> = {
+  fr: async () => (await import("./packs/fr")).fr,
+  es: async () => (await import("./packs/es")).es,
+  de: async () => (await import("./packs/de")).de,
+  it: async () => (await import("./packs/it")).it,
+  pt: async () => (await import("./packs/pt")).pt,
+  nl: async () => (await import("./packs/nl")).nl,
+  sv: async () => (await import("./packs/sv")).sv,
+  pl: async () => (await import("./packs/pl")).pl,
+  ru: async () => (await import("./packs/ru")).ru,
+  tr: async () => (await import("./packs/tr")).tr,
+  ja: async () => (await import("./packs/ja")).ja,
+  zh: async () => (await import("./packs/zh")).zh,
+  ko: async () => (await import("./packs/ko")).ko,
+  ar: async () => (await import("./packs/ar")).ar,
+};
 
 export const LANGUAGE_STORAGE_KEY = "vorlith_app_language";
 
@@ -43,29 +51,37 @@ export function saveLocalLanguage(code: string): void {
 }
 
 void i18n.use(initReactI18next).init({
-  resources: {
-    en: { translation: en },
-    fr: { translation: fr },
-    es: { translation: es },
-    de: { translation: de },
-    it: { translation: it },
-    pt: { translation: pt },
-    nl: { translation: nl },
-    sv: { translation: sv },
-    pl: { translation: pl },
-    ru: { translation: ru },
-    tr: { translation: tr },
-    ja: { translation: ja },
-    zh: { translation: zh },
-    ko: { translation: ko },
-    ar: { translation: ar },
-  },
-  lng: initialLanguage(),
+  resources: { en: { translation: en } },
+  lng: "en",
   fallbackLng: "en",
   supportedLngs: [...languageCodes],
   interpolation: { escapeValue: false },
   returnNull: false,
   initAsync: false,
 });
+
+let latestRequest = "";
+
+/**
+ * Shows the interface in `code` once its pack is loaded; a code outside the list shows English. When the pack
+ * fails to load, the current language stays and the error is thrown; of switches that overlap, the last wins.
+ */
+export async function switchLanguage(code: string): Promise<void> {
+  latestRequest = code;
+  const load = packLoaders[code];
+  if (load && !i18n.hasResourceBundle(code, "translation")) {
+    i18n.addResourceBundle(code, "translation", await load());
+  }
+  if (latestRequest === code) await i18n.changeLanguage(code);
+}
+
+/** Switches to the stored local choice before the first render; when its pack fails to load, English stays. */
+export async function startInStoredLanguage(): Promise<void> {
+  try {
+    await switchLanguage(initialLanguage());
+  } catch (error) {
+    console.error("Failed to load the interface language:", error);
+  }
+}
 
 export default i18n;

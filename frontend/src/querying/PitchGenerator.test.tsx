@@ -6,6 +6,7 @@ import type { Pitch } from "@/api/records";
 import { useSessionStore } from "@/auth/session";
 import "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../tests/helpers/fakeBridge";
@@ -106,13 +107,13 @@ describe("the pitch generator", () => {
     render(<PitchGenerator projectId={project.id} />);
     await settle();
     vi.useFakeTimers();
-    useDemoStore.getState().startDemo("pitch-generator", []);
+    useDemoStore.getState().startDemo("pitch-generator", [], currentStory());
     try {
       fireEvent.click(screen.getByRole("button", { name: "AI Generate" }));
       await act(() => vi.advanceTimersByTimeAsync(1999));
       expect(content().value).toBe("");
       await act(() => vi.advanceTimersByTimeAsync(1));
-      expect(content().value).toBe(useDemoStore.getState().storyContent.pitch);
+      expect(content().value).toBe(currentStory().pitch);
     } finally {
       useDemoStore.getState().stopDemo();
       vi.useRealTimers();

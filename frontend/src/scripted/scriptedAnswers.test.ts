@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { DEFAULT_MARKETING_TEMPO, useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 
 import { scriptedChatResponse, scriptedItem } from "./scriptedAnswers";
 
@@ -16,7 +17,7 @@ afterEach(() => vi.useRealTimers());
 describe("scripted answers", () => {
   it("are there only while a demo runs and its novel holds the item", () => {
     expect(scriptedItem((story) => story.pitch, 2000)).toBeNull();
-    useDemoStore.getState().startDemo("s", []);
+    useDemoStore.getState().startDemo("s", [], currentStory());
     expect(scriptedItem((story) => story.coverImageUrl, 2000)).toBeNull();
     expect(scriptedItem(() => [], 2000)).toBeNull();
     expect(scriptedItem((story) => story.pitch, 2000)).not.toBeNull();
@@ -34,7 +35,7 @@ describe("scripted answers", () => {
     "come after their delay under $what in the shape of an AI command's answer",
     async ({ change, after }) => {
       useDemoStore.setState(change);
-      useDemoStore.getState().startDemo("s", []);
+      useDemoStore.getState().startDemo("s", [], currentStory());
       const answered = vi.fn();
       void scriptedChatResponse((story) => story.lineEditResponse, 2000, {
         tokens: 1800,
@@ -45,7 +46,7 @@ describe("scripted answers", () => {
       expect(answered).not.toHaveBeenCalled();
       await vi.advanceTimersByTimeAsync(1);
       expect(answered).toHaveBeenCalledWith({
-        message: useDemoStore.getState().storyContent.lineEditResponse,
+        message: currentStory().lineEditResponse,
         tokens_used: 1800,
         cost_usd: 0.027,
         model: "m",

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-import { act, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 import { useSessionStore } from "@/auth/session";
-import i18n, { LANGUAGE_STORAGE_KEY } from "@/i18n";
+import i18n, { LANGUAGE_STORAGE_KEY, switchLanguage } from "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -30,7 +30,7 @@ const LIST_COMMANDS = [
   "get_query_submissions",
 ];
 
-/** Renders the shell and waits until its listeners are registered (one macrotask). */
+/** Renders the shell and waits until its screen has loaded and its listeners are registered (one macrotask). */
 async function renderShell(answer: Answer = () => null) {
   bridge = installFakeBridge((cmd, args) => (LIST_COMMANDS.includes(cmd) ? [] : answer(cmd, args)));
   const view = render(
@@ -38,6 +38,7 @@ async function renderShell(answer: Answer = () => null) {
       <AppShell />
     </TourProvider>,
   );
+  await waitFor(() => expect(document.querySelector("[data-screen]")).not.toBeNull());
   await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
   return view;
 }
@@ -57,6 +58,9 @@ function shell(): HTMLElement {
   if (!element) throw new Error("the shell is not rendered");
   return element;
 }
+
+// The workspace is a chunk of its own; loaded once here, as a browser keeps it, its first showing is quick.
+beforeAll(() => import("./Workspace"));
 
 beforeEach(() => {
   document.body.style.zoom = "";
@@ -121,7 +125,11 @@ describe("menu events", () => {
       expect(shell().dataset.activeTab, menu).toBe(tab);
       expect(shell().dataset.planningView, menu).toBe(view);
     }
-    const shown = document.querySelector<HTMLElement>("[data-testid=planning-view]");
+    const shown = await waitFor(() => {
+      const view = document.querySelector<HTMLElement>("[data-testid=planning-view]");
+      expect(view).not.toBeNull();
+      return view;
+    });
     expect(shown?.dataset.planningTool).toBe("world");
     expect(shown?.dataset.projectId).toBe(project.id);
   });
@@ -129,7 +137,7 @@ describe("menu events", () => {
   it("the planning tab shows the chosen view, and a choice that is no tool asks for one", async () => {
     await renderShell();
     await act(async () => useWorkspaceStore.getState().showPlanning("mindmap"));
-    expect(screen.getByRole("heading", { name: "Mind Maps" })).toBeTruthy();
+    expect(await screen.findByRole("heading", { name: "Mind Maps" })).toBeTruthy();
     await act(async () => useWorkspaceStore.getState().setPlanningView("no-such-tool"));
     expect(screen.getByText("Select a planning tool")).toBeTruthy();
   });
@@ -274,7 +282,7 @@ describe("menu listener registration", () => {
 
 describe("the project's language", () => {
   it("a project whose app_language is de switches the interface and the local choice", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     useSessionStore.setState({ user, token: "t" });
     useProjectStore.setState({ currentProject: project });
     await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
@@ -291,7 +299,7 @@ describe("the project's language", () => {
     await renderShell((cmd, args) => (cmd === "get_preference" && args.key === "app_language" ? "de" : null));
     await vi.waitFor(() => expect(i18n.language).toBe("de"));
     await act(async () => {
-      await i18n.changeLanguage("fr");
+      await switchLanguage("fr");
     });
     await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     expect(i18n.language).toBe("fr");
@@ -299,7 +307,7 @@ describe("the project's language", () => {
   });
 
   it("a project without the preference leaves the language as it is", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     useSessionStore.setState({ user, token: "t" });
     useProjectStore.setState({ currentProject: project });
     await renderShell(() => null);

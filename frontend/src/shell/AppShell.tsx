@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The interface's root screen: lays out the welcome screen, the project screen or the workspace from the
-// stores, and wires the native menu, the window events, the keys and the tour to store calls.
+// stores, and wires the native menu, the window events and the tour to store calls. The workspace is a chunk
+// of its own, loaded when a project first opens.
 
 import { Settings } from "lucide-react";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { useTranslation } from "react-i18next";
 
 import { getRecentProjects, recentListUserId } from "@/api/recentProjects";
@@ -11,41 +12,25 @@ import { AccountDialogs } from "@/auth/AccountDialogs";
 import { GuestBanner, SessionBanner } from "@/auth/Banners";
 import { useSessionStore } from "@/auth/session";
 import { dialog, opener } from "@/bridge";
-import i18n from "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
 import { useEditorStore } from "@/stores/editorStore";
 import { useProjectStore } from "@/stores/projectStore";
 import { applyTheme, useThemeStore } from "@/stores/themeStore";
 import { useWorkspaceStore } from "@/stores/workspaceStore";
-import { EditorView } from "@/editor/EditorView";
-import { SaveFailedDialog } from "@/editor/SaveFailedDialog";
-import { RightSidebar } from "@/chat/RightSidebar";
-import { PlanningView } from "@/planning/PlanningView";
-import { PublishingView } from "@/publishing/PublishingView";
-import { QueryHubView } from "@/querying/QueryHubView";
-import { DevEditDialog } from "@/devEdit/DevEditDialog";
-import { BackupScheduler } from "@/backups/BackupScheduler";
-import { DemoOverlay } from "@/demo/DemoOverlay";
-import { DemoSettingsPanel } from "@/demo/settings/DemoSettingsPanel";
-import { SettingsModal } from "@/settings/SettingsModal";
-import { VersionControlPanel } from "@/versions/VersionControlPanel";
 
 import { installCloseProtocol } from "./closeProtocol";
+import { ScreenLoading, SettingsWindow } from "./lazyScreens";
 import { menuActions, registerMenuListeners, type MenuDeps } from "./menuEvents";
-import { refreshAfterSave, useOpenDocument } from "./openDocument";
 import { applyProjectLanguage } from "./projectLanguage";
 import { ProjectView } from "./projects/ProjectView";
 import { RecentProjectsDialog } from "./projects/RecentProjectsDialog";
 import { chooseScreen } from "./screenChoice";
-import { focusInsideWritingArea, shortcutFor } from "./shortcuts";
-import { Sidebar } from "./sidebar/Sidebar";
 import { tabOpens } from "@/workspace/sidebarTables";
-import { TopBar } from "./TopBar";
 import { useTour } from "@/tour/TourProvider";
-import { TourOverlay } from "@/tour/TourOverlay";
-import { TourPrompt } from "@/tour/TourPrompt";
 import { WelcomeScreen } from "./WelcomeScreen";
 import { windowEvents } from "@/events/windowEvents";
+
+const Workspace = lazy(async () => ({ default: (await import("./Workspace")).Workspace }));
 
 /** The maker's documentation page. */
 export const DOCUMENTATION_URL = "https://vorlith.app/docs";
@@ -114,12 +99,6 @@ const menuDeps: MenuDeps = {
   openDocumentation,
 };
 
-async function closeProject(): Promise<void> {
-  if (await useEditorStore.getState().confirmAndFlush()) {
-    useProjectStore.getState().resetProject();
-  }
-}
-
 /**
  * At mount: the theme follows its store, the menu, the close protocol and the demo's navigation are wired,
  * and the tokens in the page address open their dialogs.
@@ -178,31 +157,13 @@ function useShellWindowEvents(): void {
   }, []);
 }
 
-/** The AI shortcuts, while `active` (the workspace is shown). */
-function useAiShortcuts(active: boolean): void {
-  useEffect(() => {
-    if (!active) return;
-    const onKey = (event: KeyboardEvent) => {
-      const action = shortcutFor(event, focusInsideWritingArea());
-      if (!action) return;
-      event.preventDefault();
-      const workspace = useWorkspaceStore.getState();
-      if (action === "lineEdit") workspace.startLineEdit();
-      else if (action === "copyEdit") workspace.startCopyEdit();
-      else workspace.openDevEdit();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [active]);
-}
-
 /** A newly opened project: its language preference and, half a second later, the tour prompt. */
 function useProjectArrival(): void {
   const currentProject = useProjectStore((state) => state.currentProject);
   const { requestPrompt } = useTour();
   useEffect(() => {
     if (!currentProject) return;
-    void applyProjectLanguage(currentProject, i18n);
+    void applyProjectLanguage(currentProject);
     const timer = window.setTimeout(requestPrompt, TOUR_TRIGGER_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [currentProject, requestPrompt]);
@@ -235,22 +196,18 @@ function ShellScreen() {
   const { t } = useTranslation();
   const session = useSessionStore();
   const projectId = useProjectStore((state) => state.currentProject?.id ?? null);
-  const projectOpen = projectId !== null;
-  const editorDocument = useOpenDocument();
   const workspace = useWorkspaceStore();
-  const suggesting = useEditorStore((state) => state.editorMode === "suggesting");
 
   const screen = chooseScreen({
     showWelcome: workspace.showWelcome,
     signedIn: session.user !== null,
     guestMode: workspace.guestMode,
     sessionLoading: session.loading,
-    projectOpen,
+    projectOpen: projectId !== null,
   });
 
   useShellWiring();
   useShellWindowEvents();
-  useAiShortcuts(screen === "workspace");
   useProjectArrival();
 
   const shellState = {
@@ -274,16 +231,12 @@ function ShellScreen() {
     return (
       <div className="h-full" {...shellState}>
         <WelcomeScreen onGetStarted={workspace.openSignIn} onContinueAsGuest={workspace.continueAsGuest} />
-        <SettingsModal
-          isOpen={workspace.settingsOpen}
-          onClose={workspace.closeSettings}
-          demoPanel={<DemoSettingsPanel />}
-        />
+        <SettingsWindow isOpen={workspace.settingsOpen} onClose={workspace.closeSettings} />
       </div>
     );
   }
 
-  if (screen === "projects") {
+  if (screen === "projects" || projectId === null) {
     return (
       <div className="flex h-full flex-col" data-screen="projects" {...shellState}>
         {banners}
@@ -299,106 +252,20 @@ function ShellScreen() {
             <Settings className="h-5 w-5" aria-hidden />
           </button>
         </div>
-        <SettingsModal
-          isOpen={workspace.settingsOpen}
-          onClose={workspace.closeSettings}
-          demoPanel={<DemoSettingsPanel />}
-        />
+        <SettingsWindow isOpen={workspace.settingsOpen} onClose={workspace.closeSettings} />
         <RecentProjectsDialog />
       </div>
     );
   }
 
-  const { activeTab, focusMode } = workspace;
   return (
-    <div
-      className="flex h-full flex-col"
-      data-screen="workspace"
-      data-active-tab={activeTab}
-      data-planning-view={workspace.activePlanningView}
-      data-query-view={workspace.activeQueryView}
-      data-publishing-view={workspace.activePublishingView}
-      data-focus-mode={focusMode}
-      data-line-edit-trigger={workspace.lineEditTrigger}
-      data-copy-edit-trigger={workspace.copyEditTrigger}
-      {...shellState}
-    >
-      {banners}
-      <TopBar
-        onProjects={() => void closeProject()}
-        onDevEdit={workspace.openDevEdit}
-        onCopyEdit={workspace.startCopyEdit}
-        onLineEdit={workspace.startLineEdit}
-        onVersions={() => workspace.openVersions(false)}
-        onSettings={() => workspace.openSettings()}
-        onTranslate={tabOpens("publishing") ? workspace.showTranslation : undefined}
+    <Suspense fallback={<ScreenLoading />}>
+      <Workspace
+        projectId={projectId}
+        shellState={shellState}
+        banners={banners}
+        adminSignedIn={session.user?.isAdmin === true}
       />
-      <div className="flex min-h-0 flex-1">
-        {!focusMode && (
-          <Sidebar
-            activeTab={activeTab}
-            onTabChange={workspace.setTab}
-            planningView={workspace.activePlanningView}
-            onPlanningViewChange={workspace.setPlanningView}
-            queryView={workspace.activeQueryView}
-            onQueryViewChange={workspace.setQueryView}
-            publishingView={workspace.activePublishingView}
-            onPublishingViewChange={workspace.setPublishingView}
-          />
-        )}
-        <main
-          className="min-w-0 flex-1"
-          data-tour={activeTab === "chapters" || activeTab === "search" ? "editor-area" : undefined}
-        >
-          {(activeTab === "chapters" || activeTab === "search") && (
-            <EditorView
-              projectOpen
-              document={editorDocument}
-              onSaved={() => refreshAfterSave(editorDocument)}
-              onTitleSaved={() => void useProjectStore.getState().refreshChapters()}
-              onClose={() => void useProjectStore.getState().setActiveChapter(null)}
-              focusMode={focusMode}
-              triggerLineEdit={workspace.lineEditTrigger}
-              triggerCopyEdit={workspace.copyEditTrigger}
-              onOpenSettings={() => workspace.openSettings("autocomplete")}
-            />
-          )}
-          {activeTab === "planning" && projectId !== null && (
-            <PlanningView view={workspace.activePlanningView} projectId={projectId} />
-          )}
-          {activeTab === "query" && projectId !== null && (
-            <QueryHubView view={workspace.activeQueryView} projectId={projectId} />
-          )}
-          {activeTab === "publishing" && projectId !== null && (
-            <PublishingView activeView={workspace.activePublishingView} projectId={projectId} />
-          )}
-        </main>
-        {!focusMode && (
-          <RightSidebar
-            forceCollapsed={
-              suggesting || (activeTab === "planning" && workspace.activePlanningView === "world")
-            }
-          />
-        )}
-      </div>
-      <RecentProjectsDialog />
-      <DevEditDialog open={workspace.devEditOpen} onClose={workspace.closeDevEdit} />
-      <SettingsModal
-        isOpen={workspace.settingsOpen}
-        onClose={workspace.closeSettings}
-        initialTab={workspace.settingsTab}
-        demoPanel={<DemoSettingsPanel />}
-      />
-      <TourPrompt />
-      <TourOverlay />
-      <SaveFailedDialog />
-      <VersionControlPanel
-        isOpen={workspace.versionsOpen}
-        onClose={workspace.closeVersions}
-        startWithSnapshot={workspace.versionsSnapshot}
-      />
-      <BackupScheduler />
-      {session.user?.isAdmin === true && <DemoOverlay />}
-    </div>
+    </Suspense>
   );
 }

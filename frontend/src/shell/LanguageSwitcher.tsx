@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { CommandApi } from "@/api/commandApi";
-import { saveLocalLanguage } from "@/i18n";
+import { saveLocalLanguage, switchLanguage } from "@/i18n";
 import { Languages, languageByCode } from "@/i18n/languages";
 import { useProjectStore } from "@/stores/projectStore";
 import { useTranslationStore } from "@/stores/translationStore";
@@ -14,7 +14,10 @@ import { controlTitle, DISABLED_CONTROL } from "@/workspace/pendingControls";
 
 type Tab = "app" | "book";
 
-/** Switches the interface language, keeps it as the local choice and, with a project open, in the project. */
+/**
+ * Switches the interface language, keeps it as the local choice and, with a project open, in the project. A
+ * failed switch is thrown and nothing is kept.
+ */
 export async function chooseAppLanguage(
   code: string,
   changeLanguage: (code: string) => Promise<unknown>,
@@ -36,6 +39,7 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate?: (code: string)
   const { t, i18n } = useTranslation();
   const [open, setOpen] = useState(false);
   const [tab, setTab] = useState<Tab>("app");
+  const [failedLanguage, setFailedLanguage] = useState<string | null>(null);
   const panel = useRef<HTMLDivElement>(null);
   const bookLanguage = useTranslationStore((state) => state.activeBookLanguage);
   const progress = useTranslationStore((state) => state.translationProgress);
@@ -55,7 +59,11 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate?: (code: string)
 
   const pickApp = (code: string) => {
     setOpen(false);
-    void chooseAppLanguage(code, (next) => i18n.changeLanguage(next));
+    setFailedLanguage(null);
+    chooseAppLanguage(code, switchLanguage).catch((error: unknown) => {
+      console.error("Failed to load the interface language:", error);
+      setFailedLanguage(languageByCode(code)?.nativeName ?? code);
+    });
   };
 
   const pickBook = (code: string) => {
@@ -71,7 +79,10 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate?: (code: string)
         type="button"
         title={t("languageSwitcher.switchLanguage")}
         className="flex items-center gap-1 rounded-md px-2 py-1 hover:bg-accent"
-        onClick={() => setOpen((value) => !value)}
+        onClick={() => {
+          setFailedLanguage(null);
+          setOpen((value) => !value);
+        }}
       >
         <span className="text-lg leading-none">{current?.flag ?? "🇬🇧"}</span>
         {bookLanguage !== "en" && (
@@ -80,6 +91,14 @@ export function LanguageSwitcher({ onTranslate }: { onTranslate?: (code: string)
           </span>
         )}
       </button>
+      {failedLanguage !== null && (
+        <p
+          role="alert"
+          className="absolute left-0 top-full z-50 mt-1 whitespace-nowrap rounded-md border bg-popover px-3 py-2 text-sm text-destructive shadow-lg"
+        >
+          {t("languageSwitcher.loadFailed", { language: failedLanguage })}
+        </p>
+      )}
       {open && (
         <div className="absolute left-0 top-full z-50 mt-1 min-w-[280px] rounded-lg border bg-popover p-2 text-popover-foreground shadow-lg">
           <div className="mb-2 flex gap-1" role="tablist">

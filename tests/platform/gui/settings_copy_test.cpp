@@ -19,6 +19,8 @@ constexpr std::string_view report_heading = "=== Vorlith debug info ===\n";
 TEST(SettingsCopy, CopyDebugInfoPutsTheReportOnTheXClipboard) {
     WebDriverSession driver(VORLITH_BINARY);
     driver.wait_for_page("vorlith://localhost/index.html");
+    // The tour's prompt would come up over the window's lower rows some seconds after the project opens.
+    driver.execute("window.localStorage.setItem('vorlith-tour-completed', 'true');");
     open_guest_chapter(driver, "Harbour Lights", "Arrival");
     driver.click(driver.find_element("[data-screen=workspace] > header button[title='Settings']"));
     driver.click(driver.find_element("[data-copy-debug-info]"));

@@ -7,6 +7,7 @@ import { useDemoStore } from "@/demo/demoStore";
 
 import { runDemo } from "../runner";
 import { demoScripts } from "../scripts";
+import { currentStory } from "../story";
 import { ScreenRecorder } from "./screenRecorder";
 
 export interface Slide {
@@ -76,7 +77,7 @@ export async function recordDemo(scriptId: string, fileName?: string, highlight 
   const demo = useDemoStore.getState();
   try {
     demo.setRecording(true, session);
-    const story = demo.storyContent;
+    const story = currentStory();
     const steps =
       highlight && script.buildHighlightSteps ? script.buildHighlightSteps(story) : script.buildSteps(story);
     await runDemo(scriptId, steps);

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import "@/i18n";
 import { demoPresets } from "@/demo/presets";
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { DemoSettingsPanel } from "./DemoSettingsPanel";
@@ -35,7 +36,7 @@ afterEach(() => {
   useProjectStore.setState(initialProject, true);
 });
 
-const story = () => useDemoStore.getState().storyContent;
+const story = currentStory;
 
 describe("DemoSettingsPanel", () => {
   it("shows the canvas method, the project note and enabled run buttons when idle", () => {

@@ -13,6 +13,7 @@ import { type CaptureMethod, detectCaptureMethod } from "@/demo/recording/screen
 import { demoPresets } from "@/demo/presets";
 import { runDemo } from "@/demo/runner";
 import { demoScripts } from "@/demo/scripts";
+import { currentStory, useDemoStory } from "@/demo/story";
 import type { DemoScript } from "@/demo/types";
 import { useDemoStore } from "@/demo/demoStore";
 import { useProjectStore } from "@/stores/projectStore";
@@ -146,7 +147,7 @@ async function recordOne(scriptId: string): Promise<void> {
 
 function ScriptRow({ script, method }: { script: DemoScript; method: CaptureMethod }) {
   const { t } = useTranslation();
-  const story = useDemoStore((state) => state.storyContent);
+  const story = useDemoStory();
   const canStart = useCanStart();
   const [expanded, setExpanded] = useState(false);
   const steps = script.buildSteps(story).length;
@@ -180,7 +181,7 @@ function ScriptRow({ script, method }: { script: DemoScript; method: CaptureMeth
           type="button"
           className={buttonClass}
           disabled={!canStart}
-          onClick={() => void runDemo(script.id, script.buildSteps(useDemoStore.getState().storyContent))}
+          onClick={() => void runDemo(script.id, script.buildSteps(currentStory()))}
         >
           {t("demoSettings.run")}
         </button>

@@ -5,13 +5,14 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory, useDemoStory } from "@/demo/story";
 
 import { SettingsSection } from "@/settings/SettingRows";
 import { generateMissingImages, pendingImages } from "./storyImages";
 
 export function ImagesSection() {
   const { t } = useTranslation();
-  const story = useDemoStore((state) => state.storyContent);
+  const story = useDemoStory();
   const [generating, setGenerating] = useState(false);
   const [status, setStatus] = useState<string | null>(null);
   const pending = pendingImages(story).length;
@@ -20,7 +21,7 @@ export function ImagesSection() {
     setGenerating(true);
     setStatus(t("demoSettings.imagesStarting"));
     try {
-      const result = await generateMissingImages(useDemoStore.getState().storyContent, setStatus);
+      const result = await generateMissingImages(currentStory(), setStatus);
       useDemoStore.getState().setStoryContent(result.story);
       setStatus(t("demoSettings.imagesDone", { count: result.generated }));
     } finally {

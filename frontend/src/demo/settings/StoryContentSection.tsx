@@ -5,6 +5,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 
 import { useDemoStore } from "@/demo/demoStore";
+import { useDemoStory } from "@/demo/story";
 
 import { SettingsSection } from "@/settings/SettingRows";
 import { parseStoryContent } from "./storyContentJson";
@@ -19,7 +20,7 @@ function SummaryLine({ label, value }: { label: string; value: string }) {
 
 function StorySummary() {
   const { t, i18n } = useTranslation();
-  const story = useDemoStore((state) => state.storyContent);
+  const story = useDemoStory();
   const words = new Intl.NumberFormat(i18n.language).format(story.targetWordCount);
   return (
     <div className="space-y-1 text-sm" data-demo-story-summary="">
@@ -51,7 +52,7 @@ function StorySummary() {
 
 export function StoryContentSection() {
   const { t } = useTranslation();
-  const story = useDemoStore((state) => state.storyContent);
+  const story = useDemoStory();
   const setStoryContent = useDemoStore((state) => state.setStoryContent);
   const resetStoryContent = useDemoStore((state) => state.resetStoryContent);
   const [editing, setEditing] = useState(false);

@@ -82,11 +82,12 @@ export function $splitPoint(): number | null {
   return second ? second.getTopLevelElementOrThrow().getIndexWithinParent() : null;
 }
 
-let copy: LexicalEditor | null = null;
-
-/** The stored text from the split point on, worked out on a copy of the document; null: nothing to split. */
+/**
+ * The stored text from the split point on, worked out on a copy of the document that is dropped after it;
+ * null: nothing to split.
+ */
 function textAfterSplit(document: SerializedEditorState, caret: CaretPath): string | null {
-  copy ??= createHeadlessEditor({
+  const copy = createHeadlessEditor({
     namespace: EDITOR_NAMESPACE,
     nodes: EDITOR_NODES,
     onError: (error) => console.error("Editor error:", error),

@@ -106,7 +106,10 @@ function $decodeCodeEdges(node: LexicalNode): void {
 
 let conversion: LexicalEditor | null = null;
 
-/** Runs `work` in a detached editor of the same nodes, for text that is not the live document. */
+/**
+ * Runs `work` in a detached editor of the same nodes, for text that is not the live document. The editor is
+ * emptied after it, so it keeps no copy of a document once another one is open.
+ */
 function inConversionEditor<T>(work: () => T): T {
   conversion ??= createHeadlessEditor({
     namespace: EDITOR_NAMESPACE,
@@ -117,6 +120,7 @@ function inConversionEditor<T>(work: () => T): T {
   conversion.update(
     () => {
       result = work();
+      $getRoot().clear();
     },
     { discrete: true },
   );

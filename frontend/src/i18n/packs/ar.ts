@@ -1422,6 +1422,7 @@ export const ar = {
   },
   languageSwitcher: {
     switchLanguage: "تغيير اللغة",
+    loadFailed: "\u2067تعذّر تحميل {{language}}.\u2069",
     appLanguage: "لغة التطبيق",
     bookLanguage: "لغة الكتاب",
     original: "الأصل",

@@ -1432,6 +1432,7 @@ export const de = {
   },
   languageSwitcher: {
     switchLanguage: "Sprache wechseln",
+    loadFailed: "{{language}} konnte nicht geladen werden.",
     appLanguage: "App-Sprache",
     bookLanguage: "Buchsprache",
     original: "Original",

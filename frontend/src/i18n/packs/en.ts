@@ -1635,6 +1635,7 @@ export const en = {
   },
   languageSwitcher: {
     switchLanguage: "Switch language",
+    loadFailed: "Could not load {{language}}.",
     appLanguage: "App Language",
     bookLanguage: "Book Language",
     original: "Original",

@@ -1431,6 +1431,7 @@ export const es = {
   },
   languageSwitcher: {
     switchLanguage: "Cambiar idioma",
+    loadFailed: "No se pudo cargar {{language}}.",
     appLanguage: "Idioma de la app",
     bookLanguage: "Idioma del libro",
     original: "Original",

@@ -1436,6 +1436,7 @@ export const fr = {
   },
   languageSwitcher: {
     switchLanguage: "Changer de langue",
+    loadFailed: "Impossible de charger {{language}}.",
     appLanguage: "Langue de l'appli",
     bookLanguage: "Langue du livre",
     original: "Original",

@@ -1430,6 +1430,7 @@ export const it = {
   },
   languageSwitcher: {
     switchLanguage: "Cambia lingua",
+    loadFailed: "Impossibile caricare {{language}}.",
     appLanguage: "Lingua dell'app",
     bookLanguage: "Lingua del libro",
     original: "Originale",

@@ -1419,6 +1419,7 @@ export const ja = {
   },
   languageSwitcher: {
     switchLanguage: "言語を切り替え",
+    loadFailed: "{{language}}を読み込めませんでした。",
     appLanguage: "アプリの言語",
     bookLanguage: "本の言語",
     original: "原文",

@@ -1416,6 +1416,7 @@ export const ko = {
   },
   languageSwitcher: {
     switchLanguage: "언어 전환",
+    loadFailed: "{{language}}을(를) 불러오지 못했습니다.",
     appLanguage: "앱 언어",
     bookLanguage: "책 언어",
     original: "원문",

@@ -1430,6 +1430,7 @@ export const nl = {
   },
   languageSwitcher: {
     switchLanguage: "Taal wijzigen",
+    loadFailed: "{{language}} kon niet worden geladen.",
     appLanguage: "Taal van de app",
     bookLanguage: "Taal van het boek",
     original: "Origineel",

@@ -1431,6 +1431,7 @@ export const pl = {
   },
   languageSwitcher: {
     switchLanguage: "Zmień język",
+    loadFailed: "Nie udało się wczytać języka {{language}}.",
     appLanguage: "Język aplikacji",
     bookLanguage: "Język książki",
     original: "Oryginał",

@@ -1429,6 +1429,7 @@ export const pt = {
   },
   languageSwitcher: {
     switchLanguage: "Mudar idioma",
+    loadFailed: "Não foi possível carregar {{language}}.",
     appLanguage: "Idioma do app",
     bookLanguage: "Idioma do livro",
     original: "Original",

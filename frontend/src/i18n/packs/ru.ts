@@ -1424,6 +1424,7 @@ export const ru = {
   },
   languageSwitcher: {
     switchLanguage: "Сменить язык",
+    loadFailed: "Не удалось загрузить язык {{language}}.",
     appLanguage: "Язык интерфейса",
     bookLanguage: "Язык книги",
     original: "Оригинал",

@@ -1424,6 +1424,7 @@ export const sv = {
   },
   languageSwitcher: {
     switchLanguage: "Byt språk",
+    loadFailed: "Det gick inte att läsa in {{language}}.",
     appLanguage: "Appens språk",
     bookLanguage: "Bokens språk",
     original: "Original",

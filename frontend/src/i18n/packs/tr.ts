@@ -1424,6 +1424,7 @@ export const tr = {
   },
   languageSwitcher: {
     switchLanguage: "Dili değiştir",
+    loadFailed: "{{language}} yüklenemedi.",
     appLanguage: "Uygulama Dili",
     bookLanguage: "Kitap Dili",
     original: "Özgün",

@@ -3,7 +3,7 @@
 // language's own plural forms of counted keys; every text keeps the English placeholders.
 import { describe, expect, it } from "vitest";
 
-import i18n from "../index";
+import i18n, { switchLanguage } from "../index";
 import { untranslatedKeys, untranslatedNamespaces } from "../untranslated";
 import { en } from "./en";
 
@@ -89,8 +89,11 @@ describe("the texts left in English", () => {
 describe.each(packs)("the %s pack", (code, pack) => {
   const texts = leaves(pack);
 
-  it("is registered as an interface language", () => {
-    expect(i18n.hasResourceBundle(code, "translation")).toBe(true);
+  it("loads as an interface language", async () => {
+    await switchLanguage(code);
+    const shown = i18n.t("languageSwitcher.switchLanguage");
+    await switchLanguage("en");
+    expect(shown).toBe(texts.get("languageSwitcher.switchLanguage"));
   });
 
   it("holds the shared key set and its language's plural forms of every counted key", () => {

@@ -1403,6 +1403,7 @@ export const zh = {
   },
   languageSwitcher: {
     switchLanguage: "切换语言",
+    loadFailed: "无法加载{{language}}。",
     appLanguage: "界面语言",
     bookLanguage: "图书语言",
     original: "原文",

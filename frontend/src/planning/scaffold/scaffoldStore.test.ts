@@ -5,6 +5,7 @@ import { useSessionStore } from "@/auth/session";
 import type { StoryContent } from "@/records/storyContent";
 import "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 
 import { startFakeService, type FakeService, type ServiceRequest } from "../../../tests/helpers/fakeService";
 import { createScaffoldStore } from "./scaffoldStore";
@@ -144,7 +145,7 @@ describe("scaffold while a demo runs", () => {
     conflict,
   });
   const story = {
-    ...useDemoStore.getState().storyContent,
+    ...currentStory(),
     logline: "A keeper's secret",
     targetWordCount: 0,
     chapters: [
@@ -157,7 +158,7 @@ describe("scaffold while a demo runs", () => {
   beforeEach(() => {
     vi.useFakeTimers();
     useDemoStore.getState().setStoryContent(story);
-    useDemoStore.getState().startDemo("magic-scaffold", []);
+    useDemoStore.getState().startDemo("magic-scaffold", [], currentStory());
   });
 
   afterEach(() => {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
 
-import i18n from "@/i18n";
+import i18n, { switchLanguage } from "@/i18n";
 
 import { chapterNotes } from "./chapterNotes";
 import { greeting, splitReply } from "./conversation";
@@ -172,7 +172,7 @@ describe("the conversation", () => {
   });
 
   it("joins the known settings in the interface language", async () => {
-    await i18n.changeLanguage("fr");
+    await switchLanguage("fr");
     try {
       expect(greeting({ ...DEFAULT_SETTINGS, genre: "Fantasy", targetWordCount: 90000 }, 0)).toContain(
         "votre genre (Fantasy) et nombre de mots visé",

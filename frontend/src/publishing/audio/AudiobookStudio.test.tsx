@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ManuscriptText } from "@/api/records";
 import "@/i18n";
 import { useDemoStore } from "@/demo/demoStore";
+import { currentStory } from "@/demo/story";
 import { useProjectStore } from "@/stores/projectStore";
 
 import { installFakeBridge, type FakeBridge } from "../../../tests/helpers/fakeBridge";
@@ -105,8 +106,8 @@ describe("AudiobookStudio", () => {
 
   it("while a demo runs, shows the demo novel's chapters and narrates them without the service or a write", async () => {
     vi.useFakeTimers();
-    const story = useDemoStore.getState().storyContent;
-    useDemoStore.getState().startDemo("audiobook-studio", []);
+    const story = currentStory();
+    useDemoStore.getState().startDemo("audiobook-studio", [], currentStory());
     vi.mocked(fetchVoices).mockClear();
     try {
       const { container } = render(<AudiobookStudio />);
