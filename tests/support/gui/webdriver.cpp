@@ -4,11 +4,14 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace vorlith::testing {
@@ -37,10 +40,30 @@ int free_port() {
     return ntohs(address.sin_port);
 }
 
+/// Held while a driver starts its browser, across the test processes of the machine: the driver picks the
+/// browser's inspector port itself, and two drivers starting at once can pick the same one.
+class LaunchLock {
+public:
+    LaunchLock()
+        : m_fd(::open((std::filesystem::temp_directory_path() / "vorlith-webdriver-launch.lock").c_str(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0) {
+            throw std::runtime_error("the WebDriver launch lock cannot be taken");
+        }
+    }
+    ~LaunchLock() { ::close(m_fd); }
+    LaunchLock(const LaunchLock&) = delete;
+    LaunchLock& operator=(const LaunchLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 WebDriverSession::WebDriverSession(const std::string& binary, const std::vector<std::string>& environment)
     : m_binary(binary) {
+    const LaunchLock launching;
     const int port = free_port();
     std::vector<std::string> variables = application_environment(m_home.path(), true);
     variables.insert(variables.end(), environment.begin(), environment.end());
