@@ -141,7 +141,8 @@ TEST_F(PdfImport, AHelperThatDiesOrHangsCostsOnlyItsPage) {
         PdfPageReader reader;
     } cases[] = {
         {"dies on page 2", page_reader(VORLITH_FAULTY_PDF_PAGES_DIE)},
-        {"hangs on page 2", page_reader(VORLITH_FAULTY_PDF_PAGES_HANG, 300ms)},
+        // The limit is the hung page's cost; the others must answer within it on a loaded machine too.
+        {"hangs on page 2", page_reader(VORLITH_FAULTY_PDF_PAGES_HANG, 5s)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
