@@ -11,8 +11,8 @@ FUZZ_SMOKE_SEED ?= 1
 # two cores, at least two.
 E2E_SHARDS ?= $(shell echo $$(( $(JOBS) / 2 > 2 ? $(JOBS) / 2 : 2 )))
 
-.PHONY: all deps frontend configure build test test-core format-check commands-check test-frontend frontend-types \
-	frontend-lint frontend-floors frontend-format test-e2e run \
+.PHONY: all deps frontend configure build test test-tiers test-core format-check commands-check test-frontend \
+	frontend-types frontend-lint frontend-floors frontend-format test-e2e run \
 	bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
@@ -42,28 +42,32 @@ commands-check: build
 	git diff --exit-code -- frontend/src/bridge/commands.gen.ts
 
 # The interface's cross-check and the browser tests run the programs of this build folder.
-test-frontend: commands-check
-	$(MAKE) --no-print-directory --output-sync=target -j $(JOBS) frontend-types frontend-lint frontend-floors \
-		frontend-format
+test-frontend: commands-check frontend-types frontend-lint frontend-floors frontend-format
 	cd frontend && VORLITH_BUILD_DIR=$(abspath $(BUILD_DIR)) npx vitest run --maxWorkers=$(JOBS)
 
-# The interface's static checks, independent of each other, run side by side from test-frontend.
-frontend-types:
+# The interface's static checks need only its packages and its build, so they run beside the native build.
+frontend-types: frontend
 	cd frontend && npx tsc -b
 
-frontend-lint:
+frontend-lint: frontend
 	cd frontend && npx eslint . --max-warnings=0
 
-frontend-floors:
+frontend-floors: frontend
 	cd frontend && npx depcruise src
 
-frontend-format:
+frontend-format: frontend
 	cd frontend && npx prettier --check .
 
 test-e2e: build
 	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost ../../scripts/run-e2e $(E2E_SHARDS)
 
-test: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
+# Every tier, side by side as soon as what each needs is built: the fuzz and interface checks beside the native
+# build, then the native, interface and browser tests together. Each tier prints its report when it ends, and
+# the first that fails stops the run once the others have ended.
+test:
+	$(MAKE) --no-print-directory --output-sync=target -j $(JOBS) test-tiers
+
+test-tiers: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 
 run: build
 	$(BUILD_DIR)/vorlith

@@ -88,5 +88,7 @@ export default defineConfig({
     restoreMocks: true,
     // Screen tests render the whole app; a loaded two-core machine needs more than the 5 s default.
     testTimeout: 20_000,
+    // Hooks that import a lazy screen's chunk transform most of the interface the first time.
+    hookTimeout: 60_000,
   },
 });

@@ -23,6 +23,7 @@ function(vorlith_generate_lexicon root source_var)
     DEPFILE ${out}/lexicon.d
     COMMENT "Building the offline checker's lexicon"
     VERBATIM)
-  set_source_files_properties(${out}/lexicon.cpp PROPERTIES OBJECT_DEPENDS ${out}/lexicon.bin)
+  set_source_files_properties(${out}/lexicon.cpp PROPERTIES OBJECT_DEPENDS ${out}/lexicon.bin
+    SKIP_UNITY_BUILD_INCLUSION ON)
   set(${source_var} ${out}/lexicon.cpp PARENT_SCOPE)
 endfunction()

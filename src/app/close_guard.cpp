@@ -8,8 +8,6 @@ namespace vorlith {
 
 namespace {
 
-constexpr std::string_view main_window = "main";
-
 Result<void> force_close_window(const AppHandle* app, WindowHandle* window) {
     if (app == nullptr || window == nullptr) {
         return fail("force_close_window must be called from a window");
@@ -42,7 +40,7 @@ void handle_window_event(WindowHandle& window, CloseRequest& request) {
 }
 
 void handle_run_event(AppHandle& app, ExitRequest& request) {
-    if (request.code().has_value() || app.get_window(main_window) == nullptr) {
+    if (request.code().has_value() || app.get_window(main_window_label) == nullptr) {
         return;
     }
     request.refuse();

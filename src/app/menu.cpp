@@ -9,8 +9,6 @@ namespace vorlith {
 
 namespace {
 
-constexpr std::string_view main_window = "main";
-
 /// Every item that only tells the interface what was chosen.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 28> item_events = {{
     {"new_project", "menu:new-project"},
@@ -57,7 +55,7 @@ MenuEntry platform(PlatformItem action, std::string_view label) {
 
 /// Quit and Close Window: an ordinary close request of "main", or the end of the program without it.
 void close_main_window(AppHandle& app) {
-    WindowHandle* window = app.get_window(main_window);
+    WindowHandle* window = app.get_window(main_window_label);
     if (window == nullptr) {
         app.exit(0);
         return;
@@ -127,7 +125,7 @@ void handle_menu_event(AppHandle& app, std::string_view id) {
         close_main_window(app);
         return;
     }
-    WindowHandle* window = app.get_window(main_window);
+    WindowHandle* window = app.get_window(main_window_label);
     if (window == nullptr) {
         return;
     }

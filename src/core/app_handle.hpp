@@ -14,6 +14,9 @@ namespace vorlith {
 
 class WindowHandle;
 
+/// The label of the application's one window.
+inline constexpr std::string_view main_window_label = "main";
+
 /// The running application as commands see it; the desktop layer implements it.
 class AppHandle {
 public:

@@ -43,4 +43,8 @@ std::string invalid_value_reason(const json& found, std::string_view expected) {
     return fmt::format("invalid value: {}, expected {}", describe_found(found), expected);
 }
 
+json text_or_null(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
+
 } // namespace vorlith

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,8 @@ std::string invalid_type_reason(const json& found, std::string_view expected);
 /// The reason a JSON value of the right type is out of range: "invalid value: {found}, expected
 /// {expected}".
 std::string invalid_value_reason(const json& found, std::string_view expected);
+
+/// `text` as a JSON string, or null when there is none.
+json text_or_null(const std::optional<std::string>& text);
 
 } // namespace vorlith

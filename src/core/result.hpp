@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -53,6 +54,11 @@ private:
 /// Builds an error result from a message.
 inline Error fail(std::string message) {
     return Error{std::move(message)};
+}
+
+/// The error of a system call that failed with `error_number` (errno): the system's message for it.
+inline Error os_error(int error_number) {
+    return fail(std::error_code(error_number, std::generic_category()).message());
 }
 
 } // namespace vorlith

@@ -44,7 +44,7 @@ Result<std::string> required_text(const json& value) {
     return value.get<std::string>();
 }
 
-Result<std::optional<std::string>> optional_text(const json& value) {
+Result<std::optional<std::string>> read_optional_text(const json& value) {
     if (value.is_null()) {
         return std::optional<std::string>();
     }
@@ -76,7 +76,7 @@ template <class ValueAt> Result<CrashReportPayload> decode_fields(ValueAt value_
         if (value == nullptr) {
             continue;
         }
-        Result<std::optional<std::string>> text = optional_text(*value);
+        Result<std::optional<std::string>> text = read_optional_text(*value);
         if (!text) {
             return text.error();
         }

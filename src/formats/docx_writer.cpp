@@ -14,7 +14,7 @@ namespace vorlith {
 
 namespace {
 
-constexpr std::string_view xml_declaration =
+constexpr std::string_view standalone_xml_declaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view main_namespaces =
     "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -147,7 +147,7 @@ void append_section(Out out, const DocxDocument& document) {
 }
 
 std::string document_part(const DocxDocument& document) {
-    std::string xml(xml_declaration);
+    std::string xml(standalone_xml_declaration);
     Out out(xml);
     fmt::format_to(out, "<w:document {}><w:body>", main_namespaces);
     append_paragraphs(out, document.body);
@@ -157,7 +157,7 @@ std::string document_part(const DocxDocument& document) {
 }
 
 std::string header_part(const std::vector<DocxParagraph>& paragraphs) {
-    std::string xml(xml_declaration);
+    std::string xml(standalone_xml_declaration);
     Out out(xml);
     fmt::format_to(out, "<w:hdr {}>", main_namespaces);
     // A header holds at least one paragraph.
@@ -167,7 +167,7 @@ std::string header_part(const std::vector<DocxParagraph>& paragraphs) {
 }
 
 std::string styles_part(const DocxDocument& document) {
-    std::string xml(xml_declaration);
+    std::string xml(standalone_xml_declaration);
     Out out(xml);
     fmt::format_to(out, "<w:styles {}><w:docDefaults><w:rPrDefault><w:rPr>", main_namespaces);
     if (!document.default_font.empty()) {
@@ -196,11 +196,11 @@ std::string settings_part() {
     return fmt::format("{}<w:settings {}><w:defaultTabStop w:val=\"720\"/><w:compat><w:compatSetting "
                        "w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" "
                        "w:val=\"15\"/></w:compat></w:settings>",
-                       xml_declaration, main_namespaces);
+                       standalone_xml_declaration, main_namespaces);
 }
 
 std::string content_types_part(const DocxDocument& document) {
-    std::string xml(xml_declaration);
+    std::string xml(standalone_xml_declaration);
     Out out(xml);
     fmt::format_to(out,
                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -234,11 +234,11 @@ std::string package_relationships_part() {
         "metadata/core-properties\" Target=\"docProps/core.xml\"/>"
         "<Relationship Id=\"rId3\" Type=\"{1}/extended-properties\" Target=\"docProps/app.xml\"/>"
         "</Relationships>",
-        xml_declaration, relationship_base);
+        standalone_xml_declaration, relationship_base);
 }
 
 std::string document_relationships_part(const DocxDocument& document) {
-    std::string xml(xml_declaration);
+    std::string xml(standalone_xml_declaration);
     Out out(xml);
     fmt::format_to(out,
                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -266,13 +266,13 @@ std::string core_properties_part(std::chrono::system_clock::time_point created) 
         "terms/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">{1}</dcterms:created>"
         "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">{1}</dcterms:modified></cp:coreProperties>",
-        xml_declaration, stamp);
+        standalone_xml_declaration, stamp);
 }
 
 std::string app_properties_part() {
     return fmt::format("{}<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
                        "extended-properties\"><Application>Vorlith {}</Application></Properties>",
-                       xml_declaration, xml_text(application_version));
+                       standalone_xml_declaration, xml_text(application_version));
 }
 
 /// The package's parts in their archive order, as entry name and text.

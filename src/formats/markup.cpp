@@ -3,6 +3,7 @@
 
 #include "manuscript_text/character_reference.hpp"
 #include "manuscript_text/text_scan.hpp"
+#include "utils/ascii.hpp"
 #include "utils/text_file.hpp"
 #include "utils/unicode.hpp"
 
@@ -19,9 +20,6 @@
 namespace vorlith {
 
 namespace {
-
-using text_scan::is_white_space;
-using text_scan::next_code_point;
 
 /// A lower-cased copy of a text that maps its offsets back onto the original, so that a place found in
 /// the copy cuts the text as written (the mapping changes the length of a few characters, K KELVIN SIGN
@@ -129,7 +127,7 @@ public:
         std::size_t offset = 0;
         while (offset < body.size()) {
             const std::size_t start = offset;
-            const char32_t c = next_code_point(body, offset);
+            const char32_t c = text_scan::next_code_point(body, offset);
             take(c, body.substr(start, offset - start));
         }
         return std::move(m_output);
@@ -158,7 +156,7 @@ private:
             }
         } else {
             m_output.append(bytes);
-            if (!is_white_space(c)) {
+            if (!text_scan::is_white_space(c)) {
                 m_at_break = false;
             }
         }
@@ -170,8 +168,8 @@ private:
         std::size_t offset = start;
         std::size_t end = start;
         while (offset < tag.size()) {
-            const char32_t c = next_code_point(tag, offset);
-            if (c == U'/' || is_white_space(c)) {
+            const char32_t c = text_scan::next_code_point(tag, offset);
+            if (c == U'/' || text_scan::is_white_space(c)) {
                 break;
             }
             end = offset;
@@ -229,10 +227,6 @@ const Reference* reference_at(std::string_view text, const std::array<Reference,
 
 /// The longest name of the HTML table, and more digits than any code point needs.
 constexpr std::size_t max_reference_body = 32;
-
-bool is_ascii_alphanumeric(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 /// The reference `text` begins with, "&" to ";", written as the decoder reads it: numeric ones without
 /// their leading zeros. None when no reference of the right shape begins there.

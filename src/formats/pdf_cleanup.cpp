@@ -2,6 +2,7 @@
 #include "formats/pdf_cleanup.hpp"
 
 #include "formats/text_lines.hpp"
+#include "utils/ascii.hpp"
 #include "utils/unicode.hpp"
 
 #include <unicode/unorm2.h>
@@ -44,10 +45,6 @@ char32_t first_code_point(std::string_view text) {
 
 bool is_lower_case_letter(char32_t code_point) {
     return is_letter(code_point) && is_lower_case(code_point);
-}
-
-bool is_ascii_digit(char byte) {
-    return byte >= '0' && byte <= '9';
 }
 
 std::string form_feeds_to_paragraph_breaks(std::string_view text) {

@@ -27,7 +27,7 @@ bool is_hex_digit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-std::uint32_t hex_value(char c) {
+std::uint32_t hex_digit_value(char c) {
     if (c >= '0' && c <= '9') {
         return static_cast<std::uint32_t>(c - '0');
     }
@@ -245,7 +245,7 @@ std::optional<std::uint32_t> parse_hex_token(std::string_view token) {
         if (!is_hex_digit(c)) {
             return std::nullopt;
         }
-        value = value * 16 + hex_value(c);
+        value = value * 16 + hex_digit_value(c);
         if (value > largest_code) {
             return std::nullopt;
         }

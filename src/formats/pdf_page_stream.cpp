@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::string_view page_tag = "page ";
 constexpr std::string_view fault_line = "fault";
-constexpr std::size_t read_chunk = 64 * 1024;
+constexpr std::size_t pipe_chunk_bytes = 64 * 1024;
 
-bool write_all(int fd, std::string_view bytes) {
+bool write_to_pipe(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
@@ -45,9 +45,9 @@ std::optional<std::size_t> parse_length(std::string_view digits) {
 
 bool write_page_record(int fd, const std::optional<std::string>& text) {
     if (!text) {
-        return write_all(fd, fmt::format("{}\n", fault_line));
+        return write_to_pipe(fd, fmt::format("{}\n", fault_line));
     }
-    return write_all(fd, fmt::format("{}{}\n", page_tag, text->size())) && write_all(fd, *text);
+    return write_to_pipe(fd, fmt::format("{}{}\n", page_tag, text->size())) && write_to_pipe(fd, *text);
 }
 
 PageRecordReader::PageRecordReader(int fd) : m_fd(fd) {}
@@ -90,7 +90,7 @@ bool PageRecordReader::fill(std::chrono::steady_clock::time_point deadline) {
         if (ready <= 0) {
             return false;
         }
-        std::array<char, read_chunk> chunk{};
+        std::array<char, pipe_chunk_bytes> chunk{};
         const ssize_t count = ::read(m_fd, chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR) {
             continue;

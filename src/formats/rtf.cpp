@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formats/rtf.hpp"
 
+#include "utils/ascii.hpp"
 #include "utils/text_file.hpp"
 #include "utils/unicode.hpp"
 
@@ -25,7 +26,7 @@ constexpr int default_fallback_count = 1;
 constexpr int code_unit_count = 0x10000;
 /// Numeric parameters are 32-bit; longer digit runs are held at this.
 constexpr long long parameter_limit = 0x7fffffff;
-constexpr char32_t replacement_character = U'\uFFFD';
+constexpr char32_t replacement_code_point = U'\uFFFD';
 
 /// Destinations whose text is not part of the document (ignorable ones are marked "\*" besides).
 constexpr std::array<std::string_view, 9> skipped_destinations = {
@@ -52,12 +53,8 @@ constexpr std::array<CharacterWord, 10> character_words = {{{"emdash", "\u2014"}
                                                             {"qmspace", "\u2005"}}};
 
 template <std::size_t count>
-bool is_one_of(const std::array<std::string_view, count>& words, std::string_view word) {
+bool is_listed(const std::array<std::string_view, count>& words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
-}
-
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool is_digit(char c) {
@@ -113,7 +110,7 @@ std::string decode_bytes(UConverter* converter, std::string_view bytes) {
     for (int32_t index = 0; U_SUCCESS(status) && index < length;) {
         UChar32 code_point = 0;
         U16_NEXT(units.data(), index, length, code_point);
-        append_code_point(text, U_IS_SURROGATE(code_point) ? replacement_character
+        append_code_point(text, U_IS_SURROGATE(code_point) ? replacement_code_point
                                                            : static_cast<char32_t>(code_point));
     }
     return text;
@@ -282,7 +279,7 @@ std::optional<int> RtfReader::read_parameter() {
 void RtfReader::apply_word(std::string_view word, std::optional<int> parameter) {
     if (word == "par" || word == "line") {
         end_line(true);
-    } else if (is_one_of(soft_line_ends, word)) {
+    } else if (is_listed(soft_line_ends, word)) {
         end_line(false);
     } else if (word == "tab") {
         write_character("\t");
@@ -297,7 +294,7 @@ void RtfReader::apply_word(std::string_view word, std::optional<int> parameter) 
         // Raw bytes follow, as many as the parameter says.
         m_offset +=
             std::min<std::size_t>(static_cast<std::size_t>(std::max(*parameter, 0)), m_rtf.size() - m_offset);
-    } else if (is_one_of(skipped_destinations, word)) {
+    } else if (is_listed(skipped_destinations, word)) {
         if (!m_groups.empty()) {
             m_groups.back().skipped = true;
         }
@@ -349,7 +346,7 @@ void RtfReader::write_unicode(int parameter) {
         m_high_surrogate = static_cast<char16_t>(unit);
     } else if (unit < 0 || unit > 0x10ffff || U16_IS_TRAIL(unit)) {
         settle_surrogate();
-        append_code_point(m_out, replacement_character);
+        append_code_point(m_out, replacement_code_point);
     } else {
         settle_surrogate();
         append_code_point(m_out, static_cast<char32_t>(unit));
@@ -371,7 +368,7 @@ void RtfReader::append(std::string_view text) {
 void RtfReader::settle_surrogate() {
     if (m_high_surrogate != 0) {
         // A first half that no second half followed.
-        append_code_point(m_out, replacement_character);
+        append_code_point(m_out, replacement_code_point);
         m_high_surrogate = 0;
     }
 }

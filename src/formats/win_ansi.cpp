@@ -17,14 +17,14 @@ constexpr std::array<char32_t, 32> win_ansi_specials = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 constexpr std::uint8_t first_special = 0x80;
-constexpr char32_t last_ascii = 0x7E;
+constexpr char32_t last_printable_ascii = 0x7E;
 constexpr char32_t first_latin1 = 0xA0;
 constexpr char32_t last_latin1 = 0xFF;
 
 } // namespace
 
 std::optional<std::uint8_t> win_ansi_byte(char32_t code_point) {
-    if ((code_point >= ' ' && code_point <= last_ascii) ||
+    if ((code_point >= ' ' && code_point <= last_printable_ascii) ||
         (code_point >= first_latin1 && code_point <= last_latin1)) {
         return static_cast<std::uint8_t>(code_point);
     }

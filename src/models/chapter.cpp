@@ -5,14 +5,6 @@
 
 namespace vorlith {
 
-namespace {
-
-json optional_text(const std::optional<std::string>& value) {
-    return value ? json(*value) : json(nullptr);
-}
-
-} // namespace
-
 void to_json(json& out, const Chapter& chapter) {
     out = json::object();
     out["id"] = chapter.id;
@@ -20,12 +12,12 @@ void to_json(json& out, const Chapter& chapter) {
     out["title"] = chapter.title;
     out["file_path"] = chapter.file_path;
     out["order_index"] = chapter.order_index;
-    out["parent_id"] = optional_text(chapter.parent_id);
+    out["parent_id"] = text_or_null(chapter.parent_id);
     out["word_count"] = chapter.word_count;
-    out["status"] = optional_text(chapter.status);
-    out["pov_character"] = optional_text(chapter.pov_character);
-    out["labels"] = optional_text(chapter.labels);
-    out["color"] = optional_text(chapter.color);
+    out["status"] = text_or_null(chapter.status);
+    out["pov_character"] = text_or_null(chapter.pov_character);
+    out["labels"] = text_or_null(chapter.labels);
+    out["color"] = text_or_null(chapter.color);
     out["created_at"] = chapter.created_at;
     out["updated_at"] = chapter.updated_at;
 }

@@ -13,10 +13,6 @@ using record_reader::Value;
 constexpr std::array<std::string_view, 6> isbn_fields = {"id",     "isbn",          "format",
                                                          "status", "assigned_date", "notes"};
 
-json optional_text(const std::optional<std::string>& text) {
-    return text ? json(*text) : json(nullptr);
-}
-
 } // namespace
 
 void to_json(json& out, const ISBN& entry) {
@@ -24,8 +20,8 @@ void to_json(json& out, const ISBN& entry) {
                {"isbn", entry.isbn},
                {"format", entry.format},
                {"status", entry.status},
-               {"assigned_date", optional_text(entry.assigned_date)},
-               {"notes", optional_text(entry.notes)}};
+               {"assigned_date", text_or_null(entry.assigned_date)},
+               {"notes", text_or_null(entry.notes)}};
 }
 
 Result<ISBN> read_isbn(const Value& value, bool id_required) {

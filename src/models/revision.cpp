@@ -3,19 +3,11 @@
 
 namespace vorlith {
 
-namespace {
-
-json optional_text(const std::optional<std::string>& text) {
-    return text ? json(*text) : json(nullptr);
-}
-
-} // namespace
-
 void to_json(json& out, const Revision& revision) {
     out = json::object();
     out["id"] = revision.id;
     out["project_id"] = revision.project_id;
-    out["chapter_id"] = optional_text(revision.chapter_id);
+    out["chapter_id"] = text_or_null(revision.chapter_id);
     out["content_snapshot"] = revision.content_snapshot;
     out["change_description"] = revision.change_description;
     out["word_count"] = revision.word_count;
@@ -27,8 +19,8 @@ void to_json(json& out, const RevisionSummary& summary) {
     out = json::object();
     out["id"] = summary.id;
     out["project_id"] = summary.project_id;
-    out["chapter_id"] = optional_text(summary.chapter_id);
-    out["chapter_title"] = optional_text(summary.chapter_title);
+    out["chapter_id"] = text_or_null(summary.chapter_id);
+    out["chapter_title"] = text_or_null(summary.chapter_title);
     out["change_description"] = summary.change_description;
     out["word_count"] = summary.word_count;
     out["created_at"] = summary.created_at;

@@ -64,7 +64,7 @@ template <class Targets> Result<void> read_numbers(const std::vector<const Value
     return {};
 }
 
-Result<SceneSnapshot> read_scene(const Value& value) {
+Result<SceneSnapshot> read_scene_snapshot(const Value& value) {
     Result<std::vector<const Value*>> fields =
         record_reader::record_fields(value, "struct SceneSnapshot", scene_fields);
     if (!fields) {
@@ -125,7 +125,7 @@ Result<ChapterDetails> read_details(const Value& value) {
         return read.error();
     }
     Result<std::vector<SceneSnapshot>> scenes =
-        record_reader::read_list<SceneSnapshot>(*(*fields)[5], read_scene);
+        record_reader::read_list<SceneSnapshot>(*(*fields)[5], read_scene_snapshot);
     if (!scenes) {
         return scenes.error();
     }
@@ -159,7 +159,7 @@ Result<std::optional<ChapterDetails>> read_chapter_details(const Value& value) {
     return std::optional<ChapterDetails>(std::move(details).value());
 }
 
-Result<ChapterSnapshot> read_chapter(const Value& value) {
+Result<ChapterSnapshot> read_chapter_snapshot(const Value& value) {
     Result<std::vector<const Value*>> fields =
         record_reader::record_fields(value, "struct ChapterSnapshot", chapter_fields);
     if (!fields) {
@@ -189,10 +189,6 @@ Result<ChapterSnapshot> read_chapter(const Value& value) {
     return chapter;
 }
 
-json optional_text(const std::optional<std::string>& text) {
-    return text ? json(*text) : json(nullptr);
-}
-
 json details_json(const ChapterDetails& details) {
     json scenes = json::array();
     for (const SceneSnapshot& scene : details.scenes) {
@@ -201,8 +197,8 @@ json details_json(const ChapterDetails& details) {
                               {"content", scene.content},
                               {"word_count", scene.word_count},
                               {"order_index", scene.order_index},
-                              {"created_at", optional_text(scene.created_at)},
-                              {"updated_at", optional_text(scene.updated_at)}});
+                              {"created_at", text_or_null(scene.created_at)},
+                              {"updated_at", text_or_null(scene.updated_at)}});
     }
     json revisions = json::array();
     for (const RevisionSnapshot& revision : details.revisions) {
@@ -210,14 +206,14 @@ json details_json(const ChapterDetails& details) {
                                  {"content_snapshot", revision.content_snapshot},
                                  {"change_description", revision.change_description},
                                  {"word_count", revision.word_count},
-                                 {"created_at", optional_text(revision.created_at)},
+                                 {"created_at", text_or_null(revision.created_at)},
                                  {"author", revision.author}});
     }
-    return json{{"parent_id", optional_text(details.parent_id)},
-                {"status", optional_text(details.status)},
-                {"pov_character", optional_text(details.pov_character)},
-                {"labels", optional_text(details.labels)},
-                {"color", optional_text(details.color)},
+    return json{{"parent_id", text_or_null(details.parent_id)},
+                {"status", text_or_null(details.status)},
+                {"pov_character", text_or_null(details.pov_character)},
+                {"labels", text_or_null(details.labels)},
+                {"color", text_or_null(details.color)},
                 {"scenes", std::move(scenes)},
                 {"revisions", std::move(revisions)}};
 }
@@ -389,7 +385,7 @@ Result<VersionSnapshot> read_snapshot(std::string_view text) {
         return fields.error();
     }
     Result<std::vector<ChapterSnapshot>> chapters =
-        record_reader::read_list<ChapterSnapshot>(*(*fields)[0], read_chapter);
+        record_reader::read_list<ChapterSnapshot>(*(*fields)[0], read_chapter_snapshot);
     if (!chapters) {
         return chapters.error();
     }

@@ -11,7 +11,7 @@ namespace vorlith {
 
 namespace {
 
-constexpr int pretty_indent = 2;
+constexpr int store_indent = 2;
 
 } // namespace
 
@@ -148,7 +148,7 @@ Result<void> KeyValueStores::save(std::string_view name) {
         return entries.error();
     }
     return atomic_write(m_folder / name,
-                        (*entries)->dump(pretty_indent, ' ', false, json::error_handler_t::replace));
+                        (*entries)->dump(store_indent, ' ', false, json::error_handler_t::replace));
 }
 
 } // namespace vorlith

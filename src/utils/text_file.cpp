@@ -15,7 +15,7 @@ namespace vorlith {
 
 namespace {
 
-constexpr std::size_t chunk_bytes = 64 * 1024;
+constexpr std::size_t file_chunk_bytes = 64 * 1024;
 
 Error read_error(const std::filesystem::path& path, std::string_view reason) {
     return fail(fmt::format("cannot read \"{}\": {}", path.string(), reason));
@@ -35,7 +35,7 @@ Result<std::optional<std::string>> read_bytes_if_present(const std::filesystem::
         return read_error(path, errno);
     }
     std::string bytes;
-    std::array<char, chunk_bytes> chunk{};
+    std::array<char, file_chunk_bytes> chunk{};
     for (;;) {
         const ssize_t count = ::read(descriptor, chunk.data(), chunk.size());
         if (count == 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "utils/url.hpp"
 
+#include "utils/ascii.hpp"
+
 #include <fmt/format.h>
 #include <unicode/uidna.h>
 
@@ -30,10 +32,6 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 
 bool is_ascii_alpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 char ascii_lower(char c) {

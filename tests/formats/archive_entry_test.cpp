@@ -10,8 +10,7 @@ namespace vorlith {
 namespace {
 
 using testing::TempFolder;
-
-const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/formats/zip_variants.py";
+using testing::zip_variants;
 
 TEST(ReadZipEntry, TextOrLatin1AndTheStepsErrors) {
     const TempFolder folder;

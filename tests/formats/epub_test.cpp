@@ -17,9 +17,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using testing::TempFolder;
+using testing::zip_variants;
 using testing::ZipFixtureEntry;
-
-const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/formats/zip_variants.py";
 
 // A book as an e-book site hands it out: a title page and a front-matter chapter of licence lines before
 // the title, non-ASCII text, characters that need references, a hard line break, a last paragraph of the
@@ -96,12 +95,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 /// The text and progress lines of one import.
-struct Import {
+struct EpubImport {
     Result<std::string> text;
     std::vector<std::string> progress;
 };
 
-Import import_epub(const std::filesystem::path& path) {
+EpubImport import_epub(const std::filesystem::path& path) {
     std::ostringstream progress;
     Result<std::string> text = extract_epub(path, progress);
     return {std::move(text), lines_of(progress.str())};
@@ -120,7 +119,7 @@ TEST(ExtractEpub, PandocBooksGiveTheirBodyParagraphsInReadingOrder) {
     const TempFolder folder;
     for (const std::string format : {"epub3", "epub2"}) {
         SCOPED_TRACE(format);
-        const Import import = import_epub(make_book(folder, format));
+        const EpubImport import = import_epub(make_book(folder, format));
         ASSERT_TRUE(import.text) << import.text.error().message;
         EXPECT_EQ(*import.text, body_text);
         // The title page is in the spine and read; the navigation document is not.
@@ -159,7 +158,7 @@ TEST(ExtractEpub, UnusualAndDamagedPackagesStillImport) {
         SCOPED_TRACE(row.variant);
         const std::filesystem::path variant = folder / (std::string(row.variant) + ".epub");
         testing::run_tool({"python3", zip_variants, "epub", row.variant, book.string(), variant.string()});
-        const Import import = import_epub(variant);
+        const EpubImport import = import_epub(variant);
         ASSERT_TRUE(import.text) << import.text.error().message;
         EXPECT_EQ(*import.text, row.expected);
         if (row.failure == nullptr) {
@@ -308,7 +307,7 @@ TEST(ExtractEpub, PackageRoadEdgeCases) {
         SCOPED_TRACE(row.name);
         const std::filesystem::path path = folder / "case.epub";
         testing::write_zip(path, row.entries);
-        const Import import = import_epub(path);
+        const EpubImport import = import_epub(path);
         ASSERT_TRUE(import.text) << import.text.error().message;
         EXPECT_EQ(*import.text, row.expected);
         const std::string failed = row.failure
@@ -353,7 +352,7 @@ TEST(ExtractEpub, UnreadableContainerOrPackageTakesTheFallback) {
         const std::filesystem::path path = folder / "case.epub";
         testing::write_zip(path, row.entries);
         corrupt(path, row.stored, row.flipped);
-        const Import import = import_epub(path);
+        const EpubImport import = import_epub(path);
         ASSERT_TRUE(import.text) << import.text.error().message;
         EXPECT_EQ(*import.text, "One");
         EXPECT_THAT(import.progress, ::testing::Contains(fmt::format(
@@ -383,7 +382,7 @@ TEST(ExtractEpub, FallbackChoosesHtmlDocumentsByName) {
                               {"../../outside.xhtml", document("outside")}});
     corrupt(path, "corrupt", "CORRUPT");
 
-    const Import import = import_epub(path);
+    const EpubImport import = import_epub(path);
     ASSERT_TRUE(import.text) << import.text.error().message;
     const std::string expected = "outside\n\nten\n\ntwo\n\nupper\n\nlower\n\nhtm";
     EXPECT_EQ(*import.text, expected);
@@ -419,7 +418,7 @@ TEST(ExtractEpub, FailuresNameTheirStep) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const Import import = import_epub(row.path);
+        const EpubImport import = import_epub(row.path);
         ASSERT_FALSE(import.text);
         EXPECT_EQ(import.text.error().message, row.expected);
     }

@@ -15,8 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 using testing::TempFolder;
-
-const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/formats/zip_variants.py";
+using testing::zip_variants;
 
 TEST(ExtractPages, ReadsTheContentOfAnOpenDocumentElseTheFirstXmlEntryAsOneLine) {
     const TempFolder folder;

@@ -10,25 +10,16 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 
 namespace vorlith {
 namespace {
 
 using testing::BookBlock;
+using testing::words_of;
 
 constexpr int chapters = 5;
 constexpr int words_per_chapter = 900;
 constexpr std::string_view running_head = "THE LONG ROAD";
-
-std::vector<std::string> words_of(std::string_view text) {
-    std::istringstream stream{std::string(text)};
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 std::vector<std::string> source_words(const std::vector<BookBlock>& blocks) {
     std::vector<std::string> words;

@@ -12,12 +12,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <sstream>
-
 namespace vorlith {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::words_of;
 
 constexpr std::string_view numbered_pages_script = "import sys\n"
                                                    "from reportlab.pdfgen import canvas\n"
@@ -46,34 +45,25 @@ PdfPageReader page_reader(const char* program, std::chrono::milliseconds limit =
 const PdfPageReader real_reader = page_reader(VORLITH_PDF_PAGES);
 
 /// What one import gave: its result and the lines it wrote to standard error.
-struct Import {
+struct PdfImportResult {
     Result<std::string> text;
     std::string diagnostics;
 };
 
-Import import_pdf(const std::filesystem::path& path, const PdfPageReader& reader = real_reader) {
+PdfImportResult import_pdf(const std::filesystem::path& path, const PdfPageReader& reader = real_reader) {
     ::testing::internal::CaptureStderr();
     Result<std::string> text = extract_pdf(path, reader);
-    return Import{std::move(text), ::testing::internal::GetCapturedStderr()};
+    return PdfImportResult{std::move(text), ::testing::internal::GetCapturedStderr()};
 }
 
-std::string text_of(const Import& import) {
+std::string text_of(const PdfImportResult& import) {
     EXPECT_TRUE(import.text.ok()) << import.text.error().message;
     return import.text.ok() ? *import.text : std::string();
 }
 
-std::string error_of(const Import& import) {
+std::string error_of(const PdfImportResult& import) {
     EXPECT_FALSE(import.text.ok());
     return import.text.ok() ? std::string() : import.text.error().message;
-}
-
-std::vector<std::string> words_of(std::string_view text) {
-    std::istringstream stream{std::string(text)};
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) {
-        words.push_back(word);
-    }
-    return words;
 }
 
 std::string diagnostics(std::size_t pages, std::size_t corrections, std::size_t extracted, std::size_t raw,
@@ -113,7 +103,7 @@ TEST_F(PdfImport, FailuresGiveTheirMessages) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const Import import = import_pdf(row.path);
+        const PdfImportResult import = import_pdf(row.path);
         EXPECT_TRUE(error_of(import).starts_with(row.prefix)) << error_of(import);
         EXPECT_EQ(import.diagnostics, "");
     }
@@ -121,7 +111,8 @@ TEST_F(PdfImport, FailuresGiveTheirMessages) {
 }
 
 TEST_F(PdfImport, EveryPageFailingIsAnError) {
-    const Import import = import_pdf(numbered_pages(2), page_reader(VORLITH_FAULTY_PDF_PAGES_EVERY_PAGE));
+    const PdfImportResult import =
+        import_pdf(numbered_pages(2), page_reader(VORLITH_FAULTY_PDF_PAGES_EVERY_PAGE));
     EXPECT_EQ(error_of(import), "Failed to extract text from any page in the PDF");
     EXPECT_EQ(import.diagnostics, "[PDF import] 2 pages, 0 PUA corrections built\n"
                                   "[PDF import] extracted 0/2 pages (2 errors), raw 0 chars\n");
@@ -136,7 +127,7 @@ TEST_F(PdfImport, EmptyUserPasswordOpens) {
 }
 
 TEST_F(PdfImport, ScannedBookGivesTheEmptyText) {
-    const Import import = import_pdf(
+    const PdfImportResult import = import_pdf(
         testing::write_reportlab_pdf(m_folder.path(), "scanned", std::string(scanned_book_script)));
     EXPECT_EQ(text_of(import), "");
     // Each page's text is only the form feed that closes it, and a line feed after it.
@@ -150,11 +141,12 @@ TEST_F(PdfImport, AHelperThatDiesOrHangsCostsOnlyItsPage) {
         PdfPageReader reader;
     } cases[] = {
         {"dies on page 2", page_reader(VORLITH_FAULTY_PDF_PAGES_DIE)},
-        {"hangs on page 2", page_reader(VORLITH_FAULTY_PDF_PAGES_HANG, 300ms)},
+        // The limit is the hung page's cost; the others must answer within it on a loaded machine too.
+        {"hangs on page 2", page_reader(VORLITH_FAULTY_PDF_PAGES_HANG, 5s)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const Import import = import_pdf(pdf, row.reader);
+        const PdfImportResult import = import_pdf(pdf, row.reader);
         const std::string expected = "Page 1 text.\n\nPage 3 text.\n\nPage 4 text.";
         EXPECT_EQ(text_of(import), expected);
         EXPECT_EQ(import.diagnostics, diagnostics(4, 0, 3, 39, expected.size()));
@@ -179,7 +171,7 @@ TEST_F(PdfImport, GroffBookIsItsPageTextCleanedUp) {
     const std::string expected = clean_pdf_text(raw, static_cast<std::uint32_t>(pages.size()));
     ASSERT_NE(expected.find("CHAPTER II\n\n"), std::string::npos);
 
-    const Import import = import_pdf(pdf);
+    const PdfImportResult import = import_pdf(pdf);
 
     EXPECT_EQ(text_of(import), expected);
     EXPECT_EQ(import.diagnostics, diagnostics(pages.size(), 0, pages.size(), raw.size(), expected.size()));
@@ -202,7 +194,7 @@ TEST_F(PdfImport, PrivateUseGlyphsAreCorrected) {
     QPDFWriter writer(pdf, corrected.c_str());
     writer.write();
 
-    const Import import = import_pdf(corrected);
+    const PdfImportResult import = import_pdf(corrected);
 
     EXPECT_EQ(text_of(import), "Text of page 1.\n\nSmall office");
     EXPECT_TRUE(import.diagnostics.starts_with("[PDF import] 1 pages, 1 PUA corrections built\n"));

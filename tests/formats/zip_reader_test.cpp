@@ -11,9 +11,9 @@ namespace {
 
 using testing::TempFolder;
 using testing::write_zip;
+using testing::zip_variants;
 
 constexpr ZipOpenPrefixes prefixes{"open: ", "archive: "};
-const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/formats/zip_variants.py";
 
 /// The archive at `path`, which the test expects to open.
 ZipArchive open_archive(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Many writing calls at once on one project, posted over HTTP to the vorlith-devhost executable: every call
 // lands, numbers and positions stay unique and the project database stays sound.
+#include "core/json.hpp"
 #include "db/sqlite.hpp"
 #include "support/devhost_session.hpp"
 #include "support/schema.hpp"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <latch>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <numeric>
 #include <set>
 #include <string>
@@ -24,19 +24,17 @@
 namespace vorlith::testing {
 namespace {
 
-using nlohmann::json;
-
 /// How many calls are in flight at once.
 constexpr int at_once = 16;
 
 struct Call {
     std::string command;
-    json args;
+    sorted_json args;
 };
 
 struct Answer {
     int status = 0;
-    json body;
+    sorted_json body;
 };
 
 /// The failures among `answers`, each as "{command}: {answer}", and how many of them name a locked
@@ -72,13 +70,13 @@ protected:
             host.call("create_vibe_session", with({{"title", "Session"}, {"context", nullptr}}))["id"];
     }
 
-    json with(const json& extra) const {
-        json args = {{"projectId", project_id}, {"projectPath", project_path}};
+    sorted_json with(const sorted_json& extra) const {
+        sorted_json args = {{"projectId", project_id}, {"projectPath", project_path}};
         args.update(extra);
         return args;
     }
 
-    json chapter_args(int index) const {
+    sorted_json chapter_args(int index) const {
         return with({{"title", numbered("Chapter {}", index)}, {"parentId", nullptr}});
     }
 
@@ -125,7 +123,8 @@ protected:
         return {"save_chapter_comments",
                 {{"projectPath", project_path},
                  {"chapterId", chapters[static_cast<std::size_t>(index % at_once)]},
-                 {"commentsJson", json::array({{{"id", numbered("c{}", index)}, {"text", "note"}}}).dump()}}};
+                 {"commentsJson",
+                  sorted_json::array({{{"id", numbered("c{}", index)}, {"text", "note"}}}).dump()}}};
     }
     Call isbn(int index) const {
         return {"add_isbn", with({{"isbn",
@@ -158,8 +157,9 @@ protected:
                     const httplib::Result reply = client.Post("/ipc/" + calls[index].command,
                                                               {{"Authorization", "Bearer " + host.token()}},
                                                               calls[index].args.dump(), "application/json");
-                    answers[index] = reply ? Answer{reply->status, json::parse(reply->body, nullptr, false)}
-                                           : Answer{0, json(httplib::to_string(reply.error()))};
+                    answers[index] =
+                        reply ? Answer{reply->status, sorted_json::parse(reply->body, nullptr, false)}
+                              : Answer{0, sorted_json(httplib::to_string(reply.error()))};
                 }
             });
         }
@@ -217,9 +217,9 @@ protected:
     TempFolder home;
     DevhostSession host{home.path()};
     std::string project_path = (home.path() / "book").string();
-    json project_id;
-    json session_id;
-    std::vector<json> chapters;
+    sorted_json project_id;
+    sorted_json session_id;
+    std::vector<sorted_json> chapters;
 };
 
 std::vector<std::int64_t> one_to(std::int64_t last) {
@@ -258,7 +258,7 @@ TEST_F(DevhostLoad, SixteenCallsAtOnceOfEachWritingFamilyAllLand) {
 
     // The restores gave the chapters new ids; the families below work on the restored ones.
     chapters.clear();
-    for (const json& row : host.call("get_chapters", with(json::object()))) {
+    for (const sorted_json& row : host.call("get_chapters", with(sorted_json::object()))) {
         chapters.push_back(row["id"]);
     }
     ASSERT_EQ(chapters.size(), static_cast<std::size_t>(at_once));
@@ -275,35 +275,36 @@ TEST_F(DevhostLoad, SixteenCallsAtOnceOfEachWritingFamilyAllLand) {
     EXPECT_EQ(sorted_values(scenes, "order_index"), scene_positions);
 
     post_all_landing(calls_of(at_once, [&](int i) { return save(i); }));
-    const json saved = host.call("get_chapters", with(json::object()));
+    const sorted_json saved = host.call("get_chapters", with(sorted_json::object()));
     for (int index = 0; index < at_once; ++index) {
-        const json& row = saved.at(static_cast<std::size_t>(index));
+        const sorted_json& row = saved.at(static_cast<std::size_t>(index));
         EXPECT_EQ(row["id"], chapters[static_cast<std::size_t>(index)]);
         EXPECT_EQ(read_text(std::filesystem::path(project_path) / row["file_path"].get<std::string>()),
                   numbered("# Chapter\n\nsaved words number {}", index));
     }
 
     post_all_landing(calls_of(at_once, [&](int i) { return beat(i); }));
-    EXPECT_EQ(host.call("get_story_beats", with(json::object())).size(), static_cast<std::size_t>(at_once));
+    EXPECT_EQ(host.call("get_story_beats", with(sorted_json::object())).size(),
+              static_cast<std::size_t>(at_once));
     post_all_landing(calls_of(at_once, [&](int i) { return message(i); }));
     EXPECT_EQ(
         host.call("get_vibe_messages", {{"sessionId", session_id}, {"projectPath", project_path}}).size(),
         static_cast<std::size_t>(at_once));
     post_all_landing(calls_of(at_once, [&](int i) { return submission(i); }));
-    EXPECT_EQ(host.call("get_query_submissions", with(json::object())).size(),
+    EXPECT_EQ(host.call("get_query_submissions", with(sorted_json::object())).size(),
               static_cast<std::size_t>(at_once));
 
     post_all_landing(calls_of(at_once, [&](int i) { return comments(i); }));
     for (int index = 0; index < at_once; ++index) {
-        const json stored =
+        const sorted_json stored =
             host.call("read_chapter_comments", {{"projectPath", project_path},
                                                 {"chapterId", chapters[static_cast<std::size_t>(index)]}});
-        EXPECT_EQ(json::parse(stored.get<std::string>())[0]["id"], numbered("c{}", index));
+        EXPECT_EQ(sorted_json::parse(stored.get<std::string>())[0]["id"], numbered("c{}", index));
     }
 
     post_all_landing(calls_of(at_once, [&](int i) { return isbn(i); }));
     std::set<std::string> isbn_ids;
-    for (const json& entry : host.call("get_isbns", with(json::object()))) {
+    for (const sorted_json& entry : host.call("get_isbns", with(sorted_json::object()))) {
         isbn_ids.insert(entry["id"].get<std::string>());
     }
     EXPECT_EQ(isbn_ids.size(), static_cast<std::size_t>(at_once));
@@ -312,7 +313,7 @@ TEST_F(DevhostLoad, SixteenCallsAtOnceOfEachWritingFamilyAllLand) {
     std::vector<Call> saving = calls_of(at_once - 1, [&](int i) { return save(100 + i); });
     saving.insert(saving.begin() + at_once / 2, backup());
     const std::vector<Answer> backed_up = post_all_landing(saving);
-    const json archive = backed_up[at_once / 2].body;
+    const sorted_json archive = backed_up[at_once / 2].body;
     ASSERT_TRUE(archive.is_object()) << archive.dump();
     EXPECT_TRUE(std::filesystem::exists(archive["path"].get<std::string>()));
     EXPECT_GT(archive["bytes"].get<std::int64_t>(), 0);
@@ -345,10 +346,10 @@ TEST_F(DevhostLoad, AMixOfTwoHundredCallsAllLandWithEveryRowPresent) {
     }
     post_all_landing(mix);
 
-    const json versions = host.call("get_versions", with(json::object()));
+    const sorted_json versions = host.call("get_versions", with(sorted_json::object()));
     EXPECT_EQ(static_cast<std::int64_t>(versions.size()), posted["create_version"]);
     std::vector<std::int64_t> numbers;
-    for (const json& summary : versions) {
+    for (const sorted_json& summary : versions) {
         numbers.push_back(summary["version_number"].get<std::int64_t>());
     }
     std::sort(numbers.begin(), numbers.end());
@@ -358,7 +359,7 @@ TEST_F(DevhostLoad, AMixOfTwoHundredCallsAllLandWithEveryRowPresent) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM story_beats"), posted["create_story_beat"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM vibe_mode_messages"), posted["add_vibe_message"]);
     EXPECT_EQ(count("SELECT COUNT(*) FROM query_submissions"), posted["create_query_submission"]);
-    EXPECT_EQ(host.call("get_isbns", with(json::object())).size(),
+    EXPECT_EQ(host.call("get_isbns", with(sorted_json::object())).size(),
               static_cast<std::size_t>(posted["add_isbn"]));
     expect_unique_numbers_and_a_sound_file();
 }

@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlith::testing {
@@ -155,6 +157,16 @@ inline std::vector<std::string> pdftotext_pages(const std::filesystem::path& pdf
         start = end + 1;
     }
     return pages;
+}
+
+/// The words of `text`, split at white space.
+inline std::vector<std::string> words_of(std::string_view text) {
+    std::istringstream stream{std::string(text)};
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
 }
 
 /// The page texts joined as the PDF import joins them: each page's text and one line feed.

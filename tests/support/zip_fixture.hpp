@@ -53,4 +53,7 @@ inline void write_zip(const std::filesystem::path& path, const std::vector<ZipFi
     }
 }
 
+/// The script that writes the archives libzip will not (python3 zip_variants KIND ...; see its usage).
+inline const std::string zip_variants = std::string(VORLITH_FIXTURES) + "/formats/zip_variants.py";
+
 } // namespace vorlith::testing

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_bytes(const fs::path& path, std::string_view bytes) {
+void put_file(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -21,8 +21,8 @@ void write_bytes(const fs::path& path, std::string_view bytes) {
 TEST(ResolveProjectFile, RefusesAbsoluteClimbingAndEscapingPaths) {
     testing::TempFolder temp;
     const fs::path project = temp.path() / "book";
-    write_bytes(project / "chapters" / "a.md", "A");
-    write_bytes(temp.path() / "outside" / "secret.md", "S");
+    put_file(project / "chapters" / "a.md", "A");
+    put_file(temp.path() / "outside" / "secret.md", "S");
     fs::create_directory_symlink(temp.path() / "outside", project / "linked");
     fs::create_symlink(temp.path() / "outside" / "secret.md", project / "chapters" / "leak.md");
     fs::create_symlink(project / "chapters" / "a.md", project / "chapters" / "alias.md");
@@ -70,7 +70,7 @@ TEST(ResolveProjectFile, RefusesAbsoluteClimbingAndEscapingPaths) {
 
 TEST(ResolveProjectFile, ProjectFolderGivenThroughALinkOrWithTrailingSlash) {
     testing::TempFolder temp;
-    write_bytes(temp.path() / "real" / "chapters" / "a.md", "A");
+    put_file(temp.path() / "real" / "chapters" / "a.md", "A");
     fs::create_directory_symlink(temp.path() / "real", temp.path() / "alias");
     for (const fs::path& project : {temp.path() / "alias", fs::path(temp.path().string() + "/real/")}) {
         SCOPED_TRACE(project.string());
@@ -79,7 +79,7 @@ TEST(ResolveProjectFile, ProjectFolderGivenThroughALinkOrWithTrailingSlash) {
         EXPECT_EQ(fs::canonical(*resolved), fs::canonical(temp.path() / "real" / "chapters" / "a.md"));
     }
     // A sibling whose name only starts like the project folder is outside it.
-    write_bytes(temp.path() / "realm" / "x.md", "X");
+    put_file(temp.path() / "realm" / "x.md", "X");
     fs::create_symlink(temp.path() / "realm" / "x.md", temp.path() / "real" / "x.md");
     EXPECT_FALSE(resolve_project_file((temp.path() / "real").string(), "x.md"));
 }

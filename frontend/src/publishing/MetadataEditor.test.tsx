@@ -40,16 +40,18 @@ beforeEach(() => {
   stored = null;
   loadFails = false;
   askAnswer = false;
-  bridge = installFakeBridge((cmd, args) => {
-    if (cmd === "get_book_metadata") {
-      if (loadFails) throw new Error(PARSE_FAILURE);
-      return stored;
-    }
-    if (cmd === "save_book_metadata") stored = args.metadata as BookMetadata;
-    if (cmd === "plugin:dialog|message") return args.buttons === "YesNo" ? askAnswer : null;
-    return null;
-  });
+  bridge = installFakeBridge(answerFromTheRecord);
 });
+
+function answerFromTheRecord(cmd: string, args: Record<string, unknown>) {
+  if (cmd === "get_book_metadata") {
+    if (loadFails) throw new Error(PARSE_FAILURE);
+    return stored;
+  }
+  if (cmd === "save_book_metadata") stored = args.metadata as BookMetadata;
+  if (cmd === "plugin:dialog|message") return args.buttons === "YesNo" ? askAnswer : null;
+  return null;
+}
 
 afterEach(() => {
   bridge.uninstall();
@@ -92,6 +94,24 @@ describe("the metadata editor", () => {
     expect(questions()).toBe(2);
     await save();
     expect(questions()).toBe(2);
+  });
+
+  it("takes no edits and no save until the stored record has arrived", async () => {
+    stored = { ...defaultMetadata("Other"), title: "Stored" };
+    let arrive: () => void = () => undefined;
+    const arrived = new Promise<void>((resolve) => (arrive = resolve));
+    bridge.uninstall();
+    bridge = installFakeBridge((cmd, args) =>
+      cmd === "get_book_metadata" ? arrived.then(() => stored) : answerFromTheRecord(cmd, args),
+    );
+    await mount();
+    const title = screen.getByDisplayValue("Salt Road") as HTMLInputElement;
+    const saveButton = screen.getByRole("button", { name: /Save Metadata/ }) as HTMLButtonElement;
+    expect([title.matches(":disabled"), saveButton.disabled]).toEqual([true, true]);
+    await act(async () => arrive());
+    await settle();
+    expect(screen.getByDisplayValue("Stored").matches(":disabled")).toBe(false);
+    expect(saveButton.disabled).toBe(false);
   });
 
   it("reports a failed save with the native text and keeps the edits", async () => {

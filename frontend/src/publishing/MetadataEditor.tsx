@@ -47,12 +47,15 @@ function Select(props: {
 
 /**
  * The form of the open project: its stored record, or the defaults while there is none. It starts from the
- * defaults, so its owner mounts it afresh (keyed by the project) when the project changes.
+ * defaults, so its owner mounts it afresh (keyed by the project) when the project changes. Until the read
+ * has answered (`loaded`) the form takes no edits and no save: a late record would replace what was typed,
+ * and a save would replace the stored record with the defaults.
  */
 function useMetadataForm(projectId: string) {
   const project = useProjectStore((state) => state.currentProject);
   const [metadata, setMetadata] = useState<BookMetadata>(() => defaultMetadata(project?.name ?? null));
   const [storedUnreadable, setStoredUnreadable] = useState(false);
+  const [loaded, setLoaded] = useState(false);
 
   useEffect(() => {
     let current = true;
@@ -60,6 +63,7 @@ function useMetadataForm(projectId: string) {
       if (!current) return;
       if (read.kind === "record") setMetadata(read.record);
       setStoredUnreadable(read.kind === "failed");
+      setLoaded(true);
     });
     return () => {
       current = false;
@@ -71,12 +75,12 @@ function useMetadataForm(projectId: string) {
   const save = async () => {
     if (await writeBookMetadata(project, metadata, storedUnreadable)) setStoredUnreadable(false);
   };
-  return { metadata, update, save };
+  return { metadata, loaded, update, save };
 }
 
 export function MetadataEditor({ projectId }: { projectId: string }) {
   const { t } = useTranslation();
-  const { metadata, update, save } = useMetadataForm(projectId);
+  const { metadata, loaded, update, save } = useMetadataForm(projectId);
   const [saving, setSaving] = useState(false);
 
   const text = (
@@ -113,7 +117,7 @@ export function MetadataEditor({ projectId }: { projectId: string }) {
         <button
           type="button"
           data-demo-id="metadata-save"
-          disabled={saving}
+          disabled={saving || !loaded}
           className="flex shrink-0 items-center gap-2 rounded-md bg-primary px-4 py-2 text-sm text-primary-foreground disabled:opacity-50"
           onClick={() => void onSave()}
         >
@@ -122,102 +126,106 @@ export function MetadataEditor({ projectId }: { projectId: string }) {
         </button>
       }
     >
-      <Card title={t("metadataEditor.basicInfo")}>
-        <Field label={t("metadataEditor.bookTitle")}>{text("title", { demoId: "metadata-title" })}</Field>
-        <Field label={t("metadataEditor.bookSubtitle")}>{text("subtitle")}</Field>
-        <div className="grid grid-cols-2 gap-3">
-          <Field label={t("metadataEditor.author")}>{text("author", { demoId: "metadata-author" })}</Field>
-          <Field label={t("metadataEditor.publisher")}>{text("publisher")}</Field>
-        </div>
-      </Card>
+      <fieldset disabled={!loaded} className="min-w-0 space-y-4">
+        <Card title={t("metadataEditor.basicInfo")}>
+          <Field label={t("metadataEditor.bookTitle")}>{text("title", { demoId: "metadata-title" })}</Field>
+          <Field label={t("metadataEditor.bookSubtitle")}>{text("subtitle")}</Field>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label={t("metadataEditor.author")}>{text("author", { demoId: "metadata-author" })}</Field>
+            <Field label={t("metadataEditor.publisher")}>{text("publisher")}</Field>
+          </div>
+        </Card>
 
-      <Card title={t("metadataEditor.bookDescription")}>
-        <textarea
-          className={`${FIELD} min-h-40`}
-          value={metadata.description}
-          placeholder={t("metadataEditor.descriptionPlaceholder")}
-          aria-label={t("metadataEditor.bookDescription")}
-          data-demo-id="metadata-description"
-          onChange={(event) => update("description", event.target.value)}
-        />
-        <p className="text-xs text-muted-foreground" data-testid="description-count">
-          {metadata.description.length}/{DESCRIPTION_GUIDE}
-        </p>
-      </Card>
+        <Card title={t("metadataEditor.bookDescription")}>
+          <textarea
+            className={`${FIELD} min-h-40`}
+            value={metadata.description}
+            placeholder={t("metadataEditor.descriptionPlaceholder")}
+            aria-label={t("metadataEditor.bookDescription")}
+            data-demo-id="metadata-description"
+            onChange={(event) => update("description", event.target.value)}
+          />
+          <p className="text-xs text-muted-foreground" data-testid="description-count">
+            {metadata.description.length}/{DESCRIPTION_GUIDE}
+          </p>
+        </Card>
 
-      <Card title={t("metadataEditor.publishingDetails")}>
-        <div className="grid grid-cols-2 gap-3">
-          <Field label={t("metadataEditor.isbn13")}>
-            {text("isbn13", { placeholder: "978-0-00-000000-0", maxLength: 17 })}
-          </Field>
-          <Field label={t("metadataEditor.isbn10")}>
-            {text("isbn10", { placeholder: "0-00-000000-0", maxLength: 13 })}
-          </Field>
-          <Field label={t("metadataEditor.publicationDate")}>
-            <input
-              type="date"
-              className={FIELD}
-              value={metadata.publication_date}
-              onChange={(event) => update("publication_date", event.target.value)}
-            />
-          </Field>
-          <Field label={t("metadataEditor.language")}>
-            <Select
-              value={metadata.language}
-              choices={languageChoices}
-              onChange={(value) => update("language", value)}
-            />
-          </Field>
-        </div>
-      </Card>
+        <Card title={t("metadataEditor.publishingDetails")}>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label={t("metadataEditor.isbn13")}>
+              {text("isbn13", { placeholder: "978-0-00-000000-0", maxLength: 17 })}
+            </Field>
+            <Field label={t("metadataEditor.isbn10")}>
+              {text("isbn10", { placeholder: "0-00-000000-0", maxLength: 13 })}
+            </Field>
+            <Field label={t("metadataEditor.publicationDate")}>
+              <input
+                type="date"
+                className={FIELD}
+                value={metadata.publication_date}
+                onChange={(event) => update("publication_date", event.target.value)}
+              />
+            </Field>
+            <Field label={t("metadataEditor.language")}>
+              <Select
+                value={metadata.language}
+                choices={languageChoices}
+                onChange={(value) => update("language", value)}
+              />
+            </Field>
+          </div>
+        </Card>
 
-      <Card title={t("metadataEditor.genreCategories")}>
-        <div className="grid grid-cols-2 gap-3">
-          <Field label={t("metadataEditor.primaryGenre")}>
-            <Select
-              value={metadata.genre}
-              choices={genreChoices}
-              demoId="metadata-genre"
-              onChange={(value) => update("genre", value)}
-            />
-          </Field>
-          <Field label={t("metadataEditor.ageRating")}>
-            <Select
-              value={metadata.age_rating}
-              choices={ageRatingChoices}
-              onChange={(value) => update("age_rating", value)}
-            />
-          </Field>
-        </div>
-        <ChipList
-          label={t("metadataEditor.bisacCategories")}
-          hint={t("metadataEditor.categoriesHint")}
-          placeholder={t("metadataEditor.categoryPlaceholder")}
-          chips={metadata.categories}
-          limit={CATEGORY_LIMIT}
-          onChange={(chips) => update("categories", chips)}
-        />
-      </Card>
+        <Card title={t("metadataEditor.genreCategories")}>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label={t("metadataEditor.primaryGenre")}>
+              <Select
+                value={metadata.genre}
+                choices={genreChoices}
+                demoId="metadata-genre"
+                onChange={(value) => update("genre", value)}
+              />
+            </Field>
+            <Field label={t("metadataEditor.ageRating")}>
+              <Select
+                value={metadata.age_rating}
+                choices={ageRatingChoices}
+                onChange={(value) => update("age_rating", value)}
+              />
+            </Field>
+          </div>
+          <ChipList
+            label={t("metadataEditor.bisacCategories")}
+            hint={t("metadataEditor.categoriesHint")}
+            placeholder={t("metadataEditor.categoryPlaceholder")}
+            chips={metadata.categories}
+            limit={CATEGORY_LIMIT}
+            onChange={(chips) => update("categories", chips)}
+          />
+        </Card>
 
-      <Card title={t("metadataEditor.seriesInfo")}>
-        <div className="grid grid-cols-2 gap-3">
-          <Field label={t("metadataEditor.seriesName")}>
-            {text("series", { placeholder: t("metadataEditor.seriesPlaceholder") })}
-          </Field>
-          <Field label={t("metadataEditor.bookNumber")}>{text("series_number", { placeholder: "1" })}</Field>
-        </div>
-      </Card>
+        <Card title={t("metadataEditor.seriesInfo")}>
+          <div className="grid grid-cols-2 gap-3">
+            <Field label={t("metadataEditor.seriesName")}>
+              {text("series", { placeholder: t("metadataEditor.seriesPlaceholder") })}
+            </Field>
+            <Field label={t("metadataEditor.bookNumber")}>
+              {text("series_number", { placeholder: "1" })}
+            </Field>
+          </div>
+        </Card>
 
-      <Card title={t("metadataEditor.keywords")}>
-        <ChipList
-          hint={t("metadataEditor.keywordsHint")}
-          placeholder={t("metadataEditor.keywordPlaceholder")}
-          empty={t("metadataEditor.noKeywords")}
-          chips={metadata.keywords}
-          limit={KEYWORD_LIMIT}
-          onChange={(chips) => update("keywords", chips)}
-        />
-      </Card>
+        <Card title={t("metadataEditor.keywords")}>
+          <ChipList
+            hint={t("metadataEditor.keywordsHint")}
+            placeholder={t("metadataEditor.keywordPlaceholder")}
+            empty={t("metadataEditor.noKeywords")}
+            chips={metadata.keywords}
+            limit={KEYWORD_LIMIT}
+            onChange={(chips) => update("keywords", chips)}
+          />
+        </Card>
+      </fieldset>
     </ToolPage>
   );
 }

@@ -12,14 +12,14 @@ namespace {
 
 static_assert(chat_system_prompt.size() == 492);
 
-constexpr std::string_view chapter_scope = "chapter";
+constexpr std::string_view chapter_chat_scope = "chapter";
 constexpr std::string_view book_context_heading = "=== BOOK CONTEXT ===\n";
 constexpr std::string_view chapter_heading = "=== CURRENT CHAPTER ===\n";
 constexpr std::string_view part_separator = "\n\n";
 
 // The newest messages of a thread, oldest first; the two of one turn share their time stamp, and rowid
 // keeps them in the order they were stored.
-constexpr std::string_view history_statement =
+constexpr std::string_view recent_messages_statement =
     "SELECT role, content FROM (SELECT role, content, created_at, rowid AS stored FROM chat_messages "
     "WHERE chat_id = ?1 ORDER BY created_at DESC, rowid DESC LIMIT {}) ORDER BY created_at ASC, stored ASC";
 
@@ -64,7 +64,7 @@ Result<void> add_scope_context(const db::Database& database, const ChatTurn& tur
         context.manuscript = std::move(manuscript).value();
         return {};
     }
-    if (turn.context_scope != chapter_scope || !turn.chapter_id) {
+    if (turn.context_scope != chapter_chat_scope || !turn.chapter_id) {
         return {};
     }
     Result<std::string> text = chapter_text(database, turn.project_path, *turn.chapter_id);
@@ -77,7 +77,7 @@ Result<void> add_scope_context(const db::Database& database, const ChatTurn& tur
 
 /// The thread's newest messages, oldest first.
 Result<std::vector<HistoryEntry>> read_history(const db::Database& database, std::string_view chat_id) {
-    return database.lock()->query_rows(fmt::format(history_statement, chat_history_limit), {chat_id},
+    return database.lock()->query_rows(fmt::format(recent_messages_statement, chat_history_limit), {chat_id},
                                        [](db::Row& row) {
                                            return HistoryEntry{row.text(0), row.text(1)};
                                        });

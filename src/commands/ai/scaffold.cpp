@@ -8,8 +8,8 @@ namespace vorlith::ai {
 
 namespace {
 
-constexpr std::size_t request_rule_width = 34;
-constexpr std::size_t complete_rule_width = 32;
+constexpr std::size_t scaffold_request_rule_width = 34;
+constexpr std::size_t scaffold_complete_rule_width = 32;
 
 Error history_failure(std::string_view reason) {
     return fail(fmt::format("Failed to parse conversation history: {}", reason));
@@ -62,7 +62,7 @@ Result<ChatResponse> run_scaffold_turn(const ScaffoldTurn& turn, const CallSetti
     write_progress_block(settings.progress, scaffold_request_heading,
                          {fmt::format("📊 Model: {}", turn.model),
                           fmt::format("📝 Conversation length: {} messages", conversation->size())},
-                         request_rule_width);
+                         scaffold_request_rule_width);
     const sorted_json body = {{"conversationHistory", std::move(conversation).value()},
                               {"model", turn.model},
                               {"systemPrompt", turn.system_prompt}};
@@ -82,7 +82,7 @@ Result<ChatResponse> run_scaffold_turn(const ScaffoldTurn& turn, const CallSetti
     write_progress_block(
         settings.progress, scaffold_complete_heading,
         {total_cost_line(response.cost_usd), fmt::format("📊 Tokens used: {}", response.tokens_used)},
-        complete_rule_width);
+        scaffold_complete_rule_width);
     return response;
 }
 

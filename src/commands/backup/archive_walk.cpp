@@ -25,11 +25,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> skipped_folders = {".git", ".cache", "exports", "node_modules"};
 constexpr std::array<std::string_view, 3> skipped_suffixes = {"-journal", "-wal", "-shm"};
-constexpr std::size_t read_chunk = std::size_t{1} << 20;
-
-Error os_error(int error_number) {
-    return fail(std::error_code(error_number, std::generic_category()).message());
-}
+constexpr std::size_t copy_chunk_bytes = std::size_t{1} << 20;
 
 bool skipped_file(std::string_view name) {
     return name == ".DS_Store" ||
@@ -70,7 +66,7 @@ Result<std::string> read_entry_file(const fs::path& path) {
     }
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::string chunk(read_chunk, '\0');
+    std::string chunk(copy_chunk_bytes, '\0');
     for (;;) {
         const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) {

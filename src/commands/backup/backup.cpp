@@ -34,10 +34,6 @@ constexpr std::size_t archive_time_length = 19;
 constexpr std::string_view archive_extension = ".zip";
 constexpr std::string_view partial_extension = ".zip.partial";
 
-Error os_error(int error_number) {
-    return fail(std::error_code(error_number, std::generic_category()).message());
-}
-
 /// The components of `path` that name something: "." and the empty ones of repeated or trailing
 /// separators left out.
 std::vector<fs::path> named_components(const fs::path& path) {

@@ -2,6 +2,7 @@
 #include "commands/email/email.hpp"
 
 #include "commands/email/message.hpp"
+#include "utils/ascii.hpp"
 #include "utils/base64.hpp"
 #include "utils/unicode.hpp"
 
@@ -15,13 +16,10 @@ namespace vorlith {
 
 namespace {
 
-bool is_ascii_alnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 /// A character of an atom: letters, digits and "!#$%&'*+-/=?^_`{|}~".
 bool is_atext(char c) {
-    return is_ascii_alnum(c) || std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+    return is_ascii_alphanumeric(c) ||
+           std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
 /// Atoms joined by single dots.
@@ -62,7 +60,8 @@ bool is_host_name(std::string_view text) {
         const std::size_t dot = std::min(text.find('.', start), text.size());
         const std::string_view label = text.substr(start, dot - start);
         if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
-            !std::all_of(label.begin(), label.end(), [](char c) { return is_ascii_alnum(c) || c == '-'; })) {
+            !std::all_of(label.begin(), label.end(),
+                         [](char c) { return is_ascii_alphanumeric(c) || c == '-'; })) {
             return false;
         }
         start = dot + 1;

@@ -12,7 +12,7 @@ namespace vorlith {
 namespace {
 
 constexpr std::string_view default_author = "Author Name";
-constexpr std::string_view scene_break_mark = "#";
+constexpr std::string_view manuscript_scene_break = "#";
 constexpr std::string_view end_mark = "END";
 constexpr int title_page_gap = 10;
 constexpr int block_indent = 720;
@@ -99,7 +99,7 @@ DocxParagraph manuscript_paragraph(const Block& block, BlockPlace place) {
         paragraph.runs.push_back(docx_text_run(list_marker(*item)));
         return docx_runs(std::move(paragraph), item->spans, std::nullopt, false);
     }
-    return text_paragraph(std::string(scene_break_mark), DocxAlign::Center);
+    return text_paragraph(std::string(manuscript_scene_break), DocxAlign::Center);
 }
 
 bool is_body_text(const Block& block) {

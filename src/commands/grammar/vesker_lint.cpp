@@ -10,13 +10,13 @@ namespace vorlith {
 namespace {
 
 constexpr std::size_t max_suggestions = 5;
-constexpr char32_t first_supplementary = 0x10000;
+constexpr char32_t first_utf16_pair_code_point = 0x10000;
 
 /// Entry i is the UTF-16 offset of character i; entry n is the text's UTF-16 length.
 std::vector<std::uint64_t> utf16_offsets(std::u32string_view chars) {
     std::vector<std::uint64_t> offsets(chars.size() + 1, 0);
     for (std::size_t index = 0; index < chars.size(); ++index) {
-        offsets[index + 1] = offsets[index] + (chars[index] >= first_supplementary ? 2 : 1);
+        offsets[index + 1] = offsets[index] + (chars[index] >= first_utf16_pair_code_point ? 2 : 1);
     }
     return offsets;
 }

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view comments_folder = ".manuscript/comments";
 constexpr std::string_view no_comments = "[]";
 
 /// The comments file of a chapter, once the id has passed as one plain file name.

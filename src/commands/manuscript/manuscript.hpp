@@ -149,6 +149,9 @@ Result<std::vector<SearchHit>> search_project(std::string_view project_id, std::
 
 // Chapter comments and project images.
 
+/// The folder of the chapters' comment files, "{chapter_id}.json", relative to the project folder.
+inline constexpr std::string_view comments_folder = ".manuscript/comments";
+
 /// The comments JSON text stored for a chapter, unparsed; "[]" when there is none.
 Result<std::string> read_chapter_comments(std::string_view project_path, std::string_view chapter_id);
 

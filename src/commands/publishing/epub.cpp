@@ -4,6 +4,7 @@
 #include "commands/publishing/publishing.hpp"
 
 #include "formats/epub_writer.hpp"
+#include "utils/ascii.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/time.hpp"
 #include "utils/unicode.hpp"
@@ -27,7 +28,7 @@ constexpr std::string_view chapter_style =
     "p{margin:0;text-indent:1.5em}h1+p,h2+p,h3+p,.scene-break+p{text-indent:0}.scene-break{text-align:center;"
     "margin:1em 0;text-indent:0}.center{text-align:center;text-indent:0}.right{text-align:right}";
 constexpr std::string_view scene_break_text = "*&#160;&#160;*&#160;&#160;*";
-constexpr std::string_view cover_file = "covers/cover_paperback.png";
+constexpr std::string_view paperback_cover_file = "covers/cover_paperback.png";
 constexpr std::string_view default_language = "en";
 constexpr std::string_view store_suffix = "_kobo.epub";
 
@@ -42,14 +43,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> language_
 }};
 
 enum class OpenList { None, Unordered, Ordered };
-
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_ascii_alphanumeric(char c) {
-    return is_ascii_letter(c) || (c >= '0' && c <= '9');
-}
 
 /// An RFC 3066 tag's shape: a primary subtag of two or three letters (or "i" or "x" before a subtag),
 /// then subtags of one to eight letters and digits, joined by "-".
@@ -154,7 +147,7 @@ std::vector<EpubChapter> epub_chapters(std::span<const ExportChapter> chapters) 
 
 /// The paperback cover's bytes, or none without the file.
 Result<std::optional<std::string>> read_cover(std::string_view project_path) {
-    Result<std::filesystem::path> file = publishing::manuscript_file(project_path, cover_file);
+    Result<std::filesystem::path> file = publishing::manuscript_file(project_path, paperback_cover_file);
     if (!file) {
         return file.error();
     }

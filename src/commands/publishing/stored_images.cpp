@@ -3,6 +3,7 @@
 #include "commands/publishing/publishing.hpp"
 
 #include "core/json.hpp"
+#include "utils/ascii.hpp"
 #include "utils/base64.hpp"
 #include "utils/fs_atomic.hpp"
 #include "utils/project_path.hpp"
@@ -24,10 +25,6 @@ constexpr std::array<std::string_view, 7> known_entity_types = {"characters", "l
 
 bool is_ascii_lower(char c) {
     return c >= 'a' && c <= 'z';
-}
-
-bool is_ascii_alnum(char c) {
-    return is_ascii_lower(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 /// True when the parsed host names this machine: "localhost" and its subdomains (one trailing dot
@@ -140,9 +137,9 @@ Result<std::string> store_download(std::string_view project_path, std::string_vi
 } // namespace
 
 Result<void> validate_entity_id(std::string_view id) {
-    const bool valid =
-        !id.empty() && id.size() <= max_entity_id_length &&
-        std::all_of(id.begin(), id.end(), [](char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; });
+    const bool valid = !id.empty() && id.size() <= max_entity_id_length &&
+                       std::all_of(id.begin(), id.end(),
+                                   [](char c) { return is_ascii_alphanumeric(c) || c == '-' || c == '_'; });
     return valid ? Result<void>() : fail("Invalid entity id");
 }
 

@@ -55,8 +55,6 @@ struct Plan {
     std::vector<std::string> new_paths;
 };
 
-constexpr std::string_view comments_folder = ".manuscript/comments";
-
 std::optional<std::string> new_id_of(const Plan& plan, const std::optional<std::string>& source) {
     if (!source) {
         return std::nullopt;
@@ -296,8 +294,8 @@ Result<void> move_references(db::Connection& connection, const Plan& plan) {
     return {};
 }
 
-Result<void> insert_revision(db::Connection& connection, std::string_view project_id,
-                             std::string_view chapter_id, const RevisionSnapshot& revision) {
+Result<void> add_revision(db::Connection& connection, std::string_view project_id,
+                          std::string_view chapter_id, const RevisionSnapshot& revision) {
     Result<std::size_t> inserted = connection.execute(
         "INSERT INTO revisions (id, project_id, chapter_id, content_snapshot, change_description, "
         "word_count, "
@@ -329,7 +327,7 @@ Result<void> keep_replaced_texts(db::Connection& connection, std::string_view pr
                 std::min<std::uint32_t>(words, std::numeric_limits<std::int32_t>::max())),
             .created_at = plan.now,
             .author = "Writer"};
-        if (Result<void> kept = insert_revision(connection, project_id, placement.id, revision); !kept) {
+        if (Result<void> kept = add_revision(connection, project_id, placement.id, revision); !kept) {
             return kept;
         }
     }
@@ -396,7 +394,7 @@ Result<void> recreate_belongings(db::Connection& connection, std::string_view pr
             }
             revision.revision_id = std::move(id).value();
             revision.created_at = revision.created_at.value_or(plan.now);
-            if (Result<void> kept = insert_revision(connection, project_id, placement.id, revision); !kept) {
+            if (Result<void> kept = add_revision(connection, project_id, placement.id, revision); !kept) {
                 return kept;
             }
         }

@@ -22,7 +22,7 @@ constexpr std::string_view select_revision_summaries =
     "r.author FROM revisions r LEFT JOIN chapters c ON c.id = r.chapter_id WHERE r.{} = ?1 "
     "ORDER BY r.created_at DESC LIMIT ?2";
 
-RevisionSummary read_summary(db::Row& row) {
+RevisionSummary read_revision_summary(db::Row& row) {
     return RevisionSummary{.id = row.text(0),
                            .project_id = row.text(1),
                            .chapter_id = row.optional_text(2),
@@ -68,7 +68,8 @@ Result<std::vector<RevisionSummary>> get_revisions(std::string_view project_id, 
     const std::string query =
         fmt::format(select_revision_summaries, chapter_id ? "chapter_id" : "project_id");
     const std::string_view owner = chapter_id ? std::string_view(*chapter_id) : project_id;
-    return connection.query_rows(query, {owner, limit.value_or(default_revision_limit)}, read_summary);
+    return connection.query_rows(query, {owner, limit.value_or(default_revision_limit)},
+                                 read_revision_summary);
 }
 
 Result<Revision> get_revision_content(std::string_view revision_id, std::string_view project_path) {

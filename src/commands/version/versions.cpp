@@ -22,7 +22,7 @@ Version read_version(db::Row& row) {
                    .snapshot_data = row.text(6)};
 }
 
-VersionSummary read_summary(db::Row& row) {
+VersionSummary read_version_summary(db::Row& row) {
     return summarise_version(read_version(row));
 }
 
@@ -69,7 +69,7 @@ Result<std::vector<VersionSummary>> get_versions(std::string_view project_id, st
         return lent.error();
     }
     db::Connection& connection = **lent;
-    return connection.query_rows(select_project_versions, {project_id}, read_summary);
+    return connection.query_rows(select_project_versions, {project_id}, read_version_summary);
 }
 
 Result<Version> get_version_by_id(std::string_view version_id, std::string_view project_path) {
@@ -91,8 +91,8 @@ Result<std::optional<VersionSummary>> get_latest_version(std::string_view projec
         return lent.error();
     }
     db::Connection& connection = **lent;
-    Result<std::vector<VersionSummary>> latest =
-        connection.query_rows(std::string(select_project_versions) + " LIMIT 1", {project_id}, read_summary);
+    Result<std::vector<VersionSummary>> latest = connection.query_rows(
+        std::string(select_project_versions) + " LIMIT 1", {project_id}, read_version_summary);
     if (!latest) {
         return latest.error();
     }

@@ -32,7 +32,6 @@ namespace vorlith::platform {
 
 namespace {
 
-constexpr std::string_view main_window_label = "main";
 constexpr int setup_failed = 101;
 
 bool automation_requested() {

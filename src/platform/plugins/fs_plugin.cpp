@@ -21,7 +21,7 @@ namespace {
 
 /// The most bytes one `read` of an open file returns.
 constexpr std::size_t largest_read = 64 * 1024 * 1024;
-constexpr mode_t new_file_mode = 0644;
+constexpr mode_t append_file_mode = 0644;
 
 const std::vector<ArgSpec> path_only = {{"path", ArgType::Text}};
 
@@ -119,7 +119,7 @@ Result<json> read_text(const PluginServices& services, const PluginCall& call) {
 /// Appends `bytes` to `path`, creating the file only when `create`.
 Result<void> append_to(const fs::path& path, std::string_view bytes, bool create) {
     const int file =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), new_file_mode);
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), append_file_mode);
     if (file < 0) {
         return file_error("open", path, std::error_code(errno, std::generic_category()));
     }

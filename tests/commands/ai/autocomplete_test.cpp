@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 using testing::FakeService;
 using testing::Script;
 
-constexpr const char* token = "user-token-autocomplete-4711";
-constexpr const char* path = "/api/ai/autocomplete";
+constexpr const char* autocomplete_token = "user-token-autocomplete-4711";
+constexpr const char* autocomplete_path = "/api/ai/autocomplete";
 constexpr const char* agent_prompt = "You are an AI writing agent helping draft a full manuscript.";
 
 std::string request_block(std::string_view chapter, std::string_view model, std::size_t length) {
@@ -46,7 +46,7 @@ protected:
                               .context_text = "She opened the door.",
                               .system_prompt = std::move(prompt),
                               .model = "model-x",
-                              .user_token = token};
+                              .user_token = autocomplete_token};
     }
 
     FakeService service;
@@ -77,7 +77,7 @@ TEST_F(AutocompleteTest, AnswersTheServiceValueWithSortedKeys) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         progress.str("");
-        service.script(path, Script{.body = row.body});
+        service.script(autocomplete_path, Script{.body = row.body});
         const Result<sorted_json> answer = run_autocompletion(request(), settings);
         ASSERT_TRUE(answer) << answer.error().message;
         EXPECT_EQ(answer->dump(), row.result);
@@ -99,7 +99,7 @@ TEST_F(AutocompleteTest, FailedAnswersPrintOnlyTheRequestBlock) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         progress.str("");
-        service.script(path, row.answer);
+        service.script(autocomplete_path, row.answer);
         const Result<sorted_json> answer = run_autocompletion(request(), settings);
         ASSERT_FALSE(answer);
         EXPECT_TRUE(answer.error().message.starts_with(row.error)) << answer.error().message;
@@ -110,7 +110,7 @@ TEST_F(AutocompleteTest, FailedAnswersPrintOnlyTheRequestBlock) {
 // Scaled by 1/25, the short time-out is 1.2 s and the drafting one 4.8 s; the answer comes after 1.8 s
 // (45 s unscaled). Only the exact, case-sensitive phrase gets the drafting time-out.
 TEST_F(AutocompleteTest, OnlyTheWritingAgentPromptWaitsForASlowAnswer) {
-    service.script(path, Script{.body = R"({"suggestions":[]})", .delay = 1800ms});
+    service.script(autocomplete_path, Script{.body = R"({"suggestions":[]})", .delay = 1800ms});
     const struct {
         const char* prompt;
         bool answered;
@@ -142,7 +142,8 @@ TEST_F(AutocompleteTest, OnlyTheWritingAgentPromptWaitsForASlowAnswer) {
 
 // The row decodes all seven keys, sends four of them with the token and touches no project folder.
 TEST_F(AutocompleteTest, TheRowSendsTheFourKeysWithTheToken) {
-    service.script(path, Script{.body = R"({"tokensUsed":3,"suggestions":[{"reasoning":"r","text":"t"}]})"});
+    service.script(autocomplete_path,
+                   Script{.body = R"({"tokensUsed":3,"suggestions":[{"reasoning":"r","text":"t"}]})"});
     testing::TempFolder temp;
     const std::filesystem::path project = temp.path() / "no-project";
     const testing::StderrCapture standard_error;
@@ -153,24 +154,26 @@ TEST_F(AutocompleteTest, TheRowSendsTheFourKeysWithTheToken) {
                                                                        {"contextText", "aé!"},
                                                                        {"systemPrompt", agent_prompt},
                                                                        {"model", "model-x"},
-                                                                       {"userToken", token}});
+                                                                       {"userToken", autocomplete_token}});
     ASSERT_TRUE(reply.ok) << reply.value.dump();
     EXPECT_EQ(reply.value.dump(), R"({"suggestions":[{"reasoning":"r","text":"t"}],"tokensUsed":3})");
-    EXPECT_EQ(service.last_body(path), R"({"chapterTitle":"Café","contextText":"aé!","model":"model-x",)"
-                                       R"("systemPrompt":")" +
-                                           std::string(agent_prompt) + R"("})");
-    EXPECT_EQ(service.requests_to(path).back().authorization, std::string("Bearer ") + token);
+    EXPECT_EQ(service.last_body(autocomplete_path),
+              R"({"chapterTitle":"Café","contextText":"aé!","model":"model-x",)"
+              R"("systemPrompt":")" +
+                  std::string(agent_prompt) + R"("})");
+    EXPECT_EQ(service.requests_to(autocomplete_path).back().authorization,
+              std::string("Bearer ") + autocomplete_token);
     EXPECT_FALSE(std::filesystem::exists(project));
-    EXPECT_TRUE(testing::secret_absent(token, {standard_error.output()}));
+    EXPECT_TRUE(testing::secret_absent(autocomplete_token, {standard_error.output()}));
 }
 
 TEST_F(AutocompleteTest, ContextLengthCountsUtf8Bytes) {
-    service.script(path, Script{.body = "{}"});
+    service.script(autocomplete_path, Script{.body = "{}"});
     Autocompletion accented = request();
     accented.context_text = "aéb";
     ASSERT_TRUE(run_autocompletion(accented, settings));
     EXPECT_EQ(progress.str(), request_block("One", "model-x", 4) + complete_block("0.000000", "0"));
-    EXPECT_TRUE(testing::secret_absent(token, {{"progress", progress.str()}}));
+    EXPECT_TRUE(testing::secret_absent(autocomplete_token, {{"progress", progress.str()}}));
 }
 
 } // namespace

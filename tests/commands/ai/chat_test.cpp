@@ -28,7 +28,7 @@ using testing::FakeService;
 using testing::Script;
 using testing::TestLog;
 
-constexpr const char* token = "sk-turn-secret-4711";
+constexpr const char* chat_token = "sk-turn-secret-4711";
 constexpr const char* chat_path = "/api/ai/chat";
 constexpr const char* no_chat_id = "chat_id is required — create a chat before sending messages";
 
@@ -86,7 +86,7 @@ protected:
                           {"message", "How is the pacing?"},
                           {"contextScope", "chapter"},
                           {"chapterId", nullptr},
-                          {"apiKey", token},
+                          {"apiKey", chat_token},
                           {"model", "model-x"},
                           {"chatId", chat_id},
                           {"includeStoryBible", false},
@@ -186,7 +186,7 @@ TEST_F(ChatTurnTest, SendsTheWholeRequestCompactWithSortedKeysAndTheEmptyManuscr
     ASSERT_TRUE(reply.ok) << reply.value.dump();
     const std::vector<testing::ReceivedRequest> requests = chat_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].authorization, std::string("Bearer ") + token);
+    EXPECT_EQ(requests[0].authorization, std::string("Bearer ") + chat_token);
     EXPECT_EQ(requests[0].content_type, "application/json");
     EXPECT_EQ(requests[0].body, R"({"contextScope":"full_manuscript","conversationHistory":[],)"
                                 R"("manuscriptContext":"","message":"How is the pacing?","model":"model-x",)"
@@ -607,8 +607,8 @@ TEST_F(ChatTurnTest, BothNamesRunTheSameTurnAndTheTokenReachesOnlyTheService) {
     outputs.push_back({"log", log.since(mark)});
     outputs.push_back({"events", json(app.events).dump()});
     outputs.push_back({"replies", first.value.dump() + other.value.dump() + failed.value.dump()});
-    EXPECT_TRUE(testing::secret_absent(token, outputs));
-    EXPECT_EQ(chat_requests().back().authorization, std::string("Bearer ") + token);
+    EXPECT_TRUE(testing::secret_absent(chat_token, outputs));
+    EXPECT_EQ(chat_requests().back().authorization, std::string("Bearer ") + chat_token);
 }
 
 } // namespace

@@ -19,18 +19,15 @@ namespace vorlith {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::answer;
 using testing::FakeService;
 using testing::Script;
 
-constexpr const char* token = "sk-dev-edit-secret-4711";
+constexpr const char* dev_edit_token = "sk-dev-edit-secret-4711";
 constexpr const char* edit_path = "/api/ai/developmental-edit";
-constexpr const char* chat_path = "/api/ai/chat";
-constexpr const char* chapter_text = "# One\n\nThe stored chapter.\n";
+constexpr const char* follow_up_path = "/api/ai/chat";
+constexpr const char* stored_chapter = "# One\n\nThe stored chapter.\n";
 constexpr const char* letter = R"({"message":"Dear author,","tokensUsed":120,"cost":0.0042})";
-
-Script answer(std::string body, int status = 200) {
-    return Script{.status = status, .body = std::move(body)};
-}
 
 class DevEditTest : public ProjectFixture {
 protected:
@@ -38,15 +35,14 @@ protected:
         ProjectFixture::SetUp();
         const json chapter = new_chapter("One");
         chapter_id = chapter["id"];
-        put_file(project / chapter["file_path"].get<std::string>(), chapter_text);
+        put_file(project / chapter["file_path"].get<std::string>(), stored_chapter);
         service.script(edit_path, answer(letter));
-        service.script(chat_path, answer(R"({"message":"Because.","tokensUsed":9,"cost":0.25})"));
+        service.script(follow_up_path, answer(R"({"message":"Because.","tokensUsed":9,"cost":0.25})"));
     }
 
     json edit_args(const std::string& scope, const json& chapter = nullptr) const {
-        json args = {{"projectId", project_id}, {"projectPath", project_path},
-                     {"scope", scope},          {"chapterId", chapter},
-                     {"apiKey", token},         {"model", "model-x"}};
+        json args = {{"projectId", project_id}, {"projectPath", project_path}, {"scope", scope},
+                     {"chapterId", chapter},    {"apiKey", dev_edit_token},    {"model", "model-x"}};
         if (chapter == "<absent>") {
             args.erase("chapterId");
         }
@@ -60,7 +56,7 @@ protected:
                 {"editContent", "The letter."},
                 {"conversation", conversation},
                 {"message", message},
-                {"apiKey", token},
+                {"apiKey", dev_edit_token},
                 {"model", "model-x"}};
     }
 
@@ -77,7 +73,7 @@ protected:
                 .project_path = project_path,
                 .scope = std::move(scope),
                 .chapter_id = std::move(chapter),
-                .api_key = token,
+                .api_key = dev_edit_token,
                 .model = "model-x"};
     }
 
@@ -98,7 +94,7 @@ TEST_F(DevEditTest, ScopeChoosesTheTextAndOnlyTheChapterScopeStoresTheChapter) {
         // The stored chapter id, "<null>" for NULL.
         std::string stored_chapter;
     } cases[] = {
-        {"chapter", "chapter", chapter_id, chapter_text, chapter_id},
+        {"chapter", "chapter", chapter_id, stored_chapter, chapter_id},
         {"manuscript with a chapter id keeps no chapter", "manuscript", chapter_id, sent_manuscript,
          "<null>"},
         {"manuscript without a chapter id", "manuscript", "<absent>", sent_manuscript, "<null>"},
@@ -114,7 +110,8 @@ TEST_F(DevEditTest, ScopeChoosesTheTextAndOnlyTheChapterScopeStoresTheChapter) {
         EXPECT_EQ(service.last_body(edit_path), R"({"content":)" + sorted_json(row.content).dump() +
                                                     R"(,"model":"model-x","scope":)" +
                                                     sorted_json(row.scope).dump() + R"(,"storyBible":null})");
-        EXPECT_EQ(service.requests_to(edit_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(edit_path).back().authorization,
+                  std::string("Bearer ") + dev_edit_token);
         EXPECT_EQ(sql_text("SELECT scope FROM dev_edit_history ORDER BY rowid DESC LIMIT 1"), row.scope);
         EXPECT_EQ(sql_text("SELECT chapter_id FROM dev_edit_history ORDER BY rowid DESC LIMIT 1"),
                   row.stored_chapter);
@@ -207,7 +204,8 @@ TEST_F(DevEditTest, PrintsTheBlockOnlyAfterTheLetterIsStored) {
     orphan.project_id = "no-such-project";
     EXPECT_FALSE(ai::run_developmental_edit(orphan, settings));
     EXPECT_EQ(progress.str(), "");
-    EXPECT_TRUE(testing::secret_absent(token, {{"progress", progress.str()}, standard_error.output()}));
+    EXPECT_TRUE(
+        testing::secret_absent(dev_edit_token, {{"progress", progress.str()}, standard_error.output()}));
 }
 
 // While the service writes, the project's database is free for other commands.
@@ -322,11 +320,13 @@ TEST_F(DevEditTest, FollowUpSendsOnlyWellFormedTurns) {
          {std::pair{conversation, expected}, std::pair{json::array(), sorted_json::array()}}) {
         EXPECT_EQ(ok("dev_edit_follow_up", follow_up_args(given)).dump(),
                   R"({"message":"Because.","tokens_used":9,"cost_usd":0.25,"model":"model-x","chat_id":""})");
-        EXPECT_EQ(service.last_body(chat_path), R"({"conversationHistory":)" + history.dump() +
-                                                    R"(,"feature":"dev_edit_follow_up","message":"Why?",)"
-                                                    R"("model":"model-x","stream":false,"systemMessage":)" +
-                                                    system + "}");
-        EXPECT_EQ(service.requests_to(chat_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.last_body(follow_up_path),
+                  R"({"conversationHistory":)" + history.dump() +
+                      R"(,"feature":"dev_edit_follow_up","message":"Why?",)"
+                      R"("model":"model-x","stream":false,"systemMessage":)" +
+                      system + "}");
+        EXPECT_EQ(service.requests_to(follow_up_path).back().authorization,
+                  std::string("Bearer ") + dev_edit_token);
     }
     json without_edit = follow_up_args(json::array());
     without_edit.erase("editId");
@@ -353,11 +353,11 @@ TEST_F(DevEditTest, FollowUpAnswers) {
     const ai::DevEditFollowUp follow_up{.edit_content = "L",
                                         .conversation = json::array(),
                                         .message = "Q",
-                                        .api_key = token,
+                                        .api_key = dev_edit_token,
                                         .model = "model-x"};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        service.script(chat_path, row.answer);
+        service.script(follow_up_path, row.answer);
         progress.str("");
         const Result<ChatResponse> response = ai::run_dev_edit_follow_up(follow_up, settings);
         if (row.message) {
@@ -373,18 +373,19 @@ TEST_F(DevEditTest, FollowUpAnswers) {
             EXPECT_EQ(progress.str(), "");
         }
     }
-    EXPECT_TRUE(testing::secret_absent(token, {{"progress", progress.str()}, standard_error.output()}));
+    EXPECT_TRUE(
+        testing::secret_absent(dev_edit_token, {{"progress", progress.str()}, standard_error.output()}));
 }
 
 // Scaled to two seconds, an answer after 1.2 s arrives and one after 3.2 s does not.
 TEST_F(DevEditTest, FollowUpWaitsSixHundredSecondsScaled) {
     const ai::CallSettings scaled{.progress = progress, .timeout_scale = 2.0 / 600.0};
     const ai::DevEditFollowUp follow_up{.conversation = json::array(), .model = "m"};
-    service.script(chat_path, Script{.body = R"({"message":"Late."})", .delay = 1200ms});
+    service.script(follow_up_path, Script{.body = R"({"message":"Late."})", .delay = 1200ms});
     const Result<ChatResponse> in_time = ai::run_dev_edit_follow_up(follow_up, scaled);
     ASSERT_TRUE(in_time) << in_time.error().message;
     EXPECT_EQ(in_time->message, "Late.");
-    service.script(chat_path, Script{.body = R"({"message":"Too late."})", .delay = 3200ms});
+    service.script(follow_up_path, Script{.body = R"({"message":"Too late."})", .delay = 3200ms});
     const Result<ChatResponse> too_late = ai::run_dev_edit_follow_up(follow_up, scaled);
     ASSERT_FALSE(too_late);
     EXPECT_TRUE(too_late.error().message.starts_with("Backend request failed: ")) << too_late.error().message;

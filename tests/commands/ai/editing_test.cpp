@@ -20,19 +20,16 @@ namespace vorlith {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::answer;
 using testing::FakeService;
 using testing::Script;
 
-constexpr const char* token = "sk-edit-secret-0815";
+constexpr const char* edit_token = "sk-edit-secret-0815";
 constexpr const char* copy_edit_path = "/api/ai/copy-edit";
 constexpr const char* line_edit_path = "/api/ai/line-edit";
 constexpr const char* suggestion_path = "/api/ai/ai-suggestion";
 constexpr const char* chapter_text = "\n\nThe stored chapter.\n";
 constexpr const char* no_rows = "Query returned no rows";
-
-Script answer(std::string body, int status = 200) {
-    return Script{.status = status, .body = std::move(body)};
-}
 
 std::string rule() {
     return std::string(47, '=');
@@ -55,7 +52,7 @@ protected:
         return with({{"projectId", project_id},
                      {"projectPath", project_path},
                      {"chapterId", chapter_id},
-                     {"apiKey", token},
+                     {"apiKey", edit_token},
                      {"model", "model-x"}},
                     changes);
     }
@@ -65,7 +62,7 @@ protected:
                      {"projectPath", project_path},
                      {"text", "She walked slowly."},
                      {"includeAuthorBlueprint", false},
-                     {"apiKey", token},
+                     {"apiKey", edit_token},
                      {"model", "model-x"}},
                     changes);
     }
@@ -75,7 +72,7 @@ protected:
                      {"projectPath", project_path},
                      {"selection", "walked slowly"},
                      {"prompt", "Tighten"},
-                     {"apiKey", token},
+                     {"apiKey", edit_token},
                      {"model", "model-x"}},
                     changes);
     }
@@ -126,13 +123,14 @@ TEST_F(EditingTest, CopyEditSendsTheGivenTextUnlessItIsOnlyWhiteSpace) {
             R"({"message":"Edited.","tokens_used":12,"cost_usd":0.0031,"model":"model-x","chat_id":""})");
         EXPECT_EQ(service.last_body(copy_edit_path),
                   R"({"locale":"en-US","model":"model-x","text":)" + sorted_json(row.sent).dump() + "}");
-        EXPECT_EQ(service.requests_to(copy_edit_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(copy_edit_path).back().authorization,
+                  std::string("Bearer ") + edit_token);
     }
 }
 
 TEST_F(EditingTest, CopyEditPrintsItsBlockAfterTheAnswer) {
     const Result<ChatResponse> edited = ai::run_copy_edit(
-        {.project_path = project_path, .chapter_id = chapter_id, .api_key = token, .model = "model-x"},
+        {.project_path = project_path, .chapter_id = chapter_id, .api_key = edit_token, .model = "model-x"},
         settings);
     ASSERT_TRUE(edited) << edited.error().message;
     EXPECT_EQ(progress.str(), "\n📝 ===== COPY EDIT COMPLETE (via backend) =====\n📊 Model: model-x\n"
@@ -252,7 +250,7 @@ TEST_F(EditingTest, ChapterCommandsLookTheChapterUpFirstAndReadOnlyInsideTheProj
         }
     }
     outputs.push_back(standard_error.output());
-    EXPECT_TRUE(testing::secret_absent(token, outputs));
+    EXPECT_TRUE(testing::secret_absent(edit_token, outputs));
     for (const testing::ReceivedRequest& request : service.requests()) {
         outputs.push_back({"request to " + request.path, request.body});
     }
@@ -294,7 +292,8 @@ TEST_F(EditingTest, LineEditSendsAllSevenKeys) {
         SCOPED_TRACE(row.name);
         ok("line_edit", line_edit_args(row.changes));
         EXPECT_EQ(service.last_body(line_edit_path), row.body);
-        EXPECT_EQ(service.requests_to(line_edit_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(line_edit_path).back().authorization,
+                  std::string("Bearer ") + edit_token);
     }
 }
 
@@ -340,7 +339,7 @@ TEST_F(EditingTest, LineEditPrintsTheBlueprintNoteWheneverAsked) {
     const ai::LineEdit edit{.project_id = project_id,
                             .project_path = project_path,
                             .text = "t",
-                            .api_key = token,
+                            .api_key = edit_token,
                             .model = "model-x"};
     for (const bool include : {false, true}) {
         SCOPED_TRACE(include);
@@ -368,7 +367,8 @@ TEST_F(EditingTest, SuggestionSendsFourKeysAndAnswersTheMessageAlone) {
         EXPECT_EQ(service.last_body(suggestion_path),
                   R"({"chapterContent":)" + sorted_json(row.sent).dump() +
                       R"(,"model":"model-x","prompt":"Tighten","selection":"walked slowly"})");
-        EXPECT_EQ(service.requests_to(suggestion_path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(suggestion_path).back().authorization,
+                  std::string("Bearer ") + edit_token);
     }
     EXPECT_TRUE(error("get_ai_suggestion", suggestion_args({{"prompt", "<absent>"}}))
                     .ends_with("missing required key prompt"));

@@ -19,19 +19,16 @@ namespace vorlith {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::answer;
 using testing::FakeService;
 using testing::Script;
 
-constexpr const char* token = "sk-generation-secret-5150";
+constexpr const char* generation_token = "sk-generation-secret-5150";
 constexpr const char* auth_expired =
     R"(VORLITH_ERR::401::AUTH_EXPIRED::Session expired::{"error":"Session expired"})";
 
-Script answer(std::string body, int status = 200) {
-    return Script{.status = status, .body = std::move(body)};
-}
-
 /// One of the two stored generations.
-struct Kind {
+struct GenerationKind {
     const char* name;
     const char* command;
     ai::GeneratedText text;
@@ -44,7 +41,7 @@ struct Kind {
     std::string rule;
 };
 
-const Kind kinds[] = {
+const GenerationKind generation_kinds[] = {
     {"story bible", "generate_story_bible", ai::GeneratedText::StoryBible, "/api/ai/story-bible",
      "story_bible", "author_blueprint", "save_story_bible",
      "📚 ===== STORY BIBLE GENERATION COMPLETE =====", std::string(46, '=')},
@@ -97,18 +94,18 @@ protected:
         put_file(chapter_file, "# One\n\nThe ferry leaves at dawn.\n");
     }
 
-    ai::Generation generation(const Kind& kind) const {
+    ai::Generation generation(const GenerationKind& kind) const {
         return {.text = kind.text,
                 .project_id = project_id,
                 .project_path = project_path,
-                .api_key = token,
+                .api_key = generation_token,
                 .model = "model-x"};
     }
 
     json common_args() const {
         return {{"projectId", project_id},
                 {"projectPath", project_path},
-                {"apiKey", token},
+                {"apiKey", generation_token},
                 {"model", "model-x"}};
     }
 
@@ -178,9 +175,10 @@ TEST_F(GenerationTest, EachGenerationStoresItsOwnTextExactlyAndPrintsItsBlock) {
          "  Cast:\n\tAda \n", "💵 Total cost: $0.000000 ($0.0000¢)"},
     };
     const testing::StderrCapture standard_error;
-    for (const Kind& kind : kinds) {
+    for (const GenerationKind& kind : generation_kinds) {
         SCOPED_TRACE(kind.name);
-        const Kind& other = &kind == &kinds[0] ? kinds[1] : kinds[0];
+        const GenerationKind& other =
+            &kind == &generation_kinds[0] ? generation_kinds[1] : generation_kinds[0];
         ok(other.save,
            {{"projectId", project_id}, {"projectPath", project_path}, {"content", "the other text"}});
         for (const auto& row : answers) {
@@ -197,10 +195,12 @@ TEST_F(GenerationTest, EachGenerationStoresItsOwnTextExactlyAndPrintsItsBlock) {
         }
         EXPECT_EQ(service.last_body(kind.path),
                   R"({"manuscript":)" + sorted_json(manuscript()).dump() + R"(,"model":"model-x"})");
-        EXPECT_EQ(service.requests_to(kind.path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(kind.path).back().authorization,
+                  std::string("Bearer ") + generation_token);
         sql(fmt::format("DELETE FROM {}", kind.other_table));
     }
-    EXPECT_TRUE(testing::secret_absent(token, {{"progress", progress.str()}, standard_error.output()}));
+    EXPECT_TRUE(
+        testing::secret_absent(generation_token, {{"progress", progress.str()}, standard_error.output()}));
 }
 
 TEST_F(GenerationTest, UnusableAnswersKeepTheStoredText) {
@@ -218,7 +218,7 @@ TEST_F(GenerationTest, UnusableAnswersKeepTheStoredText) {
         {"not JSON", answer("<html>"), "Failed to parse backend response: ", true},
         {"401", answer(R"({"error":"Session expired"})", 401), auth_expired},
     };
-    for (const Kind& kind : kinds) {
+    for (const GenerationKind& kind : generation_kinds) {
         SCOPED_TRACE(kind.name);
         ok(kind.save, {{"projectId", project_id}, {"projectPath", project_path}, {"content", "earlier"}});
         for (const auto& row : cases) {
@@ -236,7 +236,7 @@ TEST_F(GenerationTest, UnusableAnswersKeepTheStoredText) {
 }
 
 TEST_F(GenerationTest, FailuresBeforeTheRequestSendNothing) {
-    for (const Kind& kind : kinds) {
+    for (const GenerationKind& kind : generation_kinds) {
         SCOPED_TRACE(kind.name);
         ai::Generation unknown = generation(kind);
         unknown.project_id = "no-such-project";
@@ -248,7 +248,7 @@ TEST_F(GenerationTest, FailuresBeforeTheRequestSendNothing) {
     std::filesystem::remove(chapter_file);
     const Result<std::string> unreadable = get_full_manuscript(project_id, project_path);
     ASSERT_FALSE(unreadable);
-    for (const Kind& kind : kinds) {
+    for (const GenerationKind& kind : generation_kinds) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(error(kind.command, common_args()), unreadable.error().message);
         EXPECT_TRUE(service.requests_to(kind.path).empty());
@@ -259,11 +259,11 @@ TEST_F(GenerationTest, FailuresBeforeTheRequestSendNothing) {
 TEST_F(GenerationTest, AProjectWithoutChaptersSendsAnEmptyManuscript) {
     const std::string other_path = (temp.path() / "empty book").string();
     const std::string other_id = add_project(other_path);
-    service.script(kinds[0].path, answer(R"({"message":"Nothing yet."})"));
+    service.script(generation_kinds[0].path, answer(R"({"message":"Nothing yet."})"));
     EXPECT_EQ(ok("generate_story_bible",
                  {{"projectId", other_id}, {"projectPath", other_path}, {"apiKey", ""}, {"model", "m"}}),
               "Nothing yet.");
-    EXPECT_EQ(service.last_body(kinds[0].path), R"({"manuscript":"","model":"m"})");
+    EXPECT_EQ(service.last_body(generation_kinds[0].path), R"({"manuscript":"","model":"m"})");
     EXPECT_EQ(ok("get_story_bible", {{"projectId", other_id}, {"projectPath", other_path}}), "Nothing yet.");
 }
 
@@ -282,7 +282,8 @@ TEST_F(GenerationTest, QueryingBodiesCarryTheWholeContextAndTheOwnKeys) {
         service.script(member.path, answer(R"({"message":"Done."})"));
         EXPECT_EQ(ok(member.command, member_args(member)), "Done.");
         EXPECT_EQ(service.last_body(member.path), expected_body(member, context));
-        EXPECT_EQ(service.requests_to(member.path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.requests_to(member.path).back().authorization,
+                  std::string("Bearer ") + generation_token);
     }
     const struct {
         const char* name;
@@ -345,7 +346,7 @@ TEST_F(GenerationTest, QueryingAnswersWriteNothing) {
         }
     }
     EXPECT_EQ(all_rows(), before);
-    EXPECT_TRUE(testing::secret_absent(token, {standard_error.output()}));
+    EXPECT_TRUE(testing::secret_absent(generation_token, {standard_error.output()}));
 }
 
 TEST_F(GenerationTest, WordCountMustBeASigned32BitInteger) {

@@ -18,8 +18,8 @@ namespace {
 using testing::FakeService;
 using testing::Script;
 
-constexpr const char* token = "session-token-scaffold-0042";
-constexpr const char* path = "/api/ai/scaffold";
+constexpr const char* scaffold_token = "session-token-scaffold-0042";
+constexpr const char* scaffold_path = "/api/ai/scaffold";
 
 std::string opening_block(std::size_t messages) {
     return fmt::format("\n📋 ===== GENERATING SCAFFOLD =====\n📊 Model: model-x\n"
@@ -29,14 +29,14 @@ std::string opening_block(std::size_t messages) {
 
 class ScaffoldTest : public ::testing::Test {
 protected:
-    void SetUp() override { service.script(path, Script{.body = R"({"message":"Who is she?"})"}); }
+    void SetUp() override { service.script(scaffold_path, Script{.body = R"({"message":"Who is she?"})"}); }
 
     ScaffoldTurn turn(std::string history, std::string message = "A heist novel.") const {
         return ScaffoldTurn{.message = std::move(message),
                             .conversation_history = std::move(history),
                             .system_prompt = "Guide the writer.",
                             .model = "model-x",
-                            .api_key = token};
+                            .api_key = scaffold_token};
     }
 
     FakeService service;
@@ -67,9 +67,11 @@ TEST_F(ScaffoldTest, AppendsTheMessageToTheConversationAsGiven) {
         progress.str("");
         const Result<ChatResponse> answer = run_scaffold_turn(turn(row.history, row.message), settings);
         ASSERT_TRUE(answer) << answer.error().message;
-        EXPECT_EQ(service.last_body(path), R"({"conversationHistory":)" + row.sent +
-                                               R"(,"model":"model-x","systemPrompt":"Guide the writer."})");
-        EXPECT_EQ(service.requests_to(path).back().authorization, std::string("Bearer ") + token);
+        EXPECT_EQ(service.last_body(scaffold_path),
+                  R"({"conversationHistory":)" + row.sent +
+                      R"(,"model":"model-x","systemPrompt":"Guide the writer."})");
+        EXPECT_EQ(service.requests_to(scaffold_path).back().authorization,
+                  std::string("Bearer ") + scaffold_token);
         EXPECT_TRUE(progress.str().starts_with(opening_block(row.messages))) << progress.str();
     }
 }
@@ -113,14 +115,14 @@ TEST_F(ScaffoldTest, TakesTheAnswerTextFromMessageOrResponse) {
     testing::CommandHarness commands;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        service.script(path, row.answer);
+        service.script(scaffold_path, row.answer);
         const Reply reply = commands.call("scaffold_chat", {{"projectId", "p"},
                                                             {"projectPath", "/nowhere"},
                                                             {"message", "A heist novel."},
                                                             {"conversationHistory", "[]"},
                                                             {"systemPrompt", "Guide the writer."},
                                                             {"model", "model-x"},
-                                                            {"apiKey", token}});
+                                                            {"apiKey", scaffold_token}});
         if (row.result) {
             ASSERT_TRUE(reply.ok) << reply.value.dump();
             EXPECT_EQ(reply.value.dump(), *row.result);
@@ -129,21 +131,21 @@ TEST_F(ScaffoldTest, TakesTheAnswerTextFromMessageOrResponse) {
             EXPECT_TRUE(reply.value.get<std::string>().starts_with(row.error)) << reply.value;
         }
     }
-    EXPECT_TRUE(testing::secret_absent(token, {standard_error.output()}));
+    EXPECT_TRUE(testing::secret_absent(scaffold_token, {standard_error.output()}));
 }
 
 TEST_F(ScaffoldTest, PrintsABlockBeforeAndAfterTheAnswer) {
-    service.script(path, Script{.body = R"({"message":"Who?","tokensUsed":42,"cost":0.0125})"});
+    service.script(scaffold_path, Script{.body = R"({"message":"Who?","tokensUsed":42,"cost":0.0125})"});
     ASSERT_TRUE(run_scaffold_turn(turn(R"([{"role":"assistant","content":"Hello"}])"), settings));
     EXPECT_EQ(progress.str(), opening_block(2) +
                                   "\n📋 ===== SCAFFOLD COMPLETE =====\n💵 Total cost: $0.012500 ($1.2500¢)\n"
                                   "📊 Tokens used: 42\n" +
                                   std::string(32, '=') + "\n\n");
     progress.str("");
-    service.script(path, Script{.body = R"({"response":1})"});
+    service.script(scaffold_path, Script{.body = R"({"response":1})"});
     EXPECT_FALSE(run_scaffold_turn(turn("[]"), settings));
     EXPECT_EQ(progress.str(), opening_block(1));
-    EXPECT_TRUE(testing::secret_absent(token, {{"progress", progress.str()}}));
+    EXPECT_TRUE(testing::secret_absent(scaffold_token, {{"progress", progress.str()}}));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono;
 
 /// One of the two texts a project keeps.
-struct Kind {
+struct StoredText {
     const char* name;
     const char* get;
     const char* save;
@@ -31,19 +31,19 @@ struct Kind {
     const char* other_table;
 };
 
-constexpr Kind kinds[] = {
+constexpr StoredText stored_texts[] = {
     {"story bible", "get_story_bible", "save_story_bible", "story_bible", "author_blueprint"},
     {"author blueprint", "get_author_blueprint", "save_author_blueprint", "author_blueprint", "story_bible"},
 };
 
 class ProjectTexts : public ProjectFixture {
 protected:
-    json read(const Kind& kind, const std::string& path) {
+    json read(const StoredText& kind, const std::string& path) {
         return ok(kind.get, {{"projectId", project_id}, {"projectPath", path}});
     }
-    json read(const Kind& kind) { return read(kind, project_path); }
+    json read(const StoredText& kind) { return read(kind, project_path); }
 
-    json save(const Kind& kind, std::string_view content) {
+    json save(const StoredText& kind, std::string_view content) {
         return ok(kind.save,
                   {{"projectId", project_id}, {"projectPath", project_path}, {"content", content}});
     }
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(ProjectTexts, SavesReplaceTheProjectsTextByteForByte) {
     const std::string written = "# Cast\n\nAnn 🌨️ — die Hüterin\r\n\ttabs, \"quotes\" and \\ kept\n";
-    for (const Kind& kind : kinds) {
+    for (const StoredText& kind : stored_texts) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(read(kind), nullptr);
         const std::string other_query = fmt::format("SELECT id || full_content FROM {}", kind.other_table);
@@ -87,7 +87,7 @@ TEST_F(ProjectTexts, SavesReplaceTheProjectsTextByteForByte) {
 TEST_F(ProjectTexts, ARowWithoutTextReadsAsNone) {
     sql("INSERT INTO story_bible (id, project_id, themes) VALUES ('b', ?1, 'winter')", {project_id});
     sql("INSERT INTO author_blueprint (id, project_id) VALUES ('a', ?1)", {project_id});
-    for (const Kind& kind : kinds) {
+    for (const StoredText& kind : stored_texts) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(read(kind), nullptr);
     }
@@ -96,7 +96,7 @@ TEST_F(ProjectTexts, ARowWithoutTextReadsAsNone) {
 TEST_F(ProjectTexts, AFolderWithoutADatabaseHasNoTextsToRead) {
     testing::TempFolder empty;
     const std::string fresh = (empty / "fresh").string();
-    for (const Kind& kind : kinds) {
+    for (const StoredText& kind : stored_texts) {
         SCOPED_TRACE(kind.name);
         EXPECT_EQ(read(kind, fresh), nullptr);
         EXPECT_EQ(error(kind.save, {{"projectId", project_id}, {"projectPath", fresh}, {"content", "x"}}),

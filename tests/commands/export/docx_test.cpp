@@ -70,13 +70,14 @@ std::vector<std::string> paragraph_forms(const json& dump, std::size_t from = 0)
     return forms;
 }
 
-constexpr std::string_view styled_chapter = "# One *dark* night\n\nfirst line  \nsecond line\n\n"
-                                            "[[align:justify]]Justified.\n\n##### Deep\n\n> A quote\n\n"
-                                            "- bullet item\n\n3. third item\n\n---\n\n++under++ and **bold**";
+constexpr std::string_view every_block_chapter =
+    "# One *dark* night\n\nfirst line  \nsecond line\n\n"
+    "[[align:justify]]Justified.\n\n##### Deep\n\n> A quote\n\n"
+    "- bullet item\n\n3. third item\n\n---\n\n++under++ and **bold**";
 
 TEST(PlainDocxLayout, BlocksBecomeParagraphsAndRunsOnTheDefaultPage) {
     const testing::TempFolder folder;
-    const std::vector<ExportChapter> chapters = {chapter_with_title("One", styled_chapter),
+    const std::vector<ExportChapter> chapters = {chapter_with_title("One", every_block_chapter),
                                                  chapter_with_title("Two", "## Two\n\n[[align:right]]Text"),
                                                  chapter_with_title("Three", "[[align:center]]Words")};
     const json dump = dump_of(plain_docx_layout(chapters), folder);
@@ -134,7 +135,8 @@ TEST(PlainDocxLayout, ChapterBoundaries) {
 
 TEST(PlainDocxLayout, PandocReadsHeadingsStylesAndWords) {
     const testing::TempFolder folder;
-    dump_of(plain_docx_layout(std::vector<ExportChapter>{chapter_with_title("One", styled_chapter)}), folder);
+    dump_of(plain_docx_layout(std::vector<ExportChapter>{chapter_with_title("One", every_block_chapter)}),
+            folder);
     // pandoc reads the runs' bold inside headings, takes the indented quote and list items together as one
     // quote, and keeps one space between the scene break's stars.
     EXPECT_EQ(testing::pandoc_blocks("docx", (folder / "document.docx").string()),

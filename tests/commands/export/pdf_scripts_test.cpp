@@ -49,7 +49,7 @@ TEST_F(PdfScripts, LatinBooksKeepTheirBytes) {
 
 /// The words of `text`: split at white space, without the punctuation around them or the bidirectional
 /// embedding marks that poppler puts around right-to-left stretches.
-std::vector<std::string> words_of(std::string_view text) {
+std::vector<std::string> bare_words_of(std::string_view text) {
     static const std::regex outside_words("\u202A|\u202B|\u202C|,|\\.|!|«|»|—|、|。|，|،");
     std::vector<std::string> words;
     std::istringstream stream{std::regex_replace(std::string(text), outside_words, "")};
@@ -89,8 +89,8 @@ TEST_F(PdfScripts, EveryScriptReadsBackFromBothExports) {
     for (const auto& row : cases) {
         const std::string chapter =
             chapter_with(row.script, fmt::format("# {}\n\n{}", row.heading, row.text));
-        std::vector<std::string> expected = words_of(row.heading);
-        for (std::string& word : words_of(row.text)) {
+        std::vector<std::string> expected = bare_words_of(row.heading);
+        for (std::string& word : bare_words_of(row.text)) {
             expected.push_back(std::move(word));
         }
         for (const char* command : pdf_commands) {
@@ -101,9 +101,9 @@ TEST_F(PdfScripts, EveryScriptReadsBackFromBothExports) {
             for (const std::string& text :
                  {testing::pdf_text(pdf), imported ? *imported : imported.error().message}) {
                 if (row.turns_direction) {
-                    EXPECT_EQ(joined(words_of(text)), joined(expected));
+                    EXPECT_EQ(joined(bare_words_of(text)), joined(expected));
                 } else {
-                    EXPECT_EQ(words_of(text), expected);
+                    EXPECT_EQ(bare_words_of(text), expected);
                 }
             }
             for (const std::string& font : testing::pdf_fonts(pdf)) {
@@ -216,7 +216,7 @@ TEST_F(PdfScripts, CharactersNoFontHasAreBoxesCountedInTheLog) {
         SCOPED_TRACE(command);
         const std::size_t mark = log.mark();
         const fs::path pdf = exported(command);
-        EXPECT_EQ(words_of(testing::pdf_text(pdf)),
+        EXPECT_EQ(bare_words_of(testing::pdf_text(pdf)),
                   (std::vector<std::string>{"Boxes", "Box", "\uFFFD", "and", "\uFFFD", "end"}));
         EXPECT_THAT(log.since(mark), ::testing::HasSubstr("WARN"));
         EXPECT_THAT(

@@ -18,7 +18,7 @@ using testing::FakeService;
 using testing::Script;
 
 constexpr const char* endpoint = "/api/ai/generate-image";
-constexpr const char* token = "sk-cover-secret-7781";
+constexpr const char* cover_token = "sk-cover-secret-7781";
 constexpr const char* cover_start = "Professional book cover design: ";
 constexpr const char* cover_end =
     ". High quality, suitable for publishing, attractive typography space, professional composition, "
@@ -35,7 +35,7 @@ json cover_args(const std::string& prompt, const std::string& format = "paperbac
             {"projectPath", "/nowhere"},
             {"prompt", prompt},
             {"format", format},
-            {"apiKey", token}};
+            {"apiKey", cover_token}};
 }
 
 json sent(const FakeService& service) {
@@ -60,13 +60,13 @@ TEST_F(ImageGeneration, SendsTheExactRequestOfEachCommand) {
               std::string(R"({"entityType":"cover","model":"gpt-image-2.5-flare","prompt":")") + cover_start +
                   R"(A lighthouse \"at\" dusk, é)" + cover_end +
                   R"(","quality":"hd","size":"1024x1792","skipEnhancement":true,"style":"vivid"})");
-    EXPECT_EQ(cover.header("Authorization"), std::string("Bearer ") + token);
+    EXPECT_EQ(cover.header("Authorization"), std::string("Bearer ") + cover_token);
     EXPECT_EQ(cover.header("Content-Type"), "application/json");
 
-    EXPECT_EQ(
-        commands.value("generate_character_portrait",
-                       {{"characterName", "Mara"}, {"description", " tall, grey eyes "}, {"apiKey", token}}),
-        "https://img.example/c.png");
+    EXPECT_EQ(commands.value(
+                  "generate_character_portrait",
+                  {{"characterName", "Mara"}, {"description", " tall, grey eyes "}, {"apiKey", cover_token}}),
+              "https://img.example/c.png");
     EXPECT_EQ(service.last_body(endpoint),
               R"({"entityName":"Mara","entityType":"character","model":"gpt-image-2.5-flare",)"
               R"("prompt":"Professional character portrait: Mara.  tall, grey eyes . Highly detailed, face )"
@@ -130,12 +130,12 @@ TEST_F(ImageGeneration, ChecksPromptLengthBeforeBlanknessAndSendsItUntrimmed) {
         EXPECT_EQ(sent(service)["prompt"], cover_start + test.prompt + cover_end) << test.name;
     }
     // The portrait's description has no length limit, but must not be blank.
-    EXPECT_EQ(
-        commands.value("generate_character_portrait",
-                       {{"characterName", "M"}, {"description", std::string(5000, 'd')}, {"apiKey", token}}),
-        "u");
+    EXPECT_EQ(commands.value(
+                  "generate_character_portrait",
+                  {{"characterName", "M"}, {"description", std::string(5000, 'd')}, {"apiKey", cover_token}}),
+              "u");
     EXPECT_EQ(commands.error("generate_character_portrait",
-                             {{"characterName", "M"}, {"description", " \n\t"}, {"apiKey", token}}),
+                             {{"characterName", "M"}, {"description", " \n\t"}, {"apiKey", cover_token}}),
               "Please provide a description for the character.");
 }
 
@@ -215,29 +215,30 @@ TEST_F(ImageGeneration, MapsEachAnswerToItsResultOrMessage) {
                     << test.name << " " << what << ": " << text;
             }
         };
-        check(generate_cover_image_with("sea", "paperback", token, std::nullopt, settings), test.cover,
+        check(generate_cover_image_with("sea", "paperback", cover_token, std::nullopt, settings), test.cover,
               "cover");
-        check(generate_character_portrait_with("M", "d", token, settings), portrait_expected, "portrait");
+        check(generate_character_portrait_with("M", "d", cover_token, settings), portrait_expected,
+              "portrait");
     }
 }
 
 TEST_F(ImageGeneration, RefusesAnUnsafeTokenOrPlainHttpToAnotherHostBeforeSending) {
     json args = cover_args("sea");
-    args["apiKey"] = std::string(token) + "\r\nX-Injected: 1";
+    args["apiKey"] = std::string(cover_token) + "\r\nX-Injected: 1";
     const std::string cover = commands.error("generate_cover_image", args);
     const std::string portrait =
         commands.error("generate_character_portrait",
                        {{"characterName", "M"}, {"description", "d"}, {"apiKey", args["apiKey"]}});
     for (const std::string& error : {cover, portrait}) {
         EXPECT_TRUE(error.starts_with("Backend request failed: ")) << error;
-        EXPECT_EQ(error.find(token), std::string::npos) << error;
+        EXPECT_EQ(error.find(cover_token), std::string::npos) << error;
     }
     EXPECT_TRUE(service.requests().empty());
 
     const testing::ScopedEnvironment base("BACKEND_URL", "http://images.example.com");
     const std::string remote = commands.error("generate_cover_image", cover_args("sea"));
     EXPECT_TRUE(remote.starts_with("Backend request failed: refusing plain http")) << remote;
-    EXPECT_EQ(remote.find(token), std::string::npos) << remote;
+    EXPECT_EQ(remote.find(cover_token), std::string::npos) << remote;
 }
 
 } // namespace

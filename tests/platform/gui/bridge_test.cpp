@@ -7,8 +7,6 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* start_page = "vorlith://localhost/index.html";
-
 // Posts each message of the first argument and reports every outcome as {ok, value} or {ok, message,
 // isError}, as JSON text written by the page, so that key order is the page's own.
 constexpr const char* call_each = R"js(

@@ -12,12 +12,7 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* window_title = "Vorlith — Novel Writing Software";
 constexpr const char* typed = "\uE010\uE007She ate a apple. Thiss sentense is odd.";
-
-bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return red > 160 && green < 100 && blue < 100;
-}
 
 TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {
     WebDriverSession driver(VORLITH_BINARY);
@@ -33,7 +28,7 @@ TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {
               1)
         << "the typed paragraph stays one run of text";
     EXPECT_GT(
-        count_pixels(picture_of(driver, driver.find_element(".editor-input p:last-child"), window_title),
+        count_pixels(picture_of(driver, driver.find_element(".editor-input p:last-child"), main_window_title),
                      is_red),
         0U)
         << "the spelling marks are drawn in red";
@@ -51,8 +46,8 @@ TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {
     EXPECT_EQ(driver.execute("return window.__prevented;"), true);
     const std::string menu = driver.find_element("[data-testid=check-mark-menu]");
     EXPECT_NE(driver.text_of(menu).find("Ignore all in this session"), std::string::npos);
-    EXPECT_GT(count_pixels(picture_of(driver, menu, window_title), is_red), 0U);
-    save_picture(capture_window(window_title), "check-marks.ppm");
+    EXPECT_GT(count_pixels(picture_of(driver, menu, main_window_title), is_red), 0U);
+    save_picture(capture_window(main_window_title), "check-marks.ppm");
 }
 
 } // namespace

@@ -25,8 +25,6 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* window_title = "Vorlith — Novel Writing Software";
-
 struct Language {
     std::string code;
     std::string native_name;
@@ -81,7 +79,7 @@ Picture picture_with(WebDriverSession& driver, const std::string& label, const s
         node.data = node.data.split(from).join(to);
     )js";
     driver.execute(swap, json::array({element, letter, stand_in}));
-    Picture picture = picture_of(driver, label, window_title);
+    Picture picture = picture_of(driver, label, main_window_title);
     driver.execute(swap, json::array({element, stand_in, letter}));
     return picture;
 }
@@ -101,7 +99,7 @@ TEST_P(InterfaceLanguage, TheWorkspaceShowsRealLettersNotMissingGlyphBoxes) {
         SCOPED_TRACE(text);
         const std::string label = driver.find_element_by_xpath("//*[text()='" + text + "']");
         ASSERT_TRUE(driver.is_displayed(label));
-        const Picture shown = picture_of(driver, label, window_title);
+        const Picture shown = picture_of(driver, label, main_window_title);
         const std::set<std::string> letters = letters_beyond_ascii(text);
         ASSERT_FALSE(letters.empty());
 
@@ -120,7 +118,7 @@ TEST_P(InterfaceLanguage, TheWorkspaceShowsRealLettersNotMissingGlyphBoxes) {
                                    << " (see fc-list :lang=" << language.code << ")";
     }
     // The view as drawn once the last letter is back.
-    save_picture(picture_of(driver, driver.find_element("body"), window_title),
+    save_picture(picture_of(driver, driver.find_element("body"), main_window_title),
                  "interface-language-" + language.code + ".ppm");
 #else
     GTEST_SKIP() << "configured without VORLITH_TEST_BUILD";

@@ -18,16 +18,14 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* window_title = "Vorlith — Novel Writing Software";
-
-struct InterfaceLanguage {
+struct ScriptLanguage {
     std::string code;
     std::string english_name;
     std::string switcher_title;      // languageSwitcher.switchLanguage
     std::vector<std::string> labels; // sidebar.chapters, rightSidebar.emptyChat
 };
 
-const std::vector<InterfaceLanguage> languages = {
+const std::vector<ScriptLanguage> languages = {
     {"ja", "Japanese", "言語を切り替え", {"章", "AI 執筆アシスタントとの会話を始めましょう"}},
     {"ko", "Korean", "언어 전환", {"챕터", "AI 글쓰기 도우미와 대화를 시작하세요"}},
     {"ar", "Arabic", "تغيير اللغة", {"الفصول", "ابدأ محادثة مع مساعد الكتابة الذكي"}},
@@ -85,7 +83,7 @@ std::size_t ink_pixels(const Picture& picture) {
 }
 
 /// The pixels that differ between the two pictures over the area both cover.
-std::size_t differing_pixels(const Picture& a, const Picture& b) {
+std::size_t differing_overlap_pixels(const Picture& a, const Picture& b) {
     std::size_t count = 0;
     for (int y = 0; y < std::min(a.height, b.height); ++y) {
         for (int x = 0; x < std::min(a.width, b.width); ++x) {
@@ -100,7 +98,7 @@ std::size_t differing_pixels(const Picture& a, const Picture& b) {
 
 Picture picture_with_missing_glyphs(WebDriverSession& driver, const std::string& element, int first) {
     driver.execute(replace_script_characters, json::array({element_argument(element), first}));
-    Picture picture = picture_of(driver, element, window_title);
+    Picture picture = picture_of(driver, element, main_window_title);
     driver.execute(restore_texts);
     return picture;
 }
@@ -112,13 +110,13 @@ Picture picture_with_missing_glyphs(WebDriverSession& driver, const std::string&
 // good share of its ink. Without the Korean fonts the Korean labels fail here.
 void expect_real_glyphs(WebDriverSession& driver, const std::string& label) {
     const std::string element = driver.find_element_by_xpath("//*[normalize-space(text())='" + label + "']");
-    const Picture drawn = picture_of(driver, element, window_title);
+    const Picture drawn = picture_of(driver, element, main_window_title);
     const Picture tofu = picture_with_missing_glyphs(driver, element, 0xF0000);
     const Picture other_tofu = picture_with_missing_glyphs(driver, element, 0xF0100);
     const std::size_t ink = ink_pixels(drawn);
     ASSERT_GT(ink, 20U) << label;
-    EXPECT_LE(differing_pixels(tofu, other_tofu), ink / 50) << label;
-    EXPECT_GT(differing_pixels(drawn, tofu), ink / 4) << label;
+    EXPECT_LE(differing_overlap_pixels(tofu, other_tofu), ink / 50) << label;
+    EXPECT_GT(differing_overlap_pixels(drawn, tofu), ink / 4) << label;
 }
 
 TEST(InterfaceScripts, JapaneseKoreanAndArabicDrawRealGlyphsInALeftToRightPage) {
@@ -128,14 +126,14 @@ TEST(InterfaceScripts, JapaneseKoreanAndArabicDrawRealGlyphsInALeftToRightPage) 
     open_guest_chapter(driver, "Harbour Lights", "Arrival");
 
     std::string switcher_title = "Switch language";
-    for (const InterfaceLanguage& language : languages) {
+    for (const ScriptLanguage& language : languages) {
         driver.click(driver.find_element("button[title='" + switcher_title + "']"));
         driver.click(driver.find_element_by_xpath("//button[contains(., '" + language.english_name + "')]"));
         switcher_title = language.switcher_title;
         ASSERT_TRUE(
             driver.wait_until("document.querySelector(\"button[title='" + switcher_title + "']\") !== null"))
             << language.code;
-        save_picture(picture_of(driver, driver.find_element("body"), window_title),
+        save_picture(picture_of(driver, driver.find_element("body"), main_window_title),
                      "interface-" + language.code + ".ppm");
         for (const std::string& label : language.labels) {
             expect_real_glyphs(driver, label);

@@ -15,19 +15,14 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* window_title = "Vorlith — Novel Writing Software";
-constexpr const char* typed = "\uE010\uE007The boat left. Thiss tide came in.";
+constexpr const char* typed_chapter = "\uE010\uE007The boat left. Thiss tide came in.";
 constexpr int repaint_tries = 50;
 constexpr std::chrono::milliseconds repaint_pause{100};
-
-bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return red > 160 && green < 100 && blue < 100;
-}
 
 /// Whether the X server comes to show red in `element`: the window repaints some time after the page.
 bool shows_red(WebDriverSession& driver, const std::string& element) {
     for (int attempt = 0; attempt < repaint_tries; ++attempt) {
-        if (count_pixels(picture_of(driver, element, window_title), is_red) > 0) {
+        if (count_pixels(picture_of(driver, element, main_window_title), is_red) > 0) {
             return true;
         }
         std::this_thread::sleep_for(repaint_pause);
@@ -39,7 +34,7 @@ TEST(ManuscriptReport, ChecksTheManuscriptAndOpensAFindingInTheFindBar) {
     WebDriverSession driver(VORLITH_BINARY);
     driver.wait_for_page("vorlith://localhost/index.html");
     const std::string editor = open_guest_chapter(driver, "Estuary", "Ebb");
-    driver.send_keys(editor, typed);
+    driver.send_keys(editor, typed_chapter);
     ASSERT_TRUE(driver.wait_until("(CSS.highlights.get('spelling')?.size ?? 0) > 0"));
 
     driver.click(driver.find_element("[data-testid=problems-toggle]"));
@@ -48,7 +43,7 @@ TEST(ManuscriptReport, ChecksTheManuscriptAndOpensAFindingInTheFindBar) {
     const std::string finding = driver.find_element("[data-testid=report-finding]");
     EXPECT_NE(driver.text_of(finding).find("Thiss tide came in."), std::string::npos);
     EXPECT_TRUE(shows_red(driver, finding)) << "the misspelt word is marked in red";
-    save_picture(capture_window(window_title), "manuscript-report.ppm");
+    save_picture(capture_window(main_window_title), "manuscript-report.ppm");
 
     driver.click(finding);
     ASSERT_TRUE(driver.wait_until("document.querySelector('[data-dialog=manuscript-report]') === null && "

@@ -11,8 +11,6 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* start_page = "vorlith://localhost/index.html";
-
 std::string fixture(const std::string& relative) {
     std::ifstream stream(std::string(VORLITH_FIXTURES) + "/test_page/dist/" + relative, std::ios::binary);
     std::ostringstream bytes;

@@ -14,14 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* window_title = "Vorlith — Novel Writing Software";
-
 bool is_colourful(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return std::max({red, green, blue}) - std::min({red, green, blue}) > 100;
-}
-
-bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return red > 160 && green < 100 && blue < 100;
 }
 
 /// The project screen's feature cards show their emoji in colour, not as boxes or plain glyphs.
@@ -32,7 +26,7 @@ void expect_card_icons_in_colour(WebDriverSession& driver) {
     driver.click(driver.find_element_by_xpath("//button[contains(., 'Continue as Guest')]"));
     const std::string icon = driver.find_element("[data-testid=project-view] ul li [aria-hidden]");
     ASSERT_TRUE(driver.wait_until("document.fonts.status === 'loaded'"));
-    const Picture picture = picture_of(driver, icon, window_title);
+    const Picture picture = picture_of(driver, icon, main_window_title);
     EXPECT_GT(count_pixels(picture, is_colourful), 20U) << picture.width << "x" << picture.height;
 }
 
@@ -81,11 +75,13 @@ void expect_misspellings_marked(WebDriverSession& driver) {
     // The engine checks a word once it is typed, outside the page's own work.
     std::size_t marked = 0;
     eventually([&] {
-        marked = count_pixels(picture_of(driver, driver.find_element("#spell-on"), window_title), is_red);
+        marked =
+            count_pixels(picture_of(driver, driver.find_element("#spell-on"), main_window_title), is_red);
         return marked > 0;
     });
     EXPECT_GT(marked, 0U);
-    EXPECT_EQ(count_pixels(picture_of(driver, driver.find_element("#spell-off"), window_title), is_red), 0U);
+    EXPECT_EQ(count_pixels(picture_of(driver, driver.find_element("#spell-off"), main_window_title), is_red),
+              0U);
 }
 
 /// A short sound started by the page itself, well after any gesture, plays to its end.

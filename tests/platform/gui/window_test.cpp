@@ -8,7 +8,6 @@
 namespace vorlith::testing {
 namespace {
 
-constexpr const char* start_page = "vorlith://localhost/index.html";
 constexpr const char* build_stamp = "2026-11-24T11:09Z+2d9d96a";
 
 class FixtureWindow : public ::testing::Test {

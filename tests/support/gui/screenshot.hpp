@@ -20,6 +20,11 @@ Picture picture_of(WebDriverSession& driver, const std::string& element, const s
 std::size_t count_pixels(const Picture& picture,
                          const std::function<bool(std::uint8_t, std::uint8_t, std::uint8_t)>& wanted);
 
+/// Whether a pixel is plainly red, as the marks of misspelt words are drawn.
+inline bool is_red(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return red > 160 && green < 100 && blue < 100;
+}
+
 /// Writes `picture` to `path` as a binary PPM file, to be looked at after a window test.
 void save_picture(const Picture& picture, const std::filesystem::path& path);
 

@@ -17,6 +17,9 @@ class Client;
 
 namespace vorlith::testing {
 
+/// The page both desktop programs open first.
+inline constexpr const char* start_page = "vorlith://localhost/index.html";
+
 /// A WebKitWebDriver process with one session driving `binary`, torn down at the end of the test together
 /// with every program it started (which would otherwise outlive the test's display).
 class WebDriverSession {

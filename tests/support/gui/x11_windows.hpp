@@ -7,6 +7,9 @@
 
 namespace vorlith::testing {
 
+/// The title of the application's main window.
+inline constexpr const char* main_window_title = "Vorlith — Novel Writing Software";
+
 /// The titles (_NET_WM_NAME, UTF-8) of the mapped top-level windows on the test's X display.
 std::vector<std::string> top_level_window_titles();
 

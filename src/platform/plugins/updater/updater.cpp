@@ -12,7 +12,7 @@ namespace vorlith::platform {
 namespace {
 
 constexpr std::chrono::seconds manifest_limit{30};
-constexpr std::chrono::seconds connect_limit{10};
+constexpr std::chrono::seconds manifest_connect_limit{10};
 constexpr std::size_t manifest_bytes = 1024 * 1024;
 
 } // namespace
@@ -30,7 +30,7 @@ Result<std::string> Updater::fetch_manifest(const std::string& endpoint) const {
     }
     const HttpRequest request{.url = endpoint,
                               .timeout = manifest_limit,
-                              .connect_timeout = connect_limit,
+                              .connect_timeout = manifest_connect_limit,
                               .max_body_bytes = manifest_bytes};
     std::string text;
     bool too_large = false;
