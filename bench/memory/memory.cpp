@@ -7,10 +7,13 @@
 // guest's recent projects through the native command the page calls, and opened from the project screen,
 // its first chapter in the editor. Once the editor shows the whole chapter and the figures have settled,
 // the proportional set size (`Pss` of /proc/PID/smaps_rollup) of the program and of every process below it
-// (WebKit's web and network processes, any others) is printed with the total. The reference, measured the
-// same way in the same run: the same desktop window (this executable, started by the driver with
-// VORLITH_MEMORY_REFERENCE=1) showing an empty page of the vorlith:// scheme.
-// Target: every process together at most 250 MB with the book open (1 MB = 1,000,000 bytes).
+// (WebKit's web and network processes, any others) is printed with the total, each process's figure also
+// split into anonymous, file-backed and shared memory. The reference, measured the same way in the same
+// run: the same desktop window (this executable, started by the driver with VORLITH_MEMORY_REFERENCE=1)
+// showing an empty page of the vorlith:// scheme. The file-backed part is shared with every process that
+// maps the same libraries, other programs' WebKit processes too, so it shrinks while others run.
+// Targets: every process together at most 80 MB over the reference, the program's own process at most 80
+// MB (1 MB = 1,000,000 bytes).
 //
 //   bench_memory                                 runs everything and prints the figures
 //   VORLITH_MEMORY_REFERENCE=1 bench_memory      the reference window (started by the run)
@@ -32,7 +35,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,7 +46,8 @@ using namespace vorlith;
 
 constexpr const char* start_page = "vorlith://localhost/index.html";
 constexpr const char* reference_variable = "VORLITH_MEMORY_REFERENCE";
-constexpr double target_mb = 250.0;
+constexpr double target_over_reference_mb = 80.0;
+constexpr double target_program_mb = 80.0;
 constexpr int closing_word_count = 8;
 constexpr auto editor_limit = std::chrono::minutes(2);
 constexpr auto element_limit = std::chrono::seconds(60);
@@ -50,26 +56,44 @@ constexpr auto settle_pause = std::chrono::seconds(2);
 constexpr int settle_readings = 30;
 constexpr double settled_change = 0.01;
 
+/// The `Pss` lines of a process's smaps_rollup, in KiB: the whole and its anonymous, file-backed and shared
+/// memory parts.
+struct Pss {
+    long total = 0;
+    long anon = 0;
+    long file = 0;
+    long shmem = 0;
+};
+
 struct ProcessMemory {
     std::string name;
     pid_t pid;
-    long pss_kib;
+    Pss pss;
 };
 
 double megabytes(long kib) {
     return static_cast<double>(kib) * 1024.0 / 1e6;
 }
 
-/// The `Pss` line of the process's smaps_rollup in KiB; none when the process is gone or unreadable.
-std::optional<long> pss_kib(pid_t pid) {
+/// The process's PSS; none when the process is gone or unreadable.
+std::optional<Pss> read_pss(pid_t pid) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    const std::pair<std::string_view, long Pss::*> fields[] = {{"Pss:", &Pss::total},
+                                                               {"Pss_Anon:", &Pss::anon},
+                                                               {"Pss_File:", &Pss::file},
+                                                               {"Pss_Shmem:", &Pss::shmem}};
+    Pss pss;
+    bool found = false;
     std::string line;
     while (std::getline(rollup, line)) {
-        if (line.starts_with("Pss:")) {
-            return std::stol(line.substr(4));
+        for (const auto& [label, field] : fields) {
+            if (line.starts_with(label)) {
+                pss.*field = std::stol(line.substr(label.size()));
+                found = true;
+            }
         }
     }
-    return std::nullopt;
+    return found ? std::optional<Pss>(pss) : std::nullopt;
 }
 
 /// The file name of the program a process runs (WebKitWebProcess, not its truncated "comm").
@@ -87,7 +111,7 @@ std::vector<ProcessMemory> program_memory(pid_t application) {
     pids.insert(pids.end(), children.begin(), children.end());
     std::vector<ProcessMemory> figures;
     for (const pid_t pid : pids) {
-        if (const std::optional<long> pss = pss_kib(pid)) {
+        if (const std::optional<Pss> pss = read_pss(pid)) {
             figures.push_back({program_name(pid), pid, *pss});
         }
     }
@@ -97,7 +121,7 @@ std::vector<ProcessMemory> program_memory(pid_t application) {
 long total_kib(const std::vector<ProcessMemory>& figures) {
     long total = 0;
     for (const ProcessMemory& figure : figures) {
-        total += figure.pss_kib;
+        total += figure.pss.total;
     }
     return total;
 }
@@ -198,8 +222,15 @@ std::vector<ProcessMemory> measure_reference(const std::string& self) {
 
 void print_figures(const std::vector<ProcessMemory>& figures) {
     for (const ProcessMemory& figure : figures) {
-        fmt::print("  {:<24} pid {:<8} {:8.1f} MB\n", figure.name, figure.pid, megabytes(figure.pss_kib));
+        const Pss& pss = figure.pss;
+        fmt::print("  {:<24} pid {:<8} {:8.1f} MB   anonymous {:.1f}, file {:.1f}, shared {:.1f}\n",
+                   figure.name, figure.pid, megabytes(pss.total), megabytes(pss.anon), megabytes(pss.file),
+                   megabytes(pss.shmem));
     }
+}
+
+const char* verdict(double figure, double target) {
+    return figure <= target ? "met" : "MISSED";
 }
 
 int run_everything(const std::string& self) {
@@ -215,9 +246,14 @@ int run_everything(const std::string& self) {
     fmt::print("  {:<37} {:8.1f} MB\n", "all processes", reference_mb);
     fmt::print("PSS, vorlith with the 150,000-word book open (60 chapters, chapter 1 in the editor)\n");
     print_figures(with_book);
-    fmt::print("  {:<37} {:8.1f} MB   {:+.1f} MB over the reference   target <= {:.0f} MB: {}\n",
-               "all processes", book_mb, book_mb - reference_mb, target_mb,
-               book_mb <= target_mb ? "met" : "MISSED");
+    const double over_mb = book_mb - reference_mb;
+    fmt::print("  {:<37} {:8.1f} MB   {:+.1f} MB over the reference   target <= +{:.0f} MB: {}\n",
+               "all processes", book_mb, over_mb, target_over_reference_mb,
+               verdict(over_mb, target_over_reference_mb));
+    const double program_mb = megabytes(with_book.front().pss.total);
+    fmt::print("  {:<37} {:8.1f} MB   the reference window's {:.1f} MB   target <= {:.0f} MB: {}\n",
+               "the program's own process", program_mb, megabytes(reference.front().pss.total),
+               target_program_mb, verdict(program_mb, target_program_mb));
     return 0;
 }
 

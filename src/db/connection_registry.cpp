@@ -22,7 +22,8 @@ namespace {
 /// synced by every save, keep the writer's newest text).
 /// The page cache holds 16 MiB, SQLite's default being 2: dropping a chapter's oldest revision reads its
 /// text's chain of pages, and with the hundred revisions of a long chapter in memory no save reads them
-/// from the file again. The cache fills only as pages are read.
+/// from the file again. The cache fills only as pages are read, and only the most recently used file keeps
+/// its pages (`release_page_cache`), so that the kept connections of other projects hold little.
 Result<void> configure(Connection& connection) {
     return connection.execute_batch(fmt::format("PRAGMA busy_timeout = {}; PRAGMA journal_mode = WAL; "
                                                 "PRAGMA secure_delete = FAST; PRAGMA synchronous = NORMAL; "
@@ -80,41 +81,12 @@ public:
         // Declared before the lock: connections let go here close after it is released.
         std::vector<std::shared_ptr<SharedConnection>> released;
         std::lock_guard lock(m_mutex);
-        // The usual call names a kept file as it did before: one look at the file, no path to resolve.
-        const std::optional<FileIdentity> seen = file_identity(path);
-        const auto same = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-            return entry.given == path && seen == entry.shared->identity;
-        });
-        if (same != m_entries.end()) {
-            std::rotate(m_entries.begin(), same, same + 1);
-            return Database(m_entries.front().shared);
+        const SharedConnection* previous = m_entries.empty() ? nullptr : m_entries.front().shared.get();
+        Result<Database> database = find_or_open(path, released);
+        if (database) {
+            release_page_cache(previous);
         }
-        if (path.has_parent_path()) {
-            // A folder that cannot be made is reported by the open that follows.
-            std::error_code ignored;
-            std::filesystem::create_directories(path.parent_path(), ignored);
-        }
-        const std::filesystem::path key = migration_key(path);
-        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                        [&](const Entry& entry) { return entry.key == key; });
-        if (found != m_entries.end()) {
-            if (file_identity(key) == found->shared->identity) {
-                std::rotate(m_entries.begin(), found, found + 1);
-                return Database(m_entries.front().shared);
-            }
-            released.push_back(std::move(found->shared));
-            m_entries.erase(found);
-        }
-        Result<std::shared_ptr<SharedConnection>> opened = open_shared(key, m_checkpointer);
-        if (!opened) {
-            return opened.error();
-        }
-        m_entries.insert(m_entries.begin(), Entry{key, path, *opened});
-        if (m_entries.size() > kept_connections) {
-            released.push_back(std::move(m_entries.back().shared));
-            m_entries.pop_back();
-        }
-        return Database(std::move(opened).value());
+        return database;
     }
 
     /// An idle connection of the file at `path` that is still the file there, else a new one.
@@ -178,6 +150,61 @@ public:
     }
 
 private:
+    /// The kept connection of `path`, made the most recent, or a new one. Called with the lock held.
+    Result<Database> find_or_open(const std::filesystem::path& path,
+                                  std::vector<std::shared_ptr<SharedConnection>>& released) {
+        // The usual call names a kept file as it did before: one look at the file, no path to resolve.
+        const std::optional<FileIdentity> seen = file_identity(path);
+        const auto same = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+            return entry.given == path && seen == entry.shared->identity;
+        });
+        if (same != m_entries.end()) {
+            std::rotate(m_entries.begin(), same, same + 1);
+            return Database(m_entries.front().shared);
+        }
+        if (path.has_parent_path()) {
+            // A folder that cannot be made is reported by the open that follows.
+            std::error_code ignored;
+            std::filesystem::create_directories(path.parent_path(), ignored);
+        }
+        const std::filesystem::path key = migration_key(path);
+        const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry& entry) { return entry.key == key; });
+        if (found != m_entries.end()) {
+            if (file_identity(key) == found->shared->identity) {
+                std::rotate(m_entries.begin(), found, found + 1);
+                return Database(m_entries.front().shared);
+            }
+            released.push_back(std::move(found->shared));
+            m_entries.erase(found);
+        }
+        Result<std::shared_ptr<SharedConnection>> opened = open_shared(key, m_checkpointer);
+        if (!opened) {
+            return opened.error();
+        }
+        m_entries.insert(m_entries.begin(), Entry{key, path, *opened});
+        if (m_entries.size() > kept_connections) {
+            released.push_back(std::move(m_entries.back().shared));
+            m_entries.pop_back();
+        }
+        return Database(std::move(opened).value());
+    }
+
+    /// Frees the page cache of `previous`, the most recent connection before this open, unless it still is
+    /// or a call holds it now: only the project in use keeps its pages in memory, one left behind reads
+    /// them from its file again. Called with the lock held.
+    void release_page_cache(const SharedConnection* previous) {
+        for (Entry& entry : m_entries) {
+            if (entry.shared.get() != previous || &entry == &m_entries.front()) {
+                continue;
+            }
+            std::unique_lock unused(entry.shared->mutex, std::try_to_lock);
+            if (unused) {
+                (void)entry.shared->connection.execute_batch("PRAGMA shrink_memory");
+            }
+        }
+    }
+
     struct Entry {
         std::filesystem::path key;
         /// The path of the call that opened it.

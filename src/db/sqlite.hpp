@@ -384,10 +384,11 @@ struct SharedConnection {
 /// which takes the lock for all the command's statements.
 ///
 /// The registry keys connections by canonical path and keeps the `kept_connections` most recently used
-/// open between commands; an older one closes (checkpointing its log) when no command holds it any more,
-/// and `close_connections` lets all go at exit. Before a kept connection is handed out, the file at its
-/// path must still be the one it has open; a file deleted or replaced under it gets a fresh connection,
-/// and the stale one is never handed out again.
+/// open between commands, but only the most recent keeps its page cache: opening another file frees the
+/// pages of the one used before it unless a command holds it then. An older one closes (checkpointing its
+/// log) when no command holds it any more, and `close_connections` lets all go at exit. Before a kept
+/// connection is handed out, the file at its path must still be the one it has open; a file deleted or
+/// replaced under it gets a fresh connection, and the stale one is never handed out again.
 class Database {
 public:
     /// The connection, held for as long as this object lives.

@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include <functional>
+#include <latch>
 #include <optional>
 #include <thread>
 
@@ -175,6 +176,64 @@ TEST(ConnectionRegistry, CommandsOnManyThreadsShareOneConnectionSafely) {
     }
     Result<Database> database = Database::open(project_database_path(project));
     EXPECT_EQ(query_number(*database->lock(), "SELECT COUNT(*) FROM projects"), threads * inserts);
+}
+
+/// Writes and reads back 3.2 MB of rows in the project database at `path`, whose pages then sit in its
+/// connection's page cache; too few for the checkpointer's thread to copy the log meanwhile.
+void fill_page_cache(const fs::path& path) {
+    Result<Database> database = Database::open(path);
+    ASSERT_TRUE(database.ok()) << database.error().message;
+    Database::Locked connection = database->lock();
+    ASSERT_TRUE(
+        connection
+            ->execute_batch("CREATE TABLE filler (data BLOB); "
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+                            "INSERT INTO filler SELECT randomblob(4000) FROM n")
+            .ok());
+    EXPECT_EQ(query_number(*connection, "SELECT SUM(LENGTH(data)) FROM filler"), 3'200'000);
+}
+
+TEST(ConnectionRegistry, OnlyTheProjectInUseKeepsItsPageCache) {
+    constexpr sqlite3_int64 filled = 2'500'000;
+    struct Case {
+        const char* name;
+        bool other_project;
+        bool held_by_a_command;
+        bool released;
+    };
+    const Case cases[] = {
+        {"another project opened", true, false, true},
+        {"the same project opened again", false, false, false},
+        {"another project opened while a command holds the first", true, true, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // No connection of an earlier case is kept, so none closes while this one measures.
+        close_connections();
+        TempFolder folder;
+        const fs::path book = database_of(folder, "book");
+        fill_page_cache(book);
+        std::latch held(test.held_by_a_command ? 1 : 0);
+        std::latch finished(1);
+        std::jthread command([&] {
+            if (test.held_by_a_command) {
+                const Database::Locked connection = Database::open(book)->lock();
+                held.count_down();
+                finished.wait();
+            }
+        });
+        held.wait();
+        const sqlite3_int64 before = sqlite3_memory_used();
+        EXPECT_GT(before, filled) << "SQLite counts its memory";
+        EXPECT_TRUE(Database::open(test.other_project ? database_of(folder, "other") : book).ok());
+        const sqlite3_int64 freed = before - sqlite3_memory_used();
+        finished.count_down();
+        if (test.released) {
+            EXPECT_GT(freed, filled);
+        } else {
+            EXPECT_LT(freed, filled / 5);
+        }
+    }
 }
 
 bool lent_has_marker(LentConnection& connection) {

@@ -110,8 +110,12 @@ void AppWindow::apply_settings(const WindowDefinition& definition, const AppDefi
         gtk_window_maximize(window);
     }
     set_icon(window, app);
-    webkit_settings_set_enable_javascript(webkit_web_view_get_settings(m_view),
-                                          definition.javascript_enabled);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_javascript(settings, definition.javascript_enabled);
+    // The web process paints the page in software instead of compositing GL layers: the interface needs no
+    // layers, and where GL itself runs in software (Mesa's llvmpipe) their buffers nearly doubled the web
+    // process's memory with a book open.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 void AppWindow::hand_over_service_url(const std::string& url) {
