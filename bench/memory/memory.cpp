@@ -181,25 +181,11 @@ std::string closing_words(const std::string& chapter) {
     return found;
 }
 
-/// Puts the book in the guest's recent projects through the page's bridge, as the project screen does.
-void add_to_recent_projects(testing::WebDriverSession& driver, const bench::BookProject& book) {
-    const json failure = driver.execute_async(R"js(
-        const [path, done] = [arguments[0], arguments[arguments.length - 1]];
-        window.webkit.messageHandlers.vorlith
-          .postMessage({cmd: 'add_recent_project', args: {userId: 'guest', name: 'Book', path}})
-          .then(() => done(null), (error) => done(String(error)));
-    )js",
-                                              json::array({book.path}));
-    if (!failure.is_null()) {
-        throw std::runtime_error("add_recent_project failed: " + failure.dump());
-    }
-}
-
 /// The real program with the book's project open and its first chapter shown whole in the editor.
 std::vector<ProcessMemory> measure_with_book(const bench::BookProject& book) {
     testing::WebDriverSession driver(VORLITH_BINARY);
     driver.wait_for_page(start_page);
-    add_to_recent_projects(driver, book);
+    testing::add_guest_recent_project(driver, "Book", book.path);
     testing::continue_as_guest(driver);
     // The machine may be loaded: the project screen and the book's chapter list get more time.
     driver.set_implicit_wait(element_limit);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Keystroke-to-paint latency of the editor in a 10,000-word chapter with spelling and grammar marks on and
-// 500 findings marked (target: p99 ≤ 16 ms), beside the same measure in a one-paragraph chapter of the same
-// run and the 60 fps frame budget; then the longest frame while a check after the typing pause draws the
-// 500 marks afresh (target: one frame). A keystroke's latency runs from its keydown to the first task after
-// the next frame's paint. Figures are printed, never asserted.
+// 500 findings marked (target: p99 ≤ 16 ms), beside the same measure in a one-paragraph chapter and in a
+// bare contenteditable holding the same 10,000 words (the engine's own cost of typing in that text) of the
+// same run, and the 60 fps frame budget; then the longest frame while a check after the typing pause draws
+// the 500 marks afresh (target: one frame). A keystroke's latency runs from its keydown event's time stamp
+// to the first task after the next frame's paint (a requestAnimationFrame callback, then a zero-delay timer).
+// Figures are printed, never asserted. bench_typing measures the same in the desktop window's WebKitGTK.
 //
 // Runs against vorlith-devhost (VORLITH_DEVHOST, else build/vorlith-devhost) in headless Chromium.
 
@@ -70,6 +72,20 @@ async function redrawFrame(page) {
   );
 }
 
+/** The chapter's Markdown as the HTML of a bare contenteditable: headings, paragraphs, bold and italic. */
+function bareHtml(markdown) {
+  const inline = (text) =>
+    text.replace(/\*\*(\S+)\*\*/g, "<strong>$1</strong>").replace(/\*(\S+)\*/g, "<em>$1</em>");
+  const blocks = markdown
+    .trim()
+    .split("\n\n")
+    .map((block) =>
+      block.startsWith("# ") ? `<h1>${inline(block.slice(2))}</h1>` : `<p>${inline(block)}</p>`,
+    );
+  const style = "max-width: 65ch; margin: 2rem auto; font: 18px/1.8 serif; outline: none";
+  return `<!doctype html><div contenteditable="true" style="${style}">${blocks.join("")}</div>`;
+}
+
 function percentile(sorted, share) {
   return sorted[Math.min(sorted.length - 1, Math.ceil(share * sorted.length) - 1)];
 }
@@ -80,7 +96,9 @@ function percentile(sorted, share) {
  */
 async function typingLatencies(page, title, marks) {
   await page
-    .locator("[data-chapter-id]", { has: page.locator(`[data-chapter-title]:text-is("${title}")`) })
+    .locator("[data-chapter-id]", {
+      has: page.locator(`[data-chapter-title]:text-is("${title}")`),
+    })
     .locator("[data-chapter-title]")
     .click();
   await page.waitForFunction(
@@ -88,7 +106,14 @@ async function typingLatencies(page, title, marks) {
     title,
   );
   if (marks > 0) await marksShown(page, marks);
-  await page.locator(".editor-input p").last().click();
+  const sorted = await typedLatencies(page, ".editor-input p");
+  const redraw = marks > 0 ? await redrawFrame(page) : null;
+  return { sorted, redraw };
+}
+
+/** Types at the end of the last of `paragraphs` and answers the latencies after the warm-up, sorted. */
+async function typedLatencies(page, paragraphs) {
+  await page.locator(paragraphs).last().click();
   await page.keyboard.press("Control+End");
   await page.evaluate(() => {
     window.benchLatencies = [];
@@ -111,8 +136,16 @@ async function typingLatencies(page, title, marks) {
     await page.waitForFunction((count) => window.benchLatencies.length >= count, key + 1);
   }
   const latencies = await page.evaluate(() => window.benchLatencies);
-  const redraw = marks > 0 ? await redrawFrame(page) : null;
-  return { sorted: latencies.slice(WARM_UP_KEYS).sort((a, b) => a - b), redraw };
+  return latencies.slice(WARM_UP_KEYS).sort((a, b) => a - b);
+}
+
+/** The latencies of typing at the end of a bare contenteditable holding `markdown`'s text. */
+async function bareLatencies(context, markdown) {
+  const page = await context.newPage();
+  await page.setContent(bareHtml(markdown));
+  const sorted = await typedLatencies(page, "[contenteditable] p");
+  await page.close();
+  return sorted;
 }
 
 function report(label, sorted) {
@@ -123,7 +156,9 @@ function report(label, sorted) {
 const devhost = await startDevhost();
 const browser = await launchChromium();
 try {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const context = await browser.newContext({
+    viewport: { width: 1400, height: 900 },
+  });
   await workspace.answerDocumentsFolder(context, devhost);
   const page = await context.newPage();
   page.on("dialog", (dialog) => void dialog.accept());
@@ -149,11 +184,13 @@ try {
   const findings = (WORDS / WORDS_PER_PARAGRAPH) * (MISSPELT_AT.length + 1);
   const long = await typingLatencies(page, "Long", findings);
   const short = await typingLatencies(page, "Short", 0);
+  const bare = await bareLatencies(context, chapterText("Long", WORDS));
   console.log(
     `keystroke to paint, ${KEYS - WARM_UP_KEYS} keys each (headless Chromium, spelling and grammar marks on)`,
   );
   report(`typing in a ${WORDS.toLocaleString("en-US")}-word chapter, ${findings} marks`, long.sorted);
   report("reference: typing in a one-paragraph chapter", short.sorted);
+  report(`reference: bare contenteditable, ${WORDS.toLocaleString("en-US")} words`, bare);
   console.log(
     `${"reference: 60 fps frame budget".padEnd(44)} ${(1000 / 60).toFixed(1)} ms   target: p99 ≤ 16 ms`,
   );

@@ -3,7 +3,7 @@
 // switch, and the Save and close buttons.
 
 import { Save, X } from "lucide-react";
-import { useState, type KeyboardEvent } from "react";
+import { useMemo, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 
 import { CommandApi } from "@/api/commandApi";
@@ -85,7 +85,8 @@ export function EditorHeader({ document, onTitleSaved, onClose, onSave }: Editor
   const isDirty = useEditorStore((state) => state.isDirty);
   const mode = useEditorStore((state) => state.editorMode);
   const setMode = useEditorStore((state) => state.setEditorMode);
-  const words = new Intl.NumberFormat(i18n.language).format(countMarkdownWords(content));
+  const count = useMemo(() => countMarkdownWords(content), [content]);
+  const words = new Intl.NumberFormat(i18n.language).format(count);
   const kind = document.scene ? t("editor.scene") : (document.chapterStatus ?? t("editor.draft"));
   const saveTitle = isDirty
     ? `${t("editor.unsavedChanges")} · ${t("editor.saveShortcut")}`

@@ -104,6 +104,18 @@ describe("autosave", () => {
     expect(useEditorStore.getState()).toMatchObject({ isDirty: true, savedContent: "other\n\n" });
   });
 
+  it("writes nothing while keystrokes wait for their export, and keeps the text unsaved", async () => {
+    openChapter();
+    useEditorStore.getState().markEdited();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(saves()).toEqual([]);
+    expect(useEditorStore.getState().isDirty).toBe(true);
+
+    useEditorStore.getState().setContent("# One\n\nTyped on\n\n");
+    await vi.advanceTimersByTimeAsync(1500);
+    expect(saves().map((call) => call.args.content)).toEqual(["# One\n\nTyped on\n\n"]);
+  });
+
   it("with autosave off, edits wait for a flush", async () => {
     window.localStorage.setItem(AUTO_SAVE_KEY, "false");
     openChapter();

@@ -223,6 +223,9 @@ export const useEditorStore = create<EditorState>((set, get) => {
       stopTimer();
       autosaveTimer = setTimeout(() => {
         autosaveTimer = null;
+        // While the writer types on, the text is exported only at a pause, which schedules its own save:
+        // until then there is nothing new to write.
+        if (get().content === get().savedContent) return;
         get().saveNow().catch(ignore);
       }, AUTOSAVE_DELAY_MS);
     },

@@ -33,6 +33,19 @@ void sign_in(WebDriverSession& driver, const std::string& email, const std::stri
     }
 }
 
+void add_guest_recent_project(WebDriverSession& driver, const std::string& name, const std::string& path) {
+    const json failure = driver.execute_async(R"js(
+        const [name, path, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
+        window.webkit.messageHandlers.vorlith
+          .postMessage({cmd: 'add_recent_project', args: {userId: 'guest', name, path}})
+          .then(() => done(null), (error) => done(String(error)));
+    )js",
+                                              json::array({name, path}));
+    if (!failure.is_null()) {
+        throw std::runtime_error("add_recent_project failed: " + failure.dump());
+    }
+}
+
 std::string open_guest_chapter(WebDriverSession& driver, const std::string& project,
                                const std::string& chapter) {
     continue_as_guest(driver);

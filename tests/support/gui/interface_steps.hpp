@@ -15,6 +15,10 @@ void continue_as_guest(WebDriverSession& driver);
 /// against the loopback service; element look-ups wait up to `wait_limit` from here on.
 void sign_in(WebDriverSession& driver, const std::string& email, const std::string& password);
 
+/// Puts the project `name` at `path` in the guest's recent projects through the page's bridge, as the project
+/// screen does; throws when the command fails.
+void add_guest_recent_project(WebDriverSession& driver, const std::string& name, const std::string& path);
+
 /// In the real interface: continues as a guest, creates the project `project` with the one chapter
 /// `chapter` and opens it; the WebDriver id of the editor, once it shows the chapter's stored text.
 std::string open_guest_chapter(WebDriverSession& driver, const std::string& project,

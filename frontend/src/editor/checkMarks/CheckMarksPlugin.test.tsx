@@ -179,6 +179,35 @@ describe("the marks over the text and their menu", () => {
     expect(highlights.texts("spelling")).toEqual(["teh"]);
   });
 
+  it("keeps the drawn marks of the runs an edit left alone, and moves their offsets with the text", async () => {
+    renderEditor("Typed here. ", () => $createTextNode("teh").toggleFormat("bold"), " and teh.");
+    await answerCheck((text) =>
+      [text.indexOf("teh"), text.lastIndexOf("teh")].map((start) => ({
+        type: "spelling" as const,
+        word: "teh",
+        start,
+        end: start + 3,
+        suggestions: ["the"],
+      })),
+    );
+    await waitFor(() => expect(highlights.texts("spelling")).toEqual(["teh", "teh"]));
+    const drawn = [...(CSS.highlights.get("spelling") ?? [])];
+    act(() =>
+      editorRef.current?.update(
+        () => {
+          $getRoot().getFirstDescendant<TextNode>()?.select(0, 0);
+          const selection = $getSelection();
+          if ($isRangeSelection(selection)) selection.insertText("More ");
+        },
+        { discrete: true },
+      ),
+    );
+    expect([...(CSS.highlights.get("spelling") ?? [])]).toEqual(drawn);
+    await rightClick("spelling", "teh");
+    fireEvent.click(screen.getByRole("menuitem", { name: "→ the" }));
+    await waitFor(() => expect(editorText()).toBe("More Typed here. the and teh."));
+  });
+
   it("draws a finding from a bold run into a plain one only over the bold run", async () => {
     renderEditor(() => $createTextNode("I saw te").toggleFormat("bold"), "h cat.");
     await answerCheck(teh);

@@ -63,8 +63,9 @@ const layer = new CheckMarkLayer(editor);
 const flat = editor.getEditorState().read($flatText);
 const findings = findingsOf(flat.text).slice(0, FINDINGS);
 layer.place(findings, flat, null);
-// A keystroke at the end of the chapter: every mark stays where it is and is drawn afresh.
+// A keystroke at the end of the chapter, in its last text run: every mark stays where it is.
 const typed = { ...flat, text: `${flat.text}x` };
+const lastRun = new Set([flat.segments.at(-1)?.node.getKey() ?? ""]);
 
 describe(`${findings.length} marks in a ${flat.text.split(/\s+/).length}-word chapter`, () => {
   bench("reference: the flat text of the chapter", () => {
@@ -74,7 +75,7 @@ describe(`${findings.length} marks in a ${flat.text.split(/\s+/).length}-word ch
     layer.place(findings, flat, null);
   });
   bench("following two keystrokes", () => {
-    layer.follow(typed);
-    layer.follow(flat);
+    layer.follow(typed, lastRun);
+    layer.follow(flat, lastRun);
   });
 });

@@ -81,7 +81,7 @@ export class CheckSession {
       if (!this.#checking() && this.#layer.marks.length === 0) return;
       const text = editorState.read(() => {
         const flat = $flatText();
-        this.#layer.follow(flat);
+        this.#layer.follow(flat, dirtyLeaves);
         return flat.text;
       });
       if (this.#checking() && text !== this.#lastScheduled) this.#schedule(text);

@@ -52,17 +52,19 @@ function segmentAt(segments: readonly FlatSegment[], offset: number): number {
   return -1;
 }
 
-/** A mark's range over its text, and the element of the run that holds it. */
+/** A mark's range over its text, and the text run that holds it: its key and its element. */
 interface Drawn {
   range: Range;
+  key: string;
   run: Element;
 }
 
-/** Where a mark is drawn: a text of the page, the stretch of it and the element of its run. */
+/** Where a mark is drawn: a text of the page, the stretch of it and the key and element of its run. */
 interface TextPlace {
   text: Text;
   start: number;
   end: number;
+  key: string;
   run: Element;
 }
 
@@ -124,18 +126,21 @@ export class CheckMarkLayer {
     this.#text = flat.text;
     this.#drawn.clear();
     for (const highlight of this.#highlights.values()) highlight.clear();
-    this.#paint(flat);
+    this.#paint(flat, null);
   }
 
-  /** Moves the marks to where the text `flat` has them after an edit, and draws them there. */
-  follow(flat: FlatText): void {
+  /**
+   * Moves the marks to where the text `flat` has them after an edit, and draws them there; only the marks in
+   * the text runs `dirtyRuns` (the keys the edit touched) are placed again, the others keep their ranges.
+   */
+  follow(flat: FlatText, dirtyRuns: ReadonlySet<string>): void {
     if (this.#marks.length === 0) {
       this.#text = flat.text;
       return;
     }
     if (flat.text !== this.#text) this.#marks = followedStretches(this.#marks, this.#text, flat.text);
     this.#text = flat.text;
-    this.#paint(flat);
+    this.#paint(flat, dirtyRuns);
   }
 
   /** Takes the mark `id` away. */
@@ -187,30 +192,39 @@ export class CheckMarkLayer {
 
   /**
    * Draws each mark as a range over its text, cut at the end of the run it starts in. A range the edit left
-   * in place is kept: the page then redraws only the marks whose text the edit touched.
+   * in place is kept: the page then redraws only the marks whose text the edit touched. With `dirtyRuns`,
+   * a mark drawn in a run outside them keeps its range unchecked, as the edit left that text alone.
    */
-  #paint(flat: FlatText): void {
+  #paint(flat: FlatText, dirtyRuns: ReadonlySet<string> | null): void {
     if (!this.#registry) return;
     const drawn = new Map<number, Drawn>();
+    let changed = dirtyRuns === null;
     for (const mark of this.#marks) {
-      const place = this.#placeOf(flat, mark);
       const old = this.#drawn.get(mark.id);
+      if (old && dirtyRuns && !dirtyRuns.has(old.key) && old.range.startContainer.isConnected) {
+        drawn.set(mark.id, old);
+        continue;
+      }
+      const place = this.#placeOf(flat, mark);
       if (old && place && sameRange(old.range, place)) {
         drawn.set(mark.id, old);
         continue;
       }
+      changed = true;
       if (old) this.#highlights.get(markKind(mark.finding))?.delete(old.range);
       if (!place) continue;
       const range = document.createRange();
       range.setStart(place.text, place.start);
       range.setEnd(place.text, place.end);
-      drawn.set(mark.id, { range, run: place.run });
+      drawn.set(mark.id, { range, key: place.key, run: place.run });
     }
     for (const [id, old] of this.#drawn) {
       if (drawn.has(id)) continue;
+      changed = true;
       for (const highlight of this.#highlights.values()) highlight.delete(old.range);
     }
     this.#drawn = drawn;
+    if (!changed) return;
     this.#nearView ??= new NearView(this.#editor.getRootElement(), () => this.#showNear());
     this.#nearView.watch(new Set([...drawn.values()].map((entry) => entry.run)));
     this.#showNear();
@@ -235,6 +249,7 @@ export class CheckMarkLayer {
     const text = textOf(run);
     if (!segment || !run || !text) return null;
     const end = Math.min(mark.end, segment.end) - segment.start;
-    return end <= text.length ? { text, start: mark.start - segment.start, end, run } : null;
+    const key = segment.node.getKey();
+    return end <= text.length ? { text, start: mark.start - segment.start, end, key, run } : null;
   }
 }

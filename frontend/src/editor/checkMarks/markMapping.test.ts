@@ -35,4 +35,23 @@ describe("marks following the text", () => {
     expect(textEdit("aaa", "aaaa")).toEqual({ start: 3, oldEnd: 3, newEnd: 4 });
     expect(textEdit("same", "same")).toBeNull();
   });
+
+  const chapter = Array.from({ length: 900 }, (_, index) => `word${index}`).join(" ");
+  it.each([
+    ["an insertion at a chunk's edge", 1024, 0, "xyz"],
+    ["a replacement in the middle", 2500, 7, "abc"],
+    ["a deletion near the start", 3, 2000, ""],
+    ["an insertion at the end", chapter.length, 0, "!"],
+  ])("finds the replaced stretch of a long text: %s", (_, at, removed, inserted) => {
+    const after = chapter.slice(0, at) + inserted + chapter.slice(at + removed);
+    expect(textEdit(chapter, after)).toEqual({
+      start: at,
+      oldEnd: at + removed,
+      newEnd: at + inserted.length,
+    });
+  });
+
+  it("takes the longest shared start when a long run of one letter grows", () => {
+    expect(textEdit("a".repeat(3000), "a".repeat(3001))).toEqual({ start: 3000, oldEnd: 3000, newEnd: 3001 });
+  });
 });

@@ -15,19 +15,38 @@ export interface Stretch {
   end: number;
 }
 
+/** Compared a stretch at a time first: a chapter's text is long, and an edit changes a short stretch of it. */
+const CHUNK = 1024;
+
+/** How many code units `a` and `b` share at their starts, up to `limit`. */
+function sharedStart(a: string, b: string, limit: number): number {
+  let start = 0;
+  while (start + CHUNK <= limit && a.slice(start, start + CHUNK) === b.slice(start, start + CHUNK)) {
+    start += CHUNK;
+  }
+  while (start < limit && a.charCodeAt(start) === b.charCodeAt(start)) start += 1;
+  return start;
+}
+
+/** How many code units `a` and `b` share at their ends, up to `limit`. */
+function sharedEnd(a: string, b: string, limit: number): number {
+  let tail = 0;
+  while (
+    tail + CHUNK <= limit &&
+    a.slice(a.length - tail - CHUNK, a.length - tail) === b.slice(b.length - tail - CHUNK, b.length - tail)
+  ) {
+    tail += CHUNK;
+  }
+  while (tail < limit && a.charCodeAt(a.length - 1 - tail) === b.charCodeAt(b.length - 1 - tail)) tail += 1;
+  return tail;
+}
+
 /** The stretch that differs between `before` and `after`, or null when they are equal. */
 export function textEdit(before: string, after: string): TextEdit | null {
   if (before === after) return null;
   const shorter = Math.min(before.length, after.length);
-  let start = 0;
-  while (start < shorter && before.charCodeAt(start) === after.charCodeAt(start)) start += 1;
-  let tail = 0;
-  while (
-    tail < shorter - start &&
-    before.charCodeAt(before.length - 1 - tail) === after.charCodeAt(after.length - 1 - tail)
-  ) {
-    tail += 1;
-  }
+  const start = sharedStart(before, after, shorter);
+  const tail = sharedEnd(before, after, shorter - start);
   return { start, oldEnd: before.length - tail, newEnd: after.length - tail };
 }
 

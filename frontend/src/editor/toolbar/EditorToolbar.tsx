@@ -43,7 +43,13 @@ import { useProjectStore } from "@/stores/projectStore";
 
 import type { AutocompleteMode } from "../autocomplete/autocompleteSettings";
 import { INSERT_SCENE_BREAK } from "../plugins/KeysPlugin";
-import { $toolbarState, EMPTY_TOOLBAR_STATE, type Alignment, type BlockType } from "./toolbarState";
+import {
+  $toolbarState,
+  EMPTY_TOOLBAR_STATE,
+  sameToolbarState,
+  type Alignment,
+  type BlockType,
+} from "./toolbarState";
 
 export interface EditorToolbarProps {
   mode: EditorMode;
@@ -121,7 +127,9 @@ function useToolbarState() {
   useEffect(
     () =>
       editor.registerUpdateListener(({ editorState }) => {
-        setState(editorState.read($toolbarState));
+        const next = editorState.read($toolbarState);
+        // A keystroke seldom changes what the toolbar shows: the same state keeps it from rendering again.
+        setState((current) => (sameToolbarState(current, next) ? current : next));
       }),
     [editor],
   );

@@ -29,6 +29,16 @@ function $topLevelBlock(node: LexicalNode): LexicalNode | null {
   return $isRootNode(node) ? null : node.getTopLevelElement();
 }
 
+export function sameToolbarState(a: ToolbarState, b: ToolbarState): boolean {
+  return (
+    a.blockType === b.blockType &&
+    a.alignment === b.alignment &&
+    a.bold === b.bold &&
+    a.italic === b.italic &&
+    a.underline === b.underline
+  );
+}
+
 /** The toolbar's view of the current selection. Call inside a read or an update. */
 export function $toolbarState(): ToolbarState {
   const selection = $getSelection();
