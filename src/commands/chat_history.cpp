@@ -96,33 +96,27 @@ Chat read_chat(db::Row& row) {
                 .last_message_at = row.text(9)};
 }
 
-ChatMessage read_message(db::Row& row) {
-    return ChatMessage{.id = row.text(0),
-                       .chat_id = row.text(1),
-                       .project_id = row.text(2),
-                       .chapter_id = row.optional_text(3),
-                       .role = row.text(4),
-                       .content = row.text(5),
-                       .context_scope = row.optional_text(6),
-                       .model = row.optional_text(7),
-                       .tokens_used = row.optional_int32(8),
-                       .cost = row.optional_real(9),
-                       .created_at = row.text(10)};
-}
-
-/// A message viewed in its row: valid until the statement steps on.
-BasicChatMessage<std::string_view> view_message(db::Row& row) {
-    return {.id = row.text_view(0),
-            .chat_id = row.text_view(1),
-            .project_id = row.text_view(2),
-            .chapter_id = row.optional_text_view(3),
-            .role = row.text_view(4),
-            .content = row.text_view(5),
-            .context_scope = row.optional_text_view(6),
-            .model = row.optional_text_view(7),
+/// A message read from its row. With `std::string_view` texts it is viewed in the row, valid until the
+/// statement steps on.
+template <class Text> BasicChatMessage<Text> read_message(db::Row& row) {
+    const auto text = [&](int column) {
+        return Text(row.text_view(column));
+    };
+    const auto optional_text = [&](int column) -> std::optional<Text> {
+        const std::optional<std::string_view> view = row.optional_text_view(column);
+        return view ? std::optional<Text>(*view) : std::nullopt;
+    };
+    return {.id = text(0),
+            .chat_id = text(1),
+            .project_id = text(2),
+            .chapter_id = optional_text(3),
+            .role = text(4),
+            .content = text(5),
+            .context_scope = optional_text(6),
+            .model = optional_text(7),
             .tokens_used = row.optional_int32(8),
             .cost = row.optional_real(9),
-            .created_at = row.text_view(10)};
+            .created_at = text(10)};
 }
 
 /// The statement of the messages of one thread or of one project, oldest first.
@@ -217,7 +211,7 @@ Result<SerializedJson> get_chat_by_id(std::string_view project_path, std::string
             Result<void> messages =
                 connection.for_each_row(messages_statement(MessagesOf::Thread), {chat_id}, [&](db::Row& row) {
                     writer.begin_object();
-                    write_members(writer, view_message(row), message_members);
+                    write_members(writer, read_message<std::string_view>(row), message_members);
                     writer.end_object();
                 });
             if (!messages) {
@@ -276,9 +270,10 @@ Result<std::vector<ChatMessage>> get_chat_history(std::string_view project_id, s
         project_path, [&](db::Connection& connection) -> Result<std::vector<ChatMessage>> {
             if (chat_id) {
                 return connection.query_rows(messages_statement(MessagesOf::Thread), {*chat_id},
-                                             read_message);
+                                             read_message<std::string>);
             }
-            return connection.query_rows(messages_statement(MessagesOf::Project), {project_id}, read_message);
+            return connection.query_rows(messages_statement(MessagesOf::Project), {project_id},
+                                         read_message<std::string>);
         });
 }
 

@@ -65,6 +65,31 @@ std::size_t plain_run_end(std::string_view text, std::size_t offset) {
     return offset;
 }
 
+/// Appends `text` as a JSON string if it is valid UTF-8 and answers true; otherwise answers false, having
+/// appended part of it.
+bool append_valid_string(std::string& out, std::string_view text) {
+    out += '"';
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::size_t plain_from = 0;
+    std::size_t offset = 0;
+    while ((offset = plain_run_end(text, offset)) < text.size()) {
+        if (bytes[offset] < 0x80) {
+            out.append(text, plain_from, offset - plain_from);
+            out += escapes[bytes[offset]];
+            plain_from = ++offset;
+            continue;
+        }
+        UChar32 code_point = 0;
+        U8_NEXT(bytes, offset, text.size(), code_point);
+        if (code_point < 0) {
+            return false;
+        }
+    }
+    out.append(text, plain_from);
+    out += '"';
+    return true;
+}
+
 } // namespace
 
 void JsonWriter::separate() {
@@ -112,34 +137,11 @@ void JsonWriter::key(std::string_view name) {
 void JsonWriter::value(std::string_view text) {
     separate();
     const std::size_t start = m_text.size();
-    m_text += '"';
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::size_t length = text.size();
-    std::size_t plain_from = 0;
-    std::size_t offset = 0;
-    while (offset < length) {
-        offset = plain_run_end(text, offset);
-        if (offset == length) {
-            break;
-        }
-        const std::uint8_t byte = bytes[offset];
-        if (byte < 0x80) {
-            m_text.append(text, plain_from, offset - plain_from);
-            m_text += escapes[byte];
-            plain_from = ++offset;
-            continue;
-        }
-        UChar32 code_point = 0;
-        U8_NEXT(bytes, offset, length, code_point);
-        if (code_point < 0) {
-            // Rare: the replacement of each invalid sequence is left to the serializer itself.
-            m_text.resize(start);
-            m_text += serialize(json(text));
-            return;
-        }
+    if (!append_valid_string(m_text, text)) {
+        // Rare: the replacement of each invalid sequence is left to the serializer itself.
+        m_text.resize(start);
+        m_text += serialize(json(text));
     }
-    m_text.append(text, plain_from);
-    m_text += '"';
 }
 
 void JsonWriter::value(std::int64_t number) {
