@@ -90,10 +90,10 @@ int main() {
     const double ours = bench::median_ms(rounds, [&] {
         const Reply reply = dispatcher.call("backup_project", args);
         if (!reply.ok) {
-            fmt::print(stderr, "backup_project failed: {}\n", reply.value.dump());
+            fmt::print(stderr, "backup_project failed: {}\n", reply.value().dump());
             std::exit(1);
         }
-        return reply.value.at("bytes").get<std::uint64_t>();
+        return reply.value().at("bytes").get<std::uint64_t>();
     });
     const double ratio = ours / reference;
     fmt::print("backup_project of {} files, {} bytes: zip -r -6 (reference) {:8.1f} ms   ours {:8.1f} ms   "

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// get_chat_by_id of a 2,000-message thread through the dispatcher (database reached through
-// with_project_connection, rows read into records, the reply's JSON built), beside a bare sqlite3
-// prepare-and-step loop over the same two statements on an already open connection, reading every column,
-// measured in the same run. Target: ratio <= 2.0.
+// get_chat_by_id of a 2,000-message thread, beside a bare sqlite3 read of the same rows, measured in the same
+// run. The command side is what the page waits for up to the bridge: the call through the dispatcher onto a
+// worker, the database reached through with_project_connection, both statements from its cache, and the
+// reply's JSON text written, which the bridge hands to the page as it is. The reference prepares, steps and
+// finalizes the same two statements on an already open connection, copying every text column into a string
+// and reading every number, and writes no JSON. Target: ratio <= 1.5.
 #include "commands/chat_history.hpp"
 #include "commands/project.hpp"
 #include "core/dispatch.hpp"
@@ -29,7 +31,7 @@ using bench::microseconds_per_call;
 constexpr int rounds = 9;
 constexpr int reads_per_round = 20;
 constexpr int turns = 1'000;
-constexpr double target_ratio = 2.0;
+constexpr double target_ratio = 1.5;
 
 constexpr const char* thread_statement =
     "SELECT id, project_id, session_id, title, message_count, total_tokens, total_cost, created_at, "
@@ -137,16 +139,19 @@ int main() {
     std::span<const CommandRow> families[1] = {chat_history_command_rows()};
     Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const json args = {{"projectPath", project_path}, {"chatId", chat->id}};
-    std::size_t messages = 0;
+    const Reply first = dispatcher.call("get_chat_by_id", args);
+    const std::size_t messages = first.ok ? first.value()["messages"].size() : 0;
+    if (messages != 2 * turns) {
+        std::fprintf(stderr, "the thread did not read back whole\n");
+        return 1;
+    }
     const auto command = [&](int) {
         const Reply reply = dispatcher.call("get_chat_by_id", args);
-        messages = reply.ok ? reply.value["messages"].size() : 0;
-        return messages == 2 * turns;
+        return reply.ok && reply.text.size() == first.text.size();
     };
     const auto bare = [&](int) {
         return bare_read(connection, chat->id) > 0;
     };
-    command(0);
     bare(0);
 
     std::vector<double> bare_rounds;
@@ -160,7 +165,7 @@ int main() {
     const double ratio = through / reference;
     fmt::print("sqlite3 prepare and step, open connection (reference)  {:9.1f} us   ({} messages)\n",
                reference, messages);
-    fmt::print("get_chat_by_id through the dispatcher                  {:9.1f} us   ratio {:.2f}  target <= "
+    fmt::print("get_chat_by_id through the dispatcher, JSON text       {:9.1f} us   ratio {:.2f}  target <= "
                "{:.1f}: {}\n",
                through, ratio, target_ratio, ratio <= target_ratio ? "met" : "MISSED");
 

@@ -54,9 +54,10 @@ int main() {
                "  target <= 1/20: {}\n",
                reference, ours, 1.0 / ratio, ratio <= target_ratio ? "met" : "MISSED");
     if (!last.ok) {
-        fmt::print("export_epub failed: {}\n", last.value.dump());
+        fmt::print("export_epub failed: {}\n", last.value().dump());
     } else {
-        const std::vector<std::string> findings = testing::epubcheck_findings(last.value.get<std::string>());
+        const std::vector<std::string> findings =
+            testing::epubcheck_findings(last.value().get<std::string>());
         fmt::print("epubcheck on our book: {}\n", findings.empty()
                                                       ? "no errors, no warnings"
                                                       : fmt::format("{}", fmt::join(findings, ", ")));

@@ -66,7 +66,7 @@ void measure(const std::filesystem::path& folder, const char* name, const char* 
         std::string written;
         const double ours = bench::median_ms(export_rounds, [&] {
             const Reply reply = dispatcher.call(command, args);
-            written = reply.value.is_string() ? reply.value.get<std::string>() : "";
+            written = reply.value().is_string() ? reply.value().get<std::string>() : "";
             return reply.ok;
         });
         const double ratio = ours / reference;

@@ -91,7 +91,7 @@ int main() {
     Dispatcher dispatcher{command_families(), runtime, diagnostics_sink()};
     const Reply project = dispatcher.call("create_project", json{{"name", "Bench"}, {"path", project_path}});
     require(project.ok, "create_project");
-    const std::string project_id = project.value["id"];
+    const std::string project_id = project.value()["id"];
     std::string card_id;
     for (int index = 0; index < cards; ++index) {
         const Reply card = dispatcher.call("create_scene_card", json{{"projectId", project_id},
@@ -99,7 +99,7 @@ int main() {
                                                                      {"title", fmt::format("Card {}", index)},
                                                                      {"orderIndex", index}});
         require(card.ok, "create_scene_card");
-        card_id = card.value["id"];
+        card_id = card.value()["id"];
     }
 
     Result<db::Database> database = db::Database::open(db::project_database_path(project_path));
@@ -119,7 +119,7 @@ int main() {
         const Reply listed = dispatcher.call("get_scene_cards",
                                              json{{"projectId", project_id}, {"projectPath", project_path}});
         require(listed.ok, "get_scene_cards");
-        return listed.value.dump().size();
+        return listed.text.size();
     };
     const std::span<const CommandRow> empty_family[] = {empty_rows};
     Dispatcher empty_dispatcher{empty_family, runtime, diagnostics_sink()};

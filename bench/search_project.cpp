@@ -92,18 +92,18 @@ int main() {
                            {"query", word},
                            {"caseSensitive", false},
                            {"wholeWord", true}};
-        std::size_t hits = 0;
+        Reply searched_reply;
         const std::string grep = fmt::format("grep -c -i -w {}{} > /dev/null", word, grep_files);
         std::vector<double> grep_rounds;
         std::vector<double> search_rounds;
         for (int round = 0; round < rounds; ++round) {
             grep_rounds.push_back(milliseconds([&] { return std::system(grep.c_str()) == 0; }));
             search_rounds.push_back(milliseconds([&] {
-                const Reply reply = dispatcher.call("search_project", args);
-                hits = reply.ok ? reply.value.size() : 0;
-                return reply.ok;
+                searched_reply = dispatcher.call("search_project", args);
+                return searched_reply.ok;
             }));
         }
+        const std::size_t hits = searched_reply.ok ? searched_reply.value().size() : 0;
         const double reference = median(grep_rounds);
         const double searched = median(search_rounds);
         fmt::print("\"{}\": grep -c over the chapter files (reference) {:7.2f} ms\n", word, reference);

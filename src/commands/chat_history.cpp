@@ -3,6 +3,7 @@
 
 #include "core/bind.hpp"
 #include "db/sqlite.hpp"
+#include "utils/json_writer.hpp"
 #include "utils/time.hpp"
 #include "utils/uuid.hpp"
 
@@ -26,48 +27,60 @@ constexpr std::string_view select_messages_oldest_first =
 constexpr std::size_t chat_keys = 10;
 constexpr std::size_t message_keys = 11;
 
-/// Whose messages `messages_of` reads.
+/// Whose messages `messages_statement` reads.
 enum class MessagesOf { Thread, Project };
 
-template <class Optional> json optional_value(Optional&& value) {
-    return value ? json(*std::forward<Optional>(value)) : json(nullptr);
-}
+// The members lists hand `member` each key of a record with its value, in field order. They take a record as
+// it is passed: a record about to be dropped has its texts moved rather than copied.
+// `std::forward<Record>(record).member` is the member moved or borrowed alike.
 
-// The writers take a record as it is passed: a record about to be dropped has its texts moved into the
-// reply rather than copied. `std::forward<Record>(record).member` is the member moved or borrowed alike.
+constexpr auto chat_members = [](auto&& chat, auto&& member) {
+    using Record = decltype(chat);
+    member("id", std::forward<Record>(chat).id);
+    member("project_id", std::forward<Record>(chat).project_id);
+    member("session_id", std::forward<Record>(chat).session_id);
+    member("title", std::forward<Record>(chat).title);
+    member("message_count", chat.message_count);
+    member("total_tokens", chat.total_tokens);
+    member("total_cost", chat.total_cost);
+    member("created_at", std::forward<Record>(chat).created_at);
+    member("updated_at", std::forward<Record>(chat).updated_at);
+    member("last_message_at", std::forward<Record>(chat).last_message_at);
+};
 
-template <class Record> json::object_t chat_object(Record&& chat, std::size_t room) {
+constexpr auto message_members = [](auto&& message, auto&& member) {
+    using Record = decltype(message);
+    member("id", std::forward<Record>(message).id);
+    member("chat_id", std::forward<Record>(message).chat_id);
+    member("project_id", std::forward<Record>(message).project_id);
+    member("chapter_id", std::forward<Record>(message).chapter_id);
+    member("role", std::forward<Record>(message).role);
+    member("content", std::forward<Record>(message).content);
+    member("context_scope", std::forward<Record>(message).context_scope);
+    member("model", std::forward<Record>(message).model);
+    member("tokens_used", message.tokens_used);
+    member("cost", message.cost);
+    member("created_at", std::forward<Record>(message).created_at);
+};
+
+/// A record's JSON object: its members, null for an absent optional value.
+template <class Record, class Members>
+json::object_t record_object(Record&& record, std::size_t keys, const Members& members) {
     json::object_t object;
-    // Reserved and appended: a long thread's reply is mostly these objects.
-    object.reserve(room);
-    object.emplace_back("id", std::forward<Record>(chat).id);
-    object.emplace_back("project_id", std::forward<Record>(chat).project_id);
-    object.emplace_back("session_id", std::forward<Record>(chat).session_id);
-    object.emplace_back("title", std::forward<Record>(chat).title);
-    object.emplace_back("message_count", chat.message_count);
-    object.emplace_back("total_tokens", chat.total_tokens);
-    object.emplace_back("total_cost", chat.total_cost);
-    object.emplace_back("created_at", std::forward<Record>(chat).created_at);
-    object.emplace_back("updated_at", std::forward<Record>(chat).updated_at);
-    object.emplace_back("last_message_at", std::forward<Record>(chat).last_message_at);
+    object.reserve(keys);
+    members(std::forward<Record>(record), [&](std::string_view key, auto&& value) {
+        object.emplace_back(key, reply_json(std::forward<decltype(value)>(value)));
+    });
     return object;
 }
 
-template <class Record> json::object_t message_object(Record&& message) {
-    json::object_t object;
-    object.reserve(message_keys);
-    object.emplace_back("id", std::forward<Record>(message).id);
-    object.emplace_back("chat_id", std::forward<Record>(message).chat_id);
-    object.emplace_back("project_id", std::forward<Record>(message).project_id);
-    object.emplace_back("chapter_id", optional_value(std::forward<Record>(message).chapter_id));
-    object.emplace_back("role", std::forward<Record>(message).role);
-    object.emplace_back("content", std::forward<Record>(message).content);
-    object.emplace_back("context_scope", optional_value(std::forward<Record>(message).context_scope));
-    object.emplace_back("model", optional_value(std::forward<Record>(message).model));
-    object.emplace_back("tokens_used", optional_value(message.tokens_used));
-    object.emplace_back("cost", optional_value(message.cost));
-    object.emplace_back("created_at", std::forward<Record>(message).created_at);
-    return object;
+/// Writes a record's members into the object `writer` has open.
+template <class Record, class Members>
+void write_members(JsonWriter& writer, const Record& record, const Members& members) {
+    members(record, [&](std::string_view key, const auto& value) {
+        writer.key(key);
+        writer.value(value);
+    });
 }
 
 Chat read_chat(db::Row& row) {
@@ -83,49 +96,50 @@ Chat read_chat(db::Row& row) {
                 .last_message_at = row.text(9)};
 }
 
-ChatMessage read_message(db::Row& row) {
-    return ChatMessage{.id = row.text(0),
-                       .chat_id = row.text(1),
-                       .project_id = row.text(2),
-                       .chapter_id = row.optional_text(3),
-                       .role = row.text(4),
-                       .content = row.text(5),
-                       .context_scope = row.optional_text(6),
-                       .model = row.optional_text(7),
-                       .tokens_used = row.optional_int32(8),
-                       .cost = row.optional_real(9),
-                       .created_at = row.text(10)};
+/// A message read from its row. With `std::string_view` texts it is viewed in the row, valid until the
+/// statement steps on.
+template <class Text> BasicChatMessage<Text> read_message(db::Row& row) {
+    const auto text = [&](int column) {
+        return Text(row.text_view(column));
+    };
+    const auto optional_text = [&](int column) -> std::optional<Text> {
+        const std::optional<std::string_view> view = row.optional_text_view(column);
+        return view ? std::optional<Text>(*view) : std::nullopt;
+    };
+    return {.id = text(0),
+            .chat_id = text(1),
+            .project_id = text(2),
+            .chapter_id = optional_text(3),
+            .role = text(4),
+            .content = text(5),
+            .context_scope = optional_text(6),
+            .model = optional_text(7),
+            .tokens_used = row.optional_int32(8),
+            .cost = row.optional_real(9),
+            .created_at = text(10)};
 }
 
-/// A message's JSON object read straight from its row: no record is kept for it.
-json message_json(db::Row& row) {
-    return message_object(read_message(row));
-}
-
-/// The messages of one thread or of one project, oldest first.
-template <class Reader>
-auto messages_of(db::Connection& connection, MessagesOf owner, std::string_view id, Reader&& reader) {
-    const std::string_view column = owner == MessagesOf::Thread ? "chat_id" : "project_id";
-    return connection.query_rows(fmt::format(select_messages_oldest_first, column), {id},
-                                 std::forward<Reader>(reader));
+/// The statement of the messages of one thread or of one project, oldest first.
+std::string messages_statement(MessagesOf owner) {
+    return fmt::format(select_messages_oldest_first, owner == MessagesOf::Thread ? "chat_id" : "project_id");
 }
 
 } // namespace
 
 void to_json(json& out, const Chat& chat) {
-    out = chat_object(chat, chat_keys);
+    out = record_object(chat, chat_keys, chat_members);
 }
 
 void to_json(json& out, Chat&& chat) {
-    out = chat_object(std::move(chat), chat_keys);
+    out = record_object(std::move(chat), chat_keys, chat_members);
 }
 
 void to_json(json& out, const ChatMessage& message) {
-    out = message_object(message);
+    out = record_object(message, message_keys, message_members);
 }
 
 void to_json(json& out, ChatMessage&& message) {
-    out = message_object(std::move(message));
+    out = record_object(std::move(message), message_keys, message_members);
 }
 
 std::span<const CommandRow> chat_history_command_rows() {
@@ -179,22 +193,34 @@ Result<std::vector<Chat>> get_chats_by_session(std::string_view project_path, st
         });
 }
 
-Result<json> get_chat_by_id(std::string_view project_path, std::string_view chat_id) {
-    return db::with_project_connection(project_path, [&](db::Connection& connection) -> Result<json> {
-        Result<Chat> chat =
-            connection.query_row(fmt::format("{} WHERE id = ?1", select_chats), {chat_id}, read_chat);
-        if (!chat) {
-            return chat.error();
-        }
-        // The messages' objects are built as their rows are stepped: a long thread is never held twice.
-        Result<json::array_t> messages = messages_of(connection, MessagesOf::Thread, chat_id, message_json);
-        if (!messages) {
-            return messages.error();
-        }
-        json::object_t thread = chat_object(std::move(chat).value(), chat_keys + 1);
-        thread.emplace_back("messages", std::move(messages).value());
-        return json(std::move(thread));
-    });
+Result<SerializedJson> get_chat_by_id(std::string_view project_path, std::string_view chat_id) {
+    return db::with_project_connection(
+        project_path, [&](db::Connection& connection) -> Result<SerializedJson> {
+            Result<Chat> chat =
+                connection.query_row(fmt::format("{} WHERE id = ?1", select_chats), {chat_id}, read_chat);
+            if (!chat) {
+                return chat.error();
+            }
+            // A long thread's text is written as its messages' rows are stepped: no record and no JSON value
+            // is kept for a message.
+            JsonWriter writer;
+            writer.begin_object();
+            write_members(writer, *chat, chat_members);
+            writer.key("messages");
+            writer.begin_array();
+            Result<void> messages =
+                connection.for_each_row(messages_statement(MessagesOf::Thread), {chat_id}, [&](db::Row& row) {
+                    writer.begin_object();
+                    write_members(writer, read_message<std::string_view>(row), message_members);
+                    writer.end_object();
+                });
+            if (!messages) {
+                return messages.error();
+            }
+            writer.end_array();
+            writer.end_object();
+            return SerializedJson::from_text(writer.take());
+        });
 }
 
 Result<void> update_chat_title(std::string_view project_path, std::string_view chat_id,
@@ -243,9 +269,11 @@ Result<std::vector<ChatMessage>> get_chat_history(std::string_view project_id, s
     return db::with_project_connection(
         project_path, [&](db::Connection& connection) -> Result<std::vector<ChatMessage>> {
             if (chat_id) {
-                return messages_of(connection, MessagesOf::Thread, *chat_id, read_message);
+                return connection.query_rows(messages_statement(MessagesOf::Thread), {*chat_id},
+                                             read_message<std::string>);
             }
-            return messages_of(connection, MessagesOf::Project, project_id, read_message);
+            return connection.query_rows(messages_statement(MessagesOf::Project), {project_id},
+                                         read_message<std::string>);
         });
 }
 

@@ -29,20 +29,23 @@ struct Chat {
     std::string last_message_at;
 };
 
-/// One message of a thread: a row of `chat_messages`.
-struct ChatMessage {
-    std::string id;
-    std::string chat_id;
-    std::string project_id;
-    std::optional<std::string> chapter_id;
-    std::string role;
-    std::string content;
-    std::optional<std::string> context_scope;
-    std::optional<std::string> model;
+/// One message of a thread: a row of `chat_messages`. Its texts are `std::string`s, or views of a row read
+/// in place.
+template <class Text> struct BasicChatMessage {
+    Text id;
+    Text chat_id;
+    Text project_id;
+    std::optional<Text> chapter_id;
+    Text role;
+    Text content;
+    std::optional<Text> context_scope;
+    std::optional<Text> model;
     std::optional<std::int32_t> tokens_used;
     std::optional<double> cost;
-    std::string created_at;
+    Text created_at;
 };
+
+using ChatMessage = BasicChatMessage<std::string>;
 
 /// The thread's ten keys in field order. Each writer also takes a record about to be dropped, whose texts
 /// it moves into the JSON rather than copying them.
@@ -69,9 +72,9 @@ Result<Chat> create_chat(std::string_view project_id, std::string_view project_p
 /// Every thread of the database with this session id, latest `last_message_at` first.
 Result<std::vector<Chat>> get_chats_by_session(std::string_view project_path, std::string_view session_id);
 
-/// The thread's JSON object: its ten keys, flat, then "messages", its messages' objects oldest first. An
-/// unknown id fails with "Query returned no rows".
-Result<json> get_chat_by_id(std::string_view project_path, std::string_view chat_id);
+/// The JSON text of the thread's object: its ten keys, flat, then "messages", its messages' objects oldest
+/// first. An unknown id fails with "Query returned no rows".
+Result<SerializedJson> get_chat_by_id(std::string_view project_path, std::string_view chat_id);
 
 /// Stores the title as given and moves `updated_at`; an unknown id changes nothing.
 Result<void> update_chat_title(std::string_view project_path, std::string_view chat_id,

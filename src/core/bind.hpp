@@ -18,7 +18,8 @@
 // `std::optional<std::vector<std::string>>`, `json` (a JSON list), and any record with a `RecordArg`
 // specialisation. `AppHandle*` and `WindowHandle*` parameters take no key: they are the row's context
 // items, null when the host has none; nor does `Runtime&`, the worker pools (for blocking work). The function
-// returns a `Result` of a value with a JSON form (an absent optional answers null) or of nothing (null).
+// returns a `Result` of a value with a JSON form (an absent optional answers null), of nothing (null), or of
+// the `SerializedJson` it wrote itself.
 
 #include "core/command_table.hpp"
 
@@ -196,7 +197,7 @@ CommandRow make_row(std::string_view name, CommandMode mode, Return (*function)(
     [[maybe_unused]] const Key* next_key = names;
     (declare<Params>(row, next_key), ...);
     row.run = [function]([[maybe_unused]] const Args& args,
-                         [[maybe_unused]] const CommandContext& context) -> Result<json> {
+                         [[maybe_unused]] const CommandContext& context) -> Result<SerializedJson> {
         [[maybe_unused]] constexpr auto positions = key_positions<Params...>();
         return [&]<std::size_t... Index>(std::index_sequence<Index...>) {
             return to_reply(function(read_param<Params>(args, context, positions[Index])...));

@@ -116,8 +116,9 @@ struct CommandContext {
     Runtime* runtime = nullptr;
 };
 
-/// A row's operation: decoded arguments in, the JSON of the value or an error string out.
-using Operation = std::function<Result<json>(const Args& args, const CommandContext& context)>;
+/// A row's operation: decoded arguments in, the value's JSON text or an error string out. An operation may
+/// answer a JSON value instead, which is written as text on the thread that ran it.
+using Operation = std::function<Result<SerializedJson>(const Args& args, const CommandContext& context)>;
 
 /// One row of the command table.
 struct CommandRow {
@@ -144,6 +145,11 @@ template <class T> Result<json> to_reply(Result<T> result) {
         return result.error();
     }
     return reply_json(std::move(result).value());
+}
+
+/// `to_reply` for a function that writes its answer's JSON text itself: the text is passed on as it is.
+inline Result<SerializedJson> to_reply(Result<SerializedJson> result) {
+    return result;
 }
 
 /// `to_reply` for a function that returns nothing on success: it answers null.

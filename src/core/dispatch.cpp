@@ -176,11 +176,24 @@ Result<JsonText> parse_json_body(std::string text) {
     return JsonText{std::move(value), std::move(text)};
 }
 
-Reply reply_from(Result<json> result) {
+json Reply::value() const {
+    return json::parse(text);
+}
+
+std::string Reply::error_message() const {
+    const json error = json::parse(text, nullptr, false);
+    return error.is_string() ? error.get<std::string>() : text;
+}
+
+Reply reply_error(std::string_view message) {
+    return Reply{false, serialize(json(message))};
+}
+
+Reply reply_from(Result<SerializedJson> result) {
     if (!result) {
-        return Reply{false, json(result.error().message)};
+        return reply_error(result.error().message);
     }
-    return Reply{true, std::move(result).value()};
+    return Reply{true, std::move(result).value().text()};
 }
 
 void run_guarded(std::string_view name, const std::function<void()>& work,
@@ -251,16 +264,13 @@ void Dispatcher::run_row(const CommandRow& row, const Invocation& invocation) co
     const CommandContext context{invocation.app, invocation.window, &m_runtime};
     Result<Args> args = decode_arguments(row, invocation.body);
     if (!args) {
-        invocation.respond(Reply{false, json(args.error().message)});
+        invocation.respond(reply_error(args.error().message));
         return;
     }
     // Exceptions never cross a row: they become the call's error string.
     run_guarded(
         row.name, [&] { invocation.respond(reply_from(row.run(*args, context))); },
-        [&](std::string message) {
-            invocation.respond(Reply{false, json(std::move(message))});
-        },
-        m_sink);
+        [&](std::string message) { invocation.respond(reply_error(message)); }, m_sink);
 }
 
 bool Dispatcher::dispatch_command(Invocation invocation) {
@@ -289,7 +299,7 @@ Reply Dispatcher::call(std::string_view name, Body body, AppHandle* app, WindowH
     Invocation invocation{std::string(name), std::move(body),
                           [answer](Reply reply) { answer->set_value(std::move(reply)); }, app, window};
     if (!dispatch_command(std::move(invocation))) {
-        return Reply{false, json(command_not_found_message(name))};
+        return reply_error(command_not_found_message(name));
     }
     return done.get();
 }

@@ -37,11 +37,21 @@ const json* body_value(const Body& body);
 /// The body of JSON `text`; an empty text is the empty object. Fails when the text is no JSON.
 Result<JsonText> parse_json_body(std::string text);
 
-/// The answer to one call: `ok` resolves the page's promise with `value`, otherwise rejects with it.
+/// The answer to one call, as JSON text that hosts pass on as it is: `ok` resolves the page's promise with
+/// the value, otherwise rejects with it.
 struct Reply {
     bool ok = false;
-    json value;
+    /// The value's JSON text; for a rejection, normally a JSON string of the error text.
+    std::string text;
+
+    /// The value the text holds.
+    json value() const;
+    /// The text a rejection reads: the string the text holds, or else the text itself.
+    std::string error_message() const;
 };
+
+/// The rejection with `message`.
+Reply reply_error(std::string_view message);
 
 /// Answers a call. Called exactly once per matched call, from whichever thread finished it.
 using Responder = std::function<void(Reply)>;
@@ -59,7 +69,7 @@ struct Invocation {
 std::string command_not_found_message(std::string_view name);
 
 /// The reply of an operation's result: its value resolves the call, its error text rejects it.
-Reply reply_from(Result<json> result);
+Reply reply_from(Result<SerializedJson> result);
 
 /// Runs `work` for the command `name` so that no exception leaves it: a failure `sink` counts as reported
 /// (a panic) answers its text through `answer_error`, any other exception is reported to `sink` as an error

@@ -35,6 +35,10 @@ std::string describe_found(const json& value) {
 
 } // namespace
 
+std::string serialize(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string invalid_type_reason(const json& found, std::string_view expected) {
     return fmt::format("invalid type: {}, expected {}", describe_found(found), expected);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorlith {
 
@@ -15,6 +16,29 @@ using json = nlohmann::ordered_json;
 /// JSON whose objects write their members in ascending byte order of their keys, at every level: the
 /// bodies sent to the maker's service and the answers written anew from them.
 using sorted_json = nlohmann::json;
+
+/// `value` as the JSON text a reply carries: compact, each invalid UTF-8 sequence replaced by U+FFFD.
+std::string serialize(const json& value);
+
+/// A value's JSON text, passed on as it is: the form a command's answer travels in from the thread that
+/// ran it to the page.
+class SerializedJson {
+public:
+    /// `value` as `serialize` writes it.
+    SerializedJson(const json& value) : m_text(serialize(value)) {}
+
+    /// JSON text written by the caller, in the form `serialize` gives; it is not checked again.
+    static SerializedJson from_text(std::string text) { return SerializedJson(std::move(text), Written{}); }
+
+    const std::string& text() const& { return m_text; }
+    std::string text() && { return std::move(m_text); }
+
+private:
+    struct Written {};
+    SerializedJson(std::string text, Written) : m_text(std::move(text)) {}
+
+    std::string m_text;
+};
 
 /// The reason a JSON value has the wrong type: "invalid type: {found}, expected {expected}". Record
 /// decoders use it so that their reasons read like the dispatcher's own.

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -18,6 +19,11 @@ template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    /// The result of another value type that converts to `T`: its value converted, or its error.
+    template <class Other>
+    requires(!std::is_same_v<Other, T> && std::is_convertible_v<Other, T>) Result(Result<Other> other)
+        : m_state(other ? std::variant<T, Error>(std::in_place_index<0>, std::move(other).value())
+                        : std::variant<T, Error>(std::in_place_index<1>, other.error())) {}
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }

@@ -126,12 +126,23 @@ std::optional<std::int32_t> Row::narrow(int column, std::int64_t value) {
     return std::nullopt;
 }
 
-std::string Row::text(int column) {
+std::string_view Row::text_view(int column) {
     if (!expect(column, SQLITE_TEXT)) {
         return {};
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    return std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+}
+
+std::optional<std::string_view> Row::optional_text_view(int column) {
+    if (is_null(column)) {
+        return std::nullopt;
+    }
+    return text_view(column);
+}
+
+std::string Row::text(int column) {
+    return std::string(text_view(column));
 }
 
 std::optional<std::string> Row::optional_text(int column) {

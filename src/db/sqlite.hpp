@@ -77,6 +77,10 @@ public:
     std::string text(int column);
     /// A TEXT column or NULL.
     std::optional<std::string> optional_text(int column);
+    /// As `text`, viewed where SQLite holds it: valid until the statement steps on.
+    std::string_view text_view(int column);
+    /// As `optional_text`, viewed where SQLite holds it: valid until the statement steps on.
+    std::optional<std::string_view> optional_text_view(int column);
     /// An INTEGER column.
     std::int64_t int64(int column);
     /// An INTEGER column or NULL.
@@ -224,27 +228,36 @@ public:
         });
     }
 
+    /// Hands every row to `visit` (a callable taking `Row&`), in the order SQLite yields them; the first row
+    /// with a type error fails all.
+    template <class Visit> Result<void> for_each_row(std::string_view sql, Params params, Visit&& visit) {
+        return run_query<void>(sql, params, [&](Statement& statement) -> Result<void> {
+            for (;;) {
+                Result<bool> has_row = statement.step();
+                if (!has_row) {
+                    return has_row.error();
+                }
+                if (!*has_row) {
+                    return {};
+                }
+                Row row = statement.row();
+                visit(row);
+                if (row.error()) {
+                    return *row.error();
+                }
+            }
+        });
+    }
+
     /// Every row read by `reader`, in the order SQLite yields them; the first unreadable row fails all.
     template <class Reader> auto query_rows(std::string_view sql, Params params, Reader&& reader) {
-        using Record = std::invoke_result_t<Reader&, Row&>;
-        return run_query<std::vector<Record>>(sql, params,
-                                              [&](Statement& statement) -> Result<std::vector<Record>> {
-                                                  std::vector<Record> records;
-                                                  for (;;) {
-                                                      Result<bool> has_row = statement.step();
-                                                      if (!has_row) {
-                                                          return has_row.error();
-                                                      }
-                                                      if (!*has_row) {
-                                                          return records;
-                                                      }
-                                                      Result<Record> record = read(statement, reader);
-                                                      if (!record) {
-                                                          return record.error();
-                                                      }
-                                                      records.push_back(std::move(record).value());
-                                                  }
-                                              });
+        using Records = std::vector<std::invoke_result_t<Reader&, Row&>>;
+        Records records;
+        Result<void> read = for_each_row(sql, params, [&](Row& row) { records.push_back(reader(row)); });
+        if (!read) {
+            return Result<Records>(read.error());
+        }
+        return Result<Records>(std::move(records));
     }
 
 private:

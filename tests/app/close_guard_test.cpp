@@ -88,8 +88,8 @@ TEST(CloseGuard, ForceCloseWindowAllowsOneCloseAndAsksTheWindow) {
     FakeApp app;
 
     const Reply done = dispatcher.call("force_close_window", json::object(), &app, &app.window);
-    EXPECT_TRUE(done.ok) << done.value;
-    EXPECT_EQ(done.value, nullptr);
+    EXPECT_TRUE(done.ok) << done.value();
+    EXPECT_EQ(done.value(), nullptr);
     EXPECT_EQ(app.window.closes, 1);
     EXPECT_TRUE(app.close_state.close_allowed);
 
@@ -97,11 +97,11 @@ TEST(CloseGuard, ForceCloseWindowAllowsOneCloseAndAsksTheWindow) {
     app.window.close_error = "the window main is already closed";
     const Reply failed = dispatcher.call("force_close_window", json::object(), &app, &app.window);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.value, "the window main is already closed");
+    EXPECT_EQ(failed.value(), "the window main is already closed");
     EXPECT_TRUE(app.close_state.close_allowed) << "the permission stays after a failed hand-over";
 
     const Reply headless = dispatcher.call("force_close_window", json::object());
-    EXPECT_EQ(headless.value, "force_close_window must be called from a window");
+    EXPECT_EQ(headless.value(), "force_close_window must be called from a window");
 }
 
 } // namespace

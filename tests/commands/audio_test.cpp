@@ -127,7 +127,7 @@ protected:
     /// Waits until the recording has stopped itself at the limit.
     bool wait_until_idle() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (call("audio_is_recording").value == json(true)) {
+        while (call("audio_is_recording").value() == json(true)) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
             }
@@ -138,13 +138,13 @@ protected:
 
     std::vector<std::uint8_t> record_once() {
         const Reply started = call("audio_start_recording");
-        EXPECT_TRUE(started.ok) << started.value;
-        EXPECT_EQ(started.value, json(nullptr));
+        EXPECT_TRUE(started.ok) << started.value();
+        EXPECT_EQ(started.value(), json(nullptr));
         EXPECT_TRUE(wait_until_idle());
-        EXPECT_EQ(call("audio_get_level").value, json(0.0));
+        EXPECT_EQ(call("audio_get_level").value(), json(0.0));
         const Reply stopped = call("audio_stop_recording");
-        EXPECT_TRUE(stopped.ok) << stopped.value;
-        return stopped.ok ? base64_decode(stopped.value.get<std::string>()) : std::vector<std::uint8_t>{};
+        EXPECT_TRUE(stopped.ok) << stopped.value();
+        return stopped.ok ? base64_decode(stopped.value().get<std::string>()) : std::vector<std::uint8_t>{};
     }
 
     testing::TempFolder home;
@@ -179,7 +179,7 @@ TEST_F(AudioDeviceTest, FloatStereoIsMixedAndStopsAtTheLimit) {
 
     const Reply again = call("audio_stop_recording");
     ASSERT_TRUE(again.ok);
-    EXPECT_EQ(base64_decode(again.value.get<std::string>()), wav) << "a stop keeps the samples";
+    EXPECT_EQ(base64_decode(again.value().get<std::string>()), wav) << "a stop keeps the samples";
     EXPECT_EQ(record_once(), wav) << "a new start empties the buffer";
 }
 
@@ -206,13 +206,13 @@ TEST_F(AudioDeviceTest, MissingDeviceAndNothingRecorded) {
     }
     const Reply stopped = call("audio_stop_recording");
     EXPECT_FALSE(stopped.ok);
-    EXPECT_EQ(stopped.value, json("No audio recorded"));
+    EXPECT_EQ(stopped.value(), json("No audio recorded"));
     const Reply started = call("audio_start_recording");
     EXPECT_FALSE(started.ok);
-    EXPECT_EQ(started.value, json("No input device available"));
-    EXPECT_EQ(call("audio_is_recording").value, json(false));
-    EXPECT_EQ(call("audio_get_level").value, json(0.0));
-    EXPECT_EQ(call("audio_stop_recording").value, json("No audio recorded"));
+    EXPECT_EQ(started.value(), json("No input device available"));
+    EXPECT_EQ(call("audio_is_recording").value(), json(false));
+    EXPECT_EQ(call("audio_get_level").value(), json(0.0));
+    EXPECT_EQ(call("audio_stop_recording").value(), json("No audio recorded"));
 }
 
 TEST(AudioRows, RefuseWithoutTheRecorderState) {
@@ -220,7 +220,7 @@ TEST(AudioRows, RefuseWithoutTheRecorderState) {
     Dispatcher dispatcher(command_families(), runtime, diagnostics_sink());
     const Reply reply = dispatcher.call("audio_is_recording", RawBytes{{1, 2, 3}});
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value, json("the audio recorder is not registered"));
+    EXPECT_EQ(reply.value(), json("the audio recorder is not registered"));
 }
 
 } // namespace

@@ -294,6 +294,42 @@ TEST_F(ChatThreads, ChapterAndProjectDeletesReachTheMessages) {
     EXPECT_EQ(count("chat_messages"), 0);
 }
 
+TEST_F(ChatThreads, OpeningWritesTheTextItsRecordsSerializeTo) {
+    const json chat = new_chat("s1", "Quotes \"and\" \xE2\x80\x9Cmore\xE2\x80\x9D");
+    const std::string chat_id = chat["id"];
+    const std::string chapter_id = new_chapter("One")["id"];
+    // The content, and context_scope, model and tokens_used, as SQL.
+    const struct {
+        const char* content;
+        const char* extras;
+        double cost;
+    } messages[] = {
+        {"'Say \"hi\"' || char(10, 9) || 'then \\ leave'", "NULL, NULL, NULL", 0.1},
+        {"'caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80' || char(1, 31, 127)", "'chapter', 'model-x', 420", 1.0},
+        {"CAST(x'61ff62eda080' AS TEXT)", "'project', NULL, 0", 1e-7},
+        {"''", "NULL, 'model-y', -3", 0.0021},
+    };
+    for (std::size_t index = 0; index < std::size(messages); ++index) {
+        sql(fmt::format("INSERT INTO chat_messages (id, chat_id, project_id, content, context_scope, model, "
+                        "tokens_used, role, cost, created_at) VALUES (?1, ?2, ?3, {}, {}, 'assistant', ?4, "
+                        "'2026-01-01T00:00:00+00:00')",
+                        messages[index].content, messages[index].extras),
+            {fmt::format("m{}", index), chat_id, project_id, messages[index].cost});
+    }
+    sql("UPDATE chat_messages SET chapter_id = ?1 WHERE id = 'm1'", {chapter_id});
+    sql("UPDATE chats SET total_cost = 0.30000000000000004, total_tokens = 417, message_count = 4");
+
+    json expected = session_list("s1")[0];
+    expected["messages"] = history(chat_id);
+    ASSERT_EQ(expected["messages"].size(), std::size(messages));
+    const Reply opened =
+        dispatcher.call("get_chat_by_id", json{{"projectPath", project_path}, {"chatId", chat_id}});
+    ASSERT_TRUE(opened.ok) << opened.text;
+    EXPECT_EQ(opened.text, serialize(expected));
+    EXPECT_EQ(opened.value()["messages"][2]["content"], "a\xEF\xBF\xBD"
+                                                        "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(ChatThreads, AnUnreadableRowFailsTheWholeCommand) {
     const json good = new_chat("s1", "good");
     const json bad = new_chat("s1", "bad");

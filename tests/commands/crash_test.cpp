@@ -26,8 +26,8 @@ protected:
 
 TEST_F(ReportCrashTest, FillsNativeDefaultsAndSendsWithoutToken) {
     const Reply reply = call(R"({"payload": {"source": "frontend", "message": "render failed"}})");
-    ASSERT_TRUE(reply.ok) << reply.value;
-    EXPECT_EQ(reply.value, json(nullptr));
+    ASSERT_TRUE(reply.ok) << reply.value();
+    EXPECT_EQ(reply.value(), json(nullptr));
     const auto requests = service.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
@@ -66,7 +66,7 @@ TEST_F(ReportCrashTest, KeepsGivenValuesAndSendsTheBearerToken) {
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         SCOPED_TRACE(cases[index].name);
         const Reply reply = call(cases[index].args);
-        ASSERT_TRUE(reply.ok) << reply.value;
+        ASSERT_TRUE(reply.ok) << reply.value();
         ASSERT_TRUE(service.wait_for(index + 1));
         const testing::ReceivedRequest received = service.requests().at(index);
         EXPECT_EQ(received.body, cases[index].body);
@@ -99,7 +99,7 @@ TEST_F(ReportCrashTest, MalformedPayloadIsAnArgumentErrorAndNothingIsSent) {
         SCOPED_TRACE(row.name);
         const Reply reply = call(row.args);
         EXPECT_FALSE(reply.ok);
-        EXPECT_EQ(reply.value, json(row.error));
+        EXPECT_EQ(reply.value(), json(row.error));
     }
     EXPECT_TRUE(service.requests().empty());
 }

@@ -92,30 +92,30 @@ TEST(Bind, EachValueReachesItsParameterAndResultsBecomeReplies) {
         "echo_command",
         json{{"title", "T"}, {"flag", true}, {"count", -3}, {"tags", {"a", "b"}}, {"label", "L"}}, &app,
         &app.window);
-    ASSERT_TRUE(echoed.ok) << echoed.value;
-    EXPECT_EQ(echoed.value, (json{{"title", "T"},
-                                  {"app", true},
-                                  {"note", nullptr},
-                                  {"window", true},
-                                  {"flag", true},
-                                  {"count", -3},
-                                  {"tags", {"a", "b"}},
-                                  {"label", "L"}}));
+    ASSERT_TRUE(echoed.ok) << echoed.value();
+    EXPECT_EQ(echoed.value(), (json{{"title", "T"},
+                                    {"app", true},
+                                    {"note", nullptr},
+                                    {"window", true},
+                                    {"flag", true},
+                                    {"count", -3},
+                                    {"tags", {"a", "b"}},
+                                    {"label", "L"}}));
 
     const Reply refused = dispatcher.call(
         "echo_command",
         json{{"title", "T"}, {"flag", true}, {"count", 1}, {"tags", json::array()}, {"label", 7}});
     EXPECT_EQ(
-        refused.value,
+        refused.value(),
         json("invalid args `label` for command `echo_command`: invalid type: integer `7`, expected a label"));
 
-    EXPECT_EQ(dispatcher.call("maybe_command", json{{"value", "v"}}).value, json("v"));
-    EXPECT_EQ(dispatcher.call("maybe_command", json::object()).value, json(nullptr));
+    EXPECT_EQ(dispatcher.call("maybe_command", json{{"value", "v"}}).value(), json("v"));
+    EXPECT_EQ(dispatcher.call("maybe_command", json::object()).value(), json(nullptr));
     const Reply none = dispatcher.call("nothing_command", json::object());
     EXPECT_TRUE(none.ok);
-    EXPECT_EQ(none.value, json(nullptr));
+    EXPECT_EQ(none.value(), json(nullptr));
     EXPECT_TRUE(rows[3].context.empty()) << "the worker pools are no context item";
-    EXPECT_EQ(dispatcher.call("pool_command", json::object()).value, json(true));
+    EXPECT_EQ(dispatcher.call("pool_command", json::object()).value(), json(true));
 }
 
 } // namespace

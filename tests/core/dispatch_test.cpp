@@ -212,9 +212,9 @@ TEST(DispatcherDecode, TableOfCases) {
         const Reply reply = dispatcher.call(row.command, json::parse(row.args));
         EXPECT_EQ(reply.ok, row.ok);
         if (row.ok) {
-            EXPECT_EQ(reply.value.dump(), row.expected);
+            EXPECT_EQ(reply.value().dump(), row.expected);
         } else {
-            EXPECT_EQ(reply.value, json(row.expected));
+            EXPECT_EQ(reply.value(), json(row.expected));
         }
     }
 }
@@ -223,7 +223,7 @@ TEST_F(DispatcherTest, BytesPayloadFailsTheFirstKeyButNotKeylessRows) {
     Dispatcher dispatcher(families, runtime, sink);
     const Reply keyed = dispatcher.call("get_chapters", RawBytes{{1, 2, 3}});
     EXPECT_FALSE(keyed.ok);
-    EXPECT_EQ(keyed.value,
+    EXPECT_EQ(keyed.value(),
               json("invalid args `projectId` for command `get_chapters`: command get_chapters expected "
                    "a value for key projectId but the IPC call used a bytes payload"));
     EXPECT_TRUE(dispatcher.call("force_close_window", RawBytes{{1}}).ok);
@@ -237,7 +237,7 @@ TEST_F(DispatcherTest, NamesMatchExactly) {
         EXPECT_EQ(dispatcher.find(name), nullptr);
         const Reply reply = dispatcher.call(name, json::object());
         EXPECT_FALSE(reply.ok);
-        EXPECT_EQ(reply.value, json("Command " + std::string(name) + " not found"));
+        EXPECT_EQ(reply.value(), json("Command " + std::string(name) + " not found"));
     }
     ASSERT_NE(dispatcher.find("get_chapters"), nullptr);
     EXPECT_EQ(dispatcher.find("get_chapters")->name, "get_chapters");
@@ -251,10 +251,10 @@ TEST_F(DispatcherTest, OperationErrorsAndExceptionsBecomeErrorStrings) {
     Dispatcher dispatcher(families, runtime, sink);
     const Reply failed = dispatcher.call("failing_command", json::object());
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.value, json("disk full"));
+    EXPECT_EQ(failed.value(), json("disk full"));
     const Reply thrown = dispatcher.call("throwing_command", json::object());
     EXPECT_FALSE(thrown.ok);
-    EXPECT_EQ(thrown.value, json("boom"));
+    EXPECT_EQ(thrown.value(), json("boom"));
 }
 
 TEST_F(DispatcherTest, WhatARowThrowsIsReportedToTheSinkOnce) {
@@ -275,7 +275,7 @@ TEST_F(DispatcherTest, WhatARowThrowsIsReportedToTheSinkOnce) {
         reports.files.clear();
         const Reply reply = dispatcher.call(row.command, json::object());
         EXPECT_FALSE(reply.ok);
-        EXPECT_EQ(reply.value, json(row.answer));
+        EXPECT_EQ(reply.value(), json(row.answer));
         EXPECT_EQ(reports.lines, row.lines);
         // The line is written where the dispatcher wrote it, which names its log target.
         for (const std::string& file : reports.files) {
@@ -311,7 +311,7 @@ TEST_F(DispatcherTest, AsyncCallsAreAnsweredIndependently) {
     std::vector<std::string> order;
     auto record = [&](Reply reply) {
         std::lock_guard lock(answers_mutex);
-        order.push_back(reply.value.get<std::string>());
+        order.push_back(reply.value().get<std::string>());
         answered.notify_all();
     };
     EXPECT_TRUE(dispatcher.dispatch_command({"get_acts", json{{"label", "slow"}}, record}));
@@ -341,7 +341,7 @@ TEST_F(DispatcherTest, AsyncArgumentErrorArrivesFromTheTask) {
     auto [reply, thread] = answer.get_future().get();
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(
-        reply.value,
+        reply.value(),
         json("invalid args `label` for command `get_acts`: command get_acts missing required key label"));
     EXPECT_NE(thread, std::this_thread::get_id());
 }
@@ -385,7 +385,7 @@ TEST(DispatcherTransfer, TransferRowsHoldNoPoolWorkerAndRunAtOnce) {
     answered.wait(lock, [&] { return replies.size() == transfers; });
     for (const Reply& reply : replies) {
         EXPECT_TRUE(reply.ok);
-        EXPECT_EQ(reply.value, json("done"));
+        EXPECT_EQ(reply.value(), json("done"));
     }
 }
 

@@ -55,7 +55,7 @@ TEST(FailingCommand, PanicAnswersTheCallWithItsMessage) {
     Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const Reply reply = dispatcher.call("panicking_row", json::object());
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value, json("chapter order broken"));
+    EXPECT_EQ(reply.value(), json("chapter order broken"));
 }
 
 /// Calls a throwing asynchronous row with a logger registered; 0 when it was answered and logged.
@@ -71,7 +71,7 @@ int call_throwing_row_with_logger() {
     Dispatcher dispatcher(families, runtime, diagnostics_sink());
     const Reply thrown = dispatcher.call("throwing_row", json::object());
     const std::optional<CrashReportPayload> report = queue->try_pop();
-    const bool answered = !thrown.ok && thrown.value == json("disk vanished");
+    const bool answered = !thrown.ok && thrown.value() == json("disk vanished");
     const bool logged = report && report->message == "command throwing_row threw: disk vanished";
     return answered && logged ? 0 : 2;
 }

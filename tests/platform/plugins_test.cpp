@@ -81,14 +81,14 @@ protected:
 
     json value(const std::string& key, const json& args) {
         const Reply reply = call(key, args);
-        EXPECT_TRUE(reply.ok) << key << ": " << reply.value;
-        return reply.value;
+        EXPECT_TRUE(reply.ok) << key << ": " << reply.value();
+        return reply.value();
     }
 
     std::string error(const std::string& key, const json& args) {
         const Reply reply = call(key, args);
-        EXPECT_FALSE(reply.ok) << key << " answered " << reply.value;
-        return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+        EXPECT_FALSE(reply.ok) << key << " answered " << reply.value();
+        return reply.value().is_string() ? reply.value().get<std::string>() : reply.value().dump();
     }
 
     static std::string forbidden(const fs::path& path) {
@@ -132,9 +132,9 @@ TEST_F(Plugins, OnlyTheWindowMainOnOurOwnPageMayCallThem) {
         void focus() override {}
         AppHandle& m_app;
     } other(app);
-    EXPECT_EQ(call("app|version", json::object(), &other).value,
+    EXPECT_EQ(call("app|version", json::object(), &other).value(),
               "plugin:app|version is not allowed for the window \"settings\"");
-    EXPECT_EQ(call("app|version", json::object(), nullptr, false).value,
+    EXPECT_EQ(call("app|version", json::object(), nullptr, false).value(),
               "plugin:app|version is not allowed for pages outside the application");
     EXPECT_EQ(value("app|version", json::object()), "0.1.2");
 }
@@ -148,8 +148,8 @@ TEST_F(Plugins, EveryCommandOfThePermissionTablePassesTheCheck) {
             ++commands;
             const Reply reply = call(plugin + "|" + name, json::object());
             EXPECT_TRUE(reply.ok ||
-                        reply.value.get<std::string>().find("is not allowed") == std::string::npos)
-                << reply.value;
+                        reply.value().get<std::string>().find("is not allowed") == std::string::npos)
+                << reply.value();
         }
     }
     EXPECT_EQ(commands, 126U);

@@ -133,10 +133,10 @@ protected:
     std::string check_and_install() {
         const Reply checked = call("check");
         if (!checked.ok) {
-            return checked.value.get<std::string>();
+            return checked.value().get<std::string>();
         }
         const Reply installed = call("download_and_install");
-        return installed.ok ? "installed" : installed.value.get<std::string>();
+        return installed.ok ? "installed" : installed.value().get<std::string>();
     }
 
     /// The files in the program's folder besides the program.
@@ -175,29 +175,29 @@ protected:
 TEST_F(Updates, CheckAnswersTheOfferOrNullAndRefusesPlainHttpInReleaseBuilds) {
     offer(sign());
     const Reply found = call("check");
-    ASSERT_TRUE(found.ok) << found.value;
-    EXPECT_EQ(found.value, (json{{"version", "0.1.3"},
-                                 {"currentVersion", "0.1.2"},
-                                 {"notes", "Fixes"},
-                                 {"date", "2026-12-01T10:00:00Z"}}));
+    ASSERT_TRUE(found.ok) << found.value();
+    EXPECT_EQ(found.value(), (json{{"version", "0.1.3"},
+                                   {"currentVersion", "0.1.2"},
+                                   {"notes", "Fixes"},
+                                   {"date", "2026-12-01T10:00:00Z"}}));
     server.set_manifest(server.manifest_for("0.1.2", sign()));
-    EXPECT_EQ(call("check").value, json(nullptr));
+    EXPECT_EQ(call("check").value(), json(nullptr));
     // Nothing is offered any more, so there is nothing to download.
-    EXPECT_EQ(call("download").value, "no update to download: check for one first");
-    EXPECT_EQ(call("install").value, "no downloaded update to install: download it first");
+    EXPECT_EQ(call("download").value(), "no update to download: check for one first");
+    EXPECT_EQ(call("install").value(), "no downloaded update to install: download it first");
 
     host.reset();
     definition.updater.loopback_http = false;
-    EXPECT_EQ(call("check").value, "cannot check for updates: refusing the update address \"" +
-                                       server.origin() + "/latest.json\": updates come over https only");
+    EXPECT_EQ(call("check").value(), "cannot check for updates: refusing the update address \"" +
+                                         server.origin() + "/latest.json\": updates come over https only");
 }
 
 TEST_F(Updates, CheckReportsAnUnreachableOrFailingServer) {
     definition.updater.endpoints = {server.origin() + "/missing.json"};
-    EXPECT_EQ(call("check").value, "cannot check for updates: the update server answered HTTP 404");
+    EXPECT_EQ(call("check").value(), "cannot check for updates: the update server answered HTTP 404");
     host.reset();
     definition.updater.endpoints = {"http://127.0.0.1:1/latest.json"};
-    const std::string refused = call("check").value.get<std::string>();
+    const std::string refused = call("check").value().get<std::string>();
     EXPECT_TRUE(refused.starts_with("cannot check for updates: ")) << refused;
 }
 
@@ -299,12 +299,12 @@ TEST_F(Updates, ADownloadWaitsBesideTheProgramUntilInstalled) {
     offer(sign());
     ASSERT_TRUE(call("check").ok);
     const Reply downloaded = call("download");
-    ASSERT_TRUE(downloaded.ok) << downloaded.value;
+    ASSERT_TRUE(downloaded.ok) << downloaded.value();
     EXPECT_EQ(testing::file_text(program), old_program);
     ASSERT_EQ(leftovers().size(), 1U);
     EXPECT_TRUE(leftovers().front().starts_with(".vorlith.update-")) << leftovers().front();
     const Reply installed = call("install");
-    ASSERT_TRUE(installed.ok) << installed.value;
+    ASSERT_TRUE(installed.ok) << installed.value();
     EXPECT_EQ(testing::file_text(program), testing::file_text(package));
     EXPECT_TRUE(leftovers().empty());
 }

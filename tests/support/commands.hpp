@@ -32,15 +32,15 @@ public:
     /// The value of a call that must succeed; records a failure (with the error) otherwise.
     json value(std::string_view name, const json& args) {
         Reply reply = call(name, args);
-        EXPECT_TRUE(reply.ok) << name << ": " << reply.value.dump();
-        return reply.value;
+        EXPECT_TRUE(reply.ok) << name << ": " << reply.value().dump();
+        return reply.value();
     }
 
     /// The error text of a call that must fail.
     std::string error(std::string_view name, const json& args) {
         Reply reply = call(name, args);
-        EXPECT_FALSE(reply.ok) << name << " answered " << reply.value.dump();
-        return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+        EXPECT_FALSE(reply.ok) << name << " answered " << reply.value().dump();
+        return reply.value().is_string() ? reply.value().get<std::string>() : reply.value().dump();
     }
 
 private:

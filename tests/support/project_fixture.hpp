@@ -62,15 +62,15 @@ protected:
     /// Calls a command and expects success; answers its value.
     json ok(std::string_view name, json args) {
         const Reply reply = dispatcher.call(name, std::move(args));
-        EXPECT_TRUE(reply.ok) << name << ": " << reply.value.dump();
-        return reply.value;
+        EXPECT_TRUE(reply.ok) << name << ": " << reply.value().dump();
+        return reply.value();
     }
 
     /// Calls a command and expects failure; answers the error string.
     std::string error(std::string_view name, json args) {
         const Reply reply = dispatcher.call(name, std::move(args));
-        EXPECT_FALSE(reply.ok) << name << " succeeded: " << reply.value.dump();
-        return reply.value.is_string() ? reply.value.get<std::string>() : reply.value.dump();
+        EXPECT_FALSE(reply.ok) << name << " succeeded: " << reply.value().dump();
+        return reply.value().is_string() ? reply.value().get<std::string>() : reply.value().dump();
     }
 
     /// Creates a chapter through the command and answers its record.

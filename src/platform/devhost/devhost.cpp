@@ -61,8 +61,7 @@ public:
 
     /// Queues one event for every stream. Thread-safe.
     void publish(std::string_view name, const json& payload) {
-        const std::string frame = fmt::format("event: {}\ndata: {}\n\n", name,
-                                              payload.dump(-1, ' ', false, json::error_handler_t::replace));
+        const std::string frame = fmt::format("event: {}\ndata: {}\n\n", name, serialize(payload));
         std::lock_guard lock(m_mutex);
         for (const auto& subscriber : m_subscribers) {
             subscriber->pending.push_back(frame);
@@ -228,11 +227,15 @@ void send_as_is(httplib::Response& response, std::string content_type,
         });
 }
 
-void answer_json(httplib::Response& response, int status, const json& value) {
+/// Answers JSON text as it is.
+void answer_text(httplib::Response& response, int status, std::string text) {
     response.status = status;
-    auto text =
-        std::make_shared<const std::string>(value.dump(-1, ' ', false, json::error_handler_t::replace));
-    send_as_is(response, std::string(json_type), text, *text);
+    auto body = std::make_shared<const std::string>(std::move(text));
+    send_as_is(response, std::string(json_type), body, *body);
+}
+
+void answer_json(httplib::Response& response, int status, const json& value) {
+    answer_text(response, status, serialize(value));
 }
 
 } // namespace
@@ -261,7 +264,7 @@ struct Devhost::Impl final : AppHandle {
 
     void emit(std::string_view name, const json& payload) override {
         events.publish(name, payload);
-        listeners.deliver(name, payload.dump(-1, ' ', false, json::error_handler_t::replace));
+        listeners.deliver(name, serialize(payload));
     }
     std::filesystem::path app_data_dir() const override {
         return vorlith::app_data_dir(context.definition.identifier);
@@ -333,8 +336,8 @@ struct Devhost::Impl final : AppHandle {
             answer_json(response, http_bad_request, json(command_not_found_message(name)));
             return;
         }
-        const Reply reply = done.get();
-        answer_json(response, reply.ok ? 200 : http_bad_request, reply.value);
+        Reply reply = done.get();
+        answer_text(response, reply.ok ? 200 : http_bad_request, std::move(reply.text));
     }
 
     void emit_request(const httplib::Request& request, httplib::Response& response) {

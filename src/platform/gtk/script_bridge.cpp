@@ -43,16 +43,14 @@ public:
     PendingReply& operator=(const PendingReply&) = delete;
     ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
 
-    /// Resolves the page's promise with `value` or rejects it with `value`'s text. Main thread only.
+    /// Resolves the page's promise with the reply's JSON text, as it is, or rejects it with the reply's error
+    /// text. Main thread only.
     void answer(const Reply& reply) {
         if (!reply.ok) {
-            reject(reply.value.is_string()
-                       ? reply.value.get<std::string>()
-                       : reply.value.dump(-1, ' ', false, json::error_handler_t::replace));
+            reject(reply.error_message());
             return;
         }
-        const std::string text = reply.value.dump(-1, ' ', false, json::error_handler_t::replace);
-        auto value = adopt(jsc_value_new_string(m_context.get(), text.c_str()));
+        auto value = adopt(jsc_value_new_string(m_context.get(), reply.text.c_str()));
         webkit_script_message_reply_return_value(m_reply, value.get());
     }
 

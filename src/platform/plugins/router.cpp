@@ -78,27 +78,27 @@ std::optional<std::string> PluginRouter::refusal(std::string_view window_label, 
 void PluginRouter::route(Invocation invocation, bool own_page) const {
     const std::optional<PluginKey> key = parse_plugin_key(invocation.name);
     if (!key) {
-        invocation.respond(Reply{false, json(command_not_found_message(invocation.name))});
+        invocation.respond(reply_error(command_not_found_message(invocation.name)));
         return;
     }
     const std::string_view label = invocation.window != nullptr ? invocation.window->label() : "";
     if (const std::optional<std::string> refused = refusal(label, own_page, *key)) {
-        invocation.respond(Reply{false, json(*refused)});
+        invocation.respond(reply_error(*refused));
         return;
     }
     const auto found = m_entries.find(invocation.name);
     if (found == m_entries.end()) {
-        invocation.respond(Reply{false, json(command_not_found_message(invocation.name))});
+        invocation.respond(reply_error(command_not_found_message(invocation.name)));
         return;
     }
     const Entry& entry = found->second;
     Result<Args> decoded = decode_arguments(entry.row, invocation.body);
     if (!decoded) {
-        invocation.respond(Reply{false, json(decoded.error().message)});
+        invocation.respond(reply_error(decoded.error().message));
         return;
     }
     if (invocation.app == nullptr) {
-        invocation.respond(Reply{false, json(fmt::format("{} needs the application", entry.key))});
+        invocation.respond(reply_error(fmt::format("{} needs the application", entry.key)));
         return;
     }
     const json* value = body_value(invocation.body);

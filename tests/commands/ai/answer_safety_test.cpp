@@ -149,10 +149,10 @@ TEST_F(AnswerSafetyTest, AChatAnswerThatIsNoStreamIsReadWholeOrFailsStoringNothi
             const Reply reply = dispatcher.call(command, chat_args());
             if (row.error) {
                 EXPECT_FALSE(reply.ok);
-                EXPECT_EQ(reply.value, *row.error);
+                EXPECT_EQ(reply.value(), *row.error);
             } else {
-                ASSERT_TRUE(reply.ok) << reply.value.dump();
-                EXPECT_EQ(reply.value.dump(),
+                ASSERT_TRUE(reply.ok) << reply.value().dump();
+                EXPECT_EQ(reply.value().dump(),
                           R"({"message":"The pacing holds.","tokens_used":5,"cost_usd":0.25,)"
                           R"("model":"model-x","chat_id":")" +
                               chat_id + R"("})");
@@ -311,9 +311,10 @@ TEST_F(AnswerSafetyTest, JsonInsideAnAnswerNeverRepliesWithTheLibrarysWords) {
                 Script{.body =
                            json({{"message", message}}).dump(-1, ' ', false, json::error_handler_t::ignore)});
             const Reply reply = dispatcher.call(command.command, command.args);
-            EXPECT_EQ(reply.value.dump(-1, ' ', false, json::error_handler_t::replace).find("json.exception"),
-                      std::string::npos)
-                << reply.value.dump(-1, ' ', false, json::error_handler_t::replace);
+            EXPECT_EQ(
+                reply.value().dump(-1, ' ', false, json::error_handler_t::replace).find("json.exception"),
+                std::string::npos)
+                << reply.value().dump(-1, ' ', false, json::error_handler_t::replace);
         }
     }
 }

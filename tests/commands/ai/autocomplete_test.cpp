@@ -155,8 +155,8 @@ TEST_F(AutocompleteTest, TheRowSendsTheFourKeysWithTheToken) {
                                                                        {"systemPrompt", agent_prompt},
                                                                        {"model", "model-x"},
                                                                        {"userToken", autocomplete_token}});
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
-    EXPECT_EQ(reply.value.dump(), R"({"suggestions":[{"reasoning":"r","text":"t"}],"tokensUsed":3})");
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
+    EXPECT_EQ(reply.value().dump(), R"({"suggestions":[{"reasoning":"r","text":"t"}],"tokensUsed":3})");
     EXPECT_EQ(service.last_body(autocomplete_path),
               R"({"chapterTitle":"Café","contextText":"aé!","model":"model-x",)"
               R"("systemPrompt":")" +

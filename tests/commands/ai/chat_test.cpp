@@ -183,7 +183,7 @@ TEST(TruncateChatHistory, DropsTheOldestWhileTheContentsExceedTheLimitKeepingTwo
 
 TEST_F(ChatTurnTest, SendsTheWholeRequestCompactWithSortedKeysAndTheEmptyManuscript) {
     const Reply reply = turn(args({{"contextScope", "full_manuscript"}}));
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
     const std::vector<testing::ReceivedRequest> requests = chat_requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].authorization, std::string("Bearer ") + chat_token);
@@ -242,7 +242,7 @@ TEST_F(ChatTurnTest, SendsTheContextTheWriterChose) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const Reply reply = turn(args(row.changes, row.remove));
-        ASSERT_TRUE(reply.ok) << reply.value.dump();
+        ASSERT_TRUE(reply.ok) << reply.value().dump();
         const sorted_json body = sent();
         EXPECT_EQ(body["systemMessage"], row.system);
         EXPECT_EQ(body["contextScope"].get<std::string>(),
@@ -294,7 +294,7 @@ TEST_F(ChatTurnTest, HistoryIsTheNewestTwelveOldestFirstWithinTheByteLimit) {
 
     // Without a chat id the turn fails before anything is sent.
     const std::size_t sent_before = chat_requests().size();
-    EXPECT_EQ(turn(args({{"chatId", nullptr}})).value, no_chat_id);
+    EXPECT_EQ(turn(args({{"chatId", nullptr}})).value(), no_chat_id);
     EXPECT_EQ(chat_requests().size(), sent_before);
     EXPECT_EQ(app.events, Events{});
 }
@@ -408,7 +408,7 @@ TEST_F(ChatTurnTest, RelaysTheStreamAndStoresWhatItSays) {
         EXPECT_EQ(errors.find("SSE stream error: ") != std::string::npos, transport_failure) << errors;
         if (row.error) {
             ASSERT_FALSE(reply.ok);
-            const std::string text = reply.value.get<std::string>();
+            const std::string text = reply.value().get<std::string>();
             // A broken connection fails with the HTTP client's own words after the prefix.
             const bool words_of_the_client = *row.error == "Backend request failed: ";
             EXPECT_TRUE(words_of_the_client ? text.starts_with(*row.error) && text.size() > row.error->size()
@@ -418,12 +418,12 @@ TEST_F(ChatTurnTest, RelaysTheStreamAndStoresWhatItSays) {
             EXPECT_EQ(stored["message_count"], 0);
             continue;
         }
-        ASSERT_TRUE(reply.ok) << reply.value.dump();
-        EXPECT_EQ(reply.value, (json{{"message", row.text},
-                                     {"tokens_used", row.tokens},
-                                     {"cost_usd", row.cost},
-                                     {"model", "model-x"},
-                                     {"chat_id", thread_id}}));
+        ASSERT_TRUE(reply.ok) << reply.value().dump();
+        EXPECT_EQ(reply.value(), (json{{"message", row.text},
+                                       {"tokens_used", row.tokens},
+                                       {"cost_usd", row.cost},
+                                       {"model", "model-x"},
+                                       {"chat_id", thread_id}}));
         ASSERT_EQ(stored["messages"].size(), 2u);
         const json& answer = stored["messages"][1];
         EXPECT_EQ(answer["role"], "assistant");
@@ -440,7 +440,7 @@ TEST_F(ChatTurnTest, StoresBothRowsAndTheTotalsUnderOneStamp) {
     const json chapter = chapter_with_text("One", "Chapter text.");
     clock.set(testing::example_instant() + 90min);
     const Reply reply = turn(args({{"chapterId", chapter["id"]}}));
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
     ASSERT_TRUE(turn(args({{"chapterId", chapter["id"]}, {"message", "And the ending?"}})).ok);
     const json stored = thread(chat_id);
     const std::string stamp = format_rfc3339_utc(testing::example_instant() + 90min);
@@ -536,7 +536,7 @@ TEST_F(ChatTurnTest, AFailedWriteStoresNothingLogsAndReportsIt) {
         const std::size_t mark = log.mark();
         const std::size_t reports_before = testing::crash_report_bodies(service).size();
         const Reply reply = turn(args());
-        EXPECT_EQ(reply.value, "refused here");
+        EXPECT_EQ(reply.value(), "refused here");
         EXPECT_FALSE(reply.ok);
         EXPECT_EQ(app.events, (Events{chunk("Hel"), chunk("lo"), complete}));
         EXPECT_EQ(stored_messages(), 0);
@@ -572,12 +572,12 @@ TEST_F(ChatTurnTest, BothNamesRunTheSameTurnAndTheTokenReachesOnlyTheService) {
     const Events first_events = app.events;
     const std::string first_body = chat_requests().back().body;
     const Reply other = turn(args({{"chatId", second}}), "ai_chat_stream");
-    ASSERT_TRUE(first.ok && other.ok) << first.value.dump() << other.value.dump();
+    ASSERT_TRUE(first.ok && other.ok) << first.value().dump() << other.value().dump();
     EXPECT_EQ(chat_requests().back().body, first_body);
     EXPECT_EQ(app.events, first_events);
-    json expected = first.value;
+    json expected = first.value();
     expected["chat_id"] = second;
-    EXPECT_EQ(other.value, expected);
+    EXPECT_EQ(other.value(), expected);
     const json one = thread(chat_id);
     const json two = thread(second);
     for (const char* member : {"message_count", "total_tokens", "total_cost"}) {
@@ -606,7 +606,7 @@ TEST_F(ChatTurnTest, BothNamesRunTheSameTurnAndTheTokenReachesOnlyTheService) {
     outputs.push_back(stderr_capture.output());
     outputs.push_back({"log", log.since(mark)});
     outputs.push_back({"events", json(app.events).dump()});
-    outputs.push_back({"replies", first.value.dump() + other.value.dump() + failed.value.dump()});
+    outputs.push_back({"replies", first.value().dump() + other.value().dump() + failed.value().dump()});
     EXPECT_TRUE(testing::secret_absent(chat_token, outputs));
     EXPECT_EQ(chat_requests().back().authorization, std::string("Bearer ") + chat_token);
 }

@@ -177,14 +177,14 @@ TEST_F(DevEditTest, AnswersAreStoredOnlyWhenUsable) {
         const Reply reply = dispatcher.call("developmental_edit", row.args);
         EXPECT_EQ(service.requests_to(edit_path).size(), sent_before + 1);
         if (row.error) {
-            ASSERT_FALSE(reply.ok) << reply.value.dump();
-            EXPECT_TRUE(reply.value.get<std::string>().starts_with(*row.error)) << reply.value;
+            ASSERT_FALSE(reply.ok) << reply.value().dump();
+            EXPECT_TRUE(reply.value().get<std::string>().starts_with(*row.error)) << reply.value();
             EXPECT_EQ(stored_edits(), before);
             continue;
         }
-        ASSERT_TRUE(reply.ok) << reply.value.dump();
-        EXPECT_EQ(reply.value["message"], row.message);
-        EXPECT_EQ(reply.value["tokens_used"], row.tokens);
+        ASSERT_TRUE(reply.ok) << reply.value().dump();
+        EXPECT_EQ(reply.value()["message"], row.message);
+        EXPECT_EQ(reply.value()["tokens_used"], row.tokens);
         EXPECT_EQ(stored_edits(), before + 1);
         EXPECT_EQ(sql_text("SELECT content FROM dev_edit_history ORDER BY rowid DESC LIMIT 1"), row.message);
         EXPECT_EQ(sql_number("SELECT tokens_used FROM dev_edit_history ORDER BY rowid DESC LIMIT 1"),

@@ -180,11 +180,11 @@ TEST_F(EditingTest, EditingPassesMapTheAnswerToAChatResponse) {
             SCOPED_TRACE(command);
             const Reply reply = dispatcher.call(command, args);
             if (row.result) {
-                ASSERT_TRUE(reply.ok) << reply.value.dump();
-                EXPECT_EQ(reply.value.dump(), *row.result + R"("model":"model-x","chat_id":""})");
+                ASSERT_TRUE(reply.ok) << reply.value().dump();
+                EXPECT_EQ(reply.value().dump(), *row.result + R"("model":"model-x","chat_id":""})");
             } else {
-                ASSERT_FALSE(reply.ok) << reply.value.dump();
-                EXPECT_TRUE(reply.value.get<std::string>().starts_with(row.error)) << reply.value;
+                ASSERT_FALSE(reply.ok) << reply.value().dump();
+                EXPECT_TRUE(reply.value().get<std::string>().starts_with(row.error)) << reply.value();
             }
         }
     }
@@ -238,13 +238,13 @@ TEST_F(EditingTest, ChapterCommandsLookTheChapterUpFirstAndReadOnlyInsideTheProj
             SCOPED_TRACE(command);
             const std::size_t sent_before = service.requests_to(path).size();
             const Reply reply = dispatcher.call(command, args);
-            outputs.push_back({command, reply.value.dump()});
+            outputs.push_back({command, reply.value().dump()});
             if (row.error) {
-                ASSERT_FALSE(reply.ok) << reply.value.dump();
-                EXPECT_TRUE(reply.value.get<std::string>().starts_with(*row.error)) << reply.value;
+                ASSERT_FALSE(reply.ok) << reply.value().dump();
+                EXPECT_TRUE(reply.value().get<std::string>().starts_with(*row.error)) << reply.value();
                 EXPECT_EQ(service.requests_to(path).size(), sent_before);
             } else {
-                ASSERT_TRUE(reply.ok) << reply.value.dump();
+                ASSERT_TRUE(reply.ok) << reply.value().dump();
                 EXPECT_NE(service.last_body(path).find("Given text."), std::string::npos);
             }
         }
@@ -300,7 +300,7 @@ TEST_F(EditingTest, LineEditSendsAllSevenKeys) {
 TEST_F(EditingTest, LineEditSendsTheBlueprintOnlyWhenAskedAndFound) {
     const auto blueprint_sent = [&](const json& changes) {
         const Reply reply = dispatcher.call("line_edit", line_edit_args(changes));
-        EXPECT_TRUE(reply.ok) << reply.value.dump();
+        EXPECT_TRUE(reply.ok) << reply.value().dump();
         return sorted_json::parse(service.last_body(line_edit_path))["authorBlueprint"];
     };
     EXPECT_EQ(blueprint_sent({{"includeAuthorBlueprint", true}}), nullptr) << "no row";

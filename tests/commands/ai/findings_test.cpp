@@ -69,8 +69,9 @@ protected:
     /// "ok " and the written value, or "error " and the text.
     std::string call(std::string_view command, json args) {
         const Reply reply = dispatcher.call(command, std::move(args));
-        return (reply.ok ? "ok " : "error ") +
-               (reply.value.is_string() && !reply.ok ? reply.value.get<std::string>() : reply.value.dump());
+        return (reply.ok ? "ok " : "error ") + (reply.value().is_string() && !reply.ok
+                                                    ? reply.value().get<std::string>()
+                                                    : reply.value().dump());
     }
 
     FakeService service;

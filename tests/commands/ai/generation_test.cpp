@@ -336,11 +336,11 @@ TEST_F(GenerationTest, QueryingAnswersWriteNothing) {
             const std::optional<std::string>& expected =
                 member.route == ai::Route::GeneratePitch ? row.pitch : row.others;
             if (expected) {
-                ASSERT_TRUE(reply.ok) << reply.value.dump();
-                EXPECT_EQ(reply.value, *expected);
+                ASSERT_TRUE(reply.ok) << reply.value().dump();
+                EXPECT_EQ(reply.value(), *expected);
             } else {
-                ASSERT_FALSE(reply.ok) << reply.value.dump();
-                const std::string message = reply.value.get<std::string>();
+                ASSERT_FALSE(reply.ok) << reply.value().dump();
+                const std::string message = reply.value().get<std::string>();
                 EXPECT_EQ(row.prefix ? message.substr(0, row.error.size()) : message, row.error);
             }
         }

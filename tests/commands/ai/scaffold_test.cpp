@@ -124,11 +124,11 @@ TEST_F(ScaffoldTest, TakesTheAnswerTextFromMessageOrResponse) {
                                                             {"model", "model-x"},
                                                             {"apiKey", scaffold_token}});
         if (row.result) {
-            ASSERT_TRUE(reply.ok) << reply.value.dump();
-            EXPECT_EQ(reply.value.dump(), *row.result);
+            ASSERT_TRUE(reply.ok) << reply.value().dump();
+            EXPECT_EQ(reply.value().dump(), *row.result);
         } else {
-            ASSERT_FALSE(reply.ok) << reply.value.dump();
-            EXPECT_TRUE(reply.value.get<std::string>().starts_with(row.error)) << reply.value;
+            ASSERT_FALSE(reply.ok) << reply.value().dump();
+            EXPECT_TRUE(reply.value().get<std::string>().starts_with(row.error)) << reply.value();
         }
     }
     EXPECT_TRUE(testing::secret_absent(scaffold_token, {standard_error.output()}));

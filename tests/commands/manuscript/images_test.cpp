@@ -35,8 +35,8 @@ protected:
     std::string image_error(const fs::path& file, const json& project = nullptr,
                             AppHandle* with_app = nullptr) {
         const Reply reply = read_image(file, project, with_app);
-        EXPECT_FALSE(reply.ok) << reply.value;
-        return reply.value.get<std::string>();
+        EXPECT_FALSE(reply.ok) << reply.value();
+        return reply.value().get<std::string>();
     }
 
     FakeApp app{temp.path() / "app"};
@@ -61,8 +61,8 @@ TEST_F(ProjectImages, DataUrlTypedByTheEnding) {
         SCOPED_TRACE(row.name);
         put_file(covers / row.name, row.bytes);
         const Reply reply = read_image(covers / row.name, project_path);
-        ASSERT_TRUE(reply.ok) << reply.value;
-        EXPECT_EQ(reply.value, row.url);
+        ASSERT_TRUE(reply.ok) << reply.value();
+        EXPECT_EQ(reply.value(), row.url);
     }
     // Larger than one piece of the encoder.
     std::string large;
@@ -72,10 +72,10 @@ TEST_F(ProjectImages, DataUrlTypedByTheEnding) {
         expected += "YWJj";
     }
     put_file(covers / "large.png", large);
-    EXPECT_EQ(read_image(covers / "large.png", project_path).value, expected);
+    EXPECT_EQ(read_image(covers / "large.png", project_path).value(), expected);
     // The application data folders serve as well, with or without a project.
     put_file(temp.path() / "app" / "local" / "avatar.png", "abc");
-    EXPECT_EQ(read_image(temp.path() / "app" / "local" / "avatar.png", "  ", &app).value,
+    EXPECT_EQ(read_image(temp.path() / "app" / "local" / "avatar.png", "  ", &app).value(),
               "data:image/png;base64,YWJj");
 }
 

@@ -25,7 +25,7 @@ protected:
         return dispatcher
             .call("save_chapter_content",
                   json{{"chapterId", chapter_id}, {"projectPath", project_path}, {"content", content}})
-            .value;
+            .value();
     }
 
     struct StoredRevision {

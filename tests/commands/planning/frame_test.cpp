@@ -169,7 +169,7 @@ TEST_F(PlanningFrame, ConcurrentCreatesAllSucceed) {
         caller.join();
     }
     for (const Reply& reply : replies) {
-        EXPECT_TRUE(reply.ok) << reply.value.dump();
+        EXPECT_TRUE(reply.ok) << reply.value().dump();
     }
     EXPECT_EQ(list("get_scene_cards").size(), 50U);
 }

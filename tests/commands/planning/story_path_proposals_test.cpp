@@ -133,12 +133,12 @@ TEST_F(StoryPathProposals, TheJsonIsTakenFromTheFirstOpeningToTheLastClosingBrac
     for (const auto& [what, text, expected_error, paths] : cases) {
         SCOPED_TRACE(what);
         const Reply reply = propose(text, talk["id"]);
-        EXPECT_EQ(reply.ok, expected_error.empty()) << reply.value.dump();
+        EXPECT_EQ(reply.ok, expected_error.empty()) << reply.value().dump();
         if (reply.ok) {
-            EXPECT_EQ(reply.value.size(), paths);
-            EXPECT_EQ(reply.value, stored_paths());
+            EXPECT_EQ(reply.value().size(), paths);
+            EXPECT_EQ(reply.value(), stored_paths());
         } else {
-            EXPECT_TRUE(reply.value.get<std::string>().starts_with(expected_error)) << reply.value.dump();
+            EXPECT_TRUE(reply.value().get<std::string>().starts_with(expected_error)) << reply.value().dump();
             EXPECT_EQ(stored_count(), 0);
         }
         sql("DELETE FROM story_paths");
@@ -160,8 +160,8 @@ TEST_F(StoryPathProposals, EachProposedPathIsStoredAsTheReplyGivesIt) {
         "not an object"
     ]})";
     const Reply reply = propose(text, talk["id"]);
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
-    const json& paths = reply.value;
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
+    const json& paths = reply.value();
     ASSERT_EQ(paths.size(), 8U);
 
     EXPECT_EQ(column(paths, "path_number"), (std::vector<json>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -190,11 +190,11 @@ TEST_F(StoryPathProposals, EachProposedPathIsStoredAsTheReplyGivesIt) {
 }
 
 TEST_F(StoryPathProposals, ASecondProposalNumbersFromOneBesideTheKeptPaths) {
-    const json first = propose(titled_paths(5), talk["id"]).value;
+    const json first = propose(titled_paths(5), talk["id"]).value();
     ASSERT_EQ(column(first, "path_number"), (std::vector<json>{1, 2, 3, 4, 5}));
     ok("lock_story_path", {{"pathId", first[2]["id"]}, {"projectPath", project_path}});
     tick();
-    const json second = propose(titled_paths(2), talk["id"]).value;
+    const json second = propose(titled_paths(2), talk["id"]).value();
 
     EXPECT_EQ(column(second, "path_number"), (std::vector<json>{1, 2}));
     const json stored = stored_paths();
@@ -277,15 +277,15 @@ TEST_F(StoryPathProposals, TheKeyGoesOnlyIntoItsHeader) {
 }
 
 TEST_F(StoryPathProposals, AFailingInsertionStoresNoPathAtAll) {
-    EXPECT_EQ(propose(titled_paths(2), "no-session").value, "FOREIGN KEY constraint failed");
+    EXPECT_EQ(propose(titled_paths(2), "no-session").value(), "FOREIGN KEY constraint failed");
     EXPECT_EQ(stored_count(), 0);
     const Reply empty = propose(R"({"paths":[]})", "no-session");
     EXPECT_TRUE(empty.ok);
-    EXPECT_EQ(empty.value, json::array());
+    EXPECT_EQ(empty.value(), json::array());
 
     sql("CREATE TRIGGER refuse_second BEFORE INSERT ON story_paths WHEN NEW.path_number = 2 "
         "BEGIN SELECT RAISE(ABORT, 'second path refused'); END");
-    EXPECT_EQ(propose(titled_paths(3), talk["id"]).value, "second path refused");
+    EXPECT_EQ(propose(titled_paths(3), talk["id"]).value(), "second path refused");
     EXPECT_EQ(stored_count(), 0);
 }
 

@@ -122,11 +122,11 @@ TEST_F(ImageGeneration, ChecksPromptLengthBeforeBlanknessAndSendsItUntrimmed) {
         const std::size_t before = service.requests().size();
         const Reply reply = commands.call("generate_cover_image", cover_args(test.prompt));
         if (test.error != nullptr) {
-            EXPECT_EQ(reply.value, test.error) << test.name;
+            EXPECT_EQ(reply.value(), test.error) << test.name;
             EXPECT_EQ(service.requests().size(), before) << test.name;
             continue;
         }
-        EXPECT_EQ(reply.value, "u") << test.name;
+        EXPECT_EQ(reply.value(), "u") << test.name;
         EXPECT_EQ(sent(service)["prompt"], cover_start + test.prompt + cover_end) << test.name;
     }
     // The portrait's description has no length limit, but must not be blank.

@@ -91,7 +91,7 @@ TEST_F(IsbnRegistry, AddsListsAndWritesTheNestedLayout) {
 
 TEST_F(IsbnRegistry, DeletesAndAssignsByTheExactId) {
     const testing::FixedClock clock(testing::example_instant());
-    EXPECT_EQ(assign("aaaa").value, "No ISBNs found");
+    EXPECT_EQ(assign("aaaa").value(), "No ISBNs found");
     EXPECT_TRUE(remove("aaaa").ok);
     EXPECT_FALSE(fs::exists(project / ".manuscript")) << "nothing is created without a registry";
 
@@ -144,7 +144,7 @@ TEST_F(IsbnRegistry, ABrokenFileIsAnErrorAndStaysAsItWas) {
         for (const Reply& reply : {commands.call("get_isbns", {{"projectId", "p1"}, {"projectPath", path()}}),
                                    add(entry("9")), remove("a"), assign("a")}) {
             ASSERT_FALSE(reply.ok);
-            EXPECT_TRUE(reply.value.get<std::string>().starts_with(row.fault)) << reply.value.dump();
+            EXPECT_TRUE(reply.value().get<std::string>().starts_with(row.fault)) << reply.value().dump();
         }
         EXPECT_EQ(testing::read_text(file()), row.text);
     }
@@ -172,7 +172,7 @@ TEST_F(IsbnRegistry, RefusesABrokenEntryArgument) {
         SCOPED_TRACE(row.name);
         const Reply reply = with_isbn(row.isbn);
         ASSERT_FALSE(reply.ok);
-        const std::string message = reply.value.get<std::string>();
+        const std::string message = reply.value().get<std::string>();
         EXPECT_TRUE(message.starts_with("invalid args `isbn` for command `add_isbn`: ")) << message;
         EXPECT_NE(message.find(row.fault), std::string::npos) << message;
     }
@@ -184,7 +184,7 @@ TEST_F(IsbnRegistry, RefusesABrokenEntryArgument) {
           commands.call("add_isbn", {{"projectId", "p1"}, {"projectPath", nul_path}, {"isbn", entry("1")}}),
           commands.call("delete_isbn", {{"isbnId", "a"}, {"projectPath", nul_path}}),
           commands.call("assign_isbn", {{"isbnId", "a"}, {"projectPath", nul_path}, {"projectId", "p1"}})}) {
-        EXPECT_EQ(reply.value, "Refused projectPath: it holds a NUL character");
+        EXPECT_EQ(reply.value(), "Refused projectPath: it holds a NUL character");
     }
 }
 

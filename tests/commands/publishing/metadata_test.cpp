@@ -162,7 +162,7 @@ TEST_F(BookMetadataCommands, RefusesABrokenRecordArgumentBeforeWriting) {
         SCOPED_TRACE(row.name);
         const Reply reply = commands.call_text("save_book_metadata", call_with(row.metadata));
         ASSERT_FALSE(reply.ok);
-        const std::string message = reply.value.get<std::string>();
+        const std::string message = reply.value().get<std::string>();
         EXPECT_TRUE(message.starts_with("invalid args `metadata` for command `save_book_metadata`: "))
             << message;
         EXPECT_NE(message.find(row.fault), std::string::npos) << message;
@@ -177,7 +177,7 @@ TEST_F(BookMetadataCommands, RefusesABrokenRecordArgumentBeforeWriting) {
     json extra = full_metadata();
     extra["mood"] = "calm";
     const Reply saved = commands.call_text("save_book_metadata", call_with(extra.dump()));
-    ASSERT_TRUE(saved.ok) << saved.value.dump();
+    ASSERT_TRUE(saved.ok) << saved.value().dump();
     EXPECT_EQ(python_reading(file()), full_metadata());
 }
 

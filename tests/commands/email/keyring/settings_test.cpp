@@ -108,16 +108,16 @@ protected:
 
 TEST_F(KeyringSettings, NothingStoredAnswersNullAndWritesNothing) {
     const Reply reply = get(project());
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
-    EXPECT_EQ(reply.value, json(nullptr));
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
+    EXPECT_EQ(reply.value(), json(nullptr));
     EXPECT_FALSE(std::filesystem::exists(m_app.data_dir));
 }
 
 TEST_F(KeyringSettings, LegacyFileIsMovedIntoTheStoresAndDeleted) {
     write_text(legacy_file(), legacy_text("legacy-secret"));
     const Reply first = get(project());
-    ASSERT_TRUE(first.ok) << first.value.dump();
-    EXPECT_EQ(first.value.dump(), config_with("legacy-secret").dump()) << "the keys in record order";
+    ASSERT_TRUE(first.ok) << first.value().dump();
+    EXPECT_EQ(first.value().dump(), config_with("legacy-secret").dump()) << "the keys in record order";
 
     EXPECT_FALSE(std::filesystem::exists(legacy_file()));
     EXPECT_EQ(secret_tool_lookup("smtp_password"), "legacy-secret");
@@ -127,7 +127,7 @@ TEST_F(KeyringSettings, LegacyFileIsMovedIntoTheStoresAndDeleted) {
 
     const Reply second = get(project());
     ASSERT_TRUE(second.ok);
-    EXPECT_EQ(second.value, first.value);
+    EXPECT_EQ(second.value(), first.value());
     EXPECT_EQ(clear_text_holders("legacy-secret"), std::vector<std::string>());
 }
 
@@ -138,8 +138,8 @@ TEST_F(KeyringSettings, StoredRecordWinsAndALegacyFileBesideItLosesItsPassword) 
     write_text(legacy_file(), legacy_text("legacy-secret"));
 
     const Reply reply = get(project());
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
-    EXPECT_EQ(reply.value, saved);
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
+    EXPECT_EQ(reply.value(), saved);
     EXPECT_EQ(json::parse(read_text(legacy_file())), config_with("")) << "still a whole record";
     EXPECT_EQ(clear_text_holders("legacy-secret"), std::vector<std::string>());
     EXPECT_EQ(clear_text_holders("store-secret"), std::vector<std::string>());
@@ -154,8 +154,8 @@ TEST_F(KeyringSettings, OlderRecordWithItsPasswordIsAnsweredAndCleaned) {
     write_text(store_file(), json{{"smtp", older}, {"other", 1}}.dump());
 
     const Reply reply = get(project());
-    ASSERT_TRUE(reply.ok) << reply.value.dump();
-    EXPECT_EQ(reply.value, config_with("old-secret"));
+    ASSERT_TRUE(reply.ok) << reply.value().dump();
+    EXPECT_EQ(reply.value(), config_with("old-secret"));
     const json file = json::parse(read_text(store_file()));
     EXPECT_FALSE(file.at("smtp").contains("password"));
     EXPECT_EQ(file.at("other"), 1);
@@ -166,11 +166,11 @@ TEST_F(KeyringSettings, OlderRecordWithItsPasswordIsAnsweredAndCleaned) {
 TEST_F(KeyringSettings, SaveReplacesThePasswordAndKeepsAnEmptyName) {
     ASSERT_TRUE(save(project(), config_with("first-secret")).ok);
     const Reply saved = save(project(), config_with("second-secret", ""));
-    ASSERT_TRUE(saved.ok) << saved.value.dump();
-    EXPECT_EQ(saved.value, json(nullptr));
+    ASSERT_TRUE(saved.ok) << saved.value().dump();
+    EXPECT_EQ(saved.value(), json(nullptr));
     const Reply reply = get(project());
     ASSERT_TRUE(reply.ok);
-    EXPECT_EQ(reply.value, config_with("second-secret", ""));
+    EXPECT_EQ(reply.value(), config_with("second-secret", ""));
     EXPECT_EQ(secret_tool_lookup("smtp_password"), "second-secret");
     EXPECT_EQ(clear_text_holders("second-secret"), std::vector<std::string>());
 }
@@ -194,7 +194,7 @@ TEST_F(KeyringSettings, MistypedConfigIsRefusedBeforeAnythingIsStored) {
         SCOPED_TRACE(row.name);
         const Reply reply = save(project(), row.config);
         ASSERT_FALSE(reply.ok);
-        const std::string message = reply.value.get<std::string>();
+        const std::string message = reply.value().get<std::string>();
         EXPECT_EQ(message.substr(0, prefix.size() + row.reason.size()), prefix + row.reason) << message;
         EXPECT_EQ(message.find("918273645"), std::string::npos) << "the password is never echoed";
     }
@@ -224,7 +224,7 @@ TEST_F(KeyringSettings, UnreadableLegacyFilesAnswerTheirFaultAndStay) {
         write_text(legacy_file(), row.text);
         const Reply reply = get(project());
         ASSERT_FALSE(reply.ok);
-        const std::string message = reply.value.get<std::string>();
+        const std::string message = reply.value().get<std::string>();
         EXPECT_EQ(message.substr(0, row.answer.size()), row.answer) << message;
         EXPECT_EQ(message.find("kept-"), std::string::npos) << message;
         EXPECT_EQ(read_text(legacy_file()), row.text) << "the file is kept as it was";
@@ -235,7 +235,7 @@ TEST_F(KeyringSettings, UnreadableLegacyFilesAnswerTheirFaultAndStay) {
     std::filesystem::create_directories(legacy_file());
     const Reply folder = get(project());
     ASSERT_FALSE(folder.ok);
-    EXPECT_EQ(folder.value, "cannot read \"" + legacy_file().string() + "\": Is a directory");
+    EXPECT_EQ(folder.value(), "cannot read \"" + legacy_file().string() + "\": Is a directory");
 }
 
 /// Run with DBUS_SESSION_BUS_ADDRESS aimed at a socket that does not exist.
@@ -256,7 +256,7 @@ TEST_F(NoSecretService, BothCommandsFailAndLeaveTheStoreFile) {
     const std::string prefix = "Failed to open credential store: ";
     for (const Reply& reply : {get(project()), save(project(), config_with("unsaved-secret"))}) {
         ASSERT_FALSE(reply.ok);
-        EXPECT_EQ(reply.value.get<std::string>().substr(0, prefix.size()), prefix) << reply.value.dump();
+        EXPECT_EQ(reply.value().get<std::string>().substr(0, prefix.size()), prefix) << reply.value().dump();
         EXPECT_EQ(read_text(store_file()), store_text);
     }
     EXPECT_EQ(clear_text_holders("unsaved-secret"), std::vector<std::string>());
