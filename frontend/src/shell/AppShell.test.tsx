@@ -59,8 +59,11 @@ function shell(): HTMLElement {
   return element;
 }
 
-// The workspace is a chunk of its own; loaded once here, as a browser keeps it, its first showing is quick.
-beforeAll(() => import("./Workspace"));
+// The workspace and the tool screens these tests open are chunks of their own; loaded once here, as a browser
+// keeps them, their first showing is quick on a loaded machine too.
+beforeAll(() =>
+  Promise.all([import("./Workspace"), import("@/planning/PlanningView"), import("@/querying/QueryHubView")]),
+);
 
 beforeEach(() => {
   document.body.style.zoom = "";
