@@ -17,10 +17,9 @@
 //   VORLITH_TYPING_REFERENCE=1 bench_typing      the reference window (started by the run)
 #include "commands/manuscript/manuscript.hpp"
 #include "commands/project.hpp"
-#include "platform/gtk/application.hpp"
-#include "support/gui/desktop_window.hpp"
 #include "support/gui/interface_steps.hpp"
 #include "support/gui/webdriver.hpp"
+#include "support/reference_window.hpp"
 #include "utils/fs_atomic.hpp"
 
 #include <fmt/format.h>
@@ -234,21 +233,8 @@ int run_everything(const std::string& self) {
     return 0;
 }
 
-/// The reference: the desktop window with no commands, showing the empty page embedded in this executable.
-int run_reference() {
-    return testing::run_desktop_window({}, [](platform::Builder&) {});
-}
-
 } // namespace
 
 int main() {
-    try {
-        if (std::getenv(reference_variable) != nullptr) {
-            return run_reference();
-        }
-        return run_everything(std::filesystem::canonical("/proc/self/exe").string());
-    } catch (const std::exception& error) {
-        std::cerr << "bench_typing: " << error.what() << "\n";
-        return 1;
-    }
+    return vorlith::bench::reference_window_main("bench_typing", reference_variable, run_everything);
 }
