@@ -26,8 +26,9 @@ export async function openAdminWorkspace(projectName, { routes = [], prepare = a
   const page = await context.newPage();
   const consoleLines = [];
   page.on("console", (message) => consoleLines.push(message.text()));
-  // Message boxes find no queued answer and fall back to the page's alert.
-  page.on("dialog", (dialog) => void dialog.accept());
+  // Message boxes find no queued answer and fall back to the page's alert. One that opens as the session
+  // closes has no page left to answer, which is no failure.
+  page.on("dialog", (dialog) => dialog.accept().catch(() => undefined));
   await workspace.signIn(page, devhost, account);
   await workspace.createProject(page, projectName);
   const close = async () => {
