@@ -43,7 +43,6 @@ namespace {
 
 using namespace vorlith;
 
-constexpr const char* start_page = "vorlith://localhost/index.html";
 constexpr const char* reference_variable = "VORLITH_MEMORY_REFERENCE";
 constexpr double target_over_reference_mb = 80.0;
 constexpr double target_program_mb = 80.0;
@@ -183,7 +182,7 @@ std::string closing_words(const std::string& chapter) {
 /// The real program with the book's project open and its first chapter shown whole in the editor.
 std::vector<ProcessMemory> measure_with_book(const bench::BookProject& book) {
     testing::WebDriverSession driver(VORLITH_BINARY);
-    driver.wait_for_page(start_page);
+    driver.wait_for_page(testing::start_page);
     testing::add_guest_recent_project(driver, "Book", book.path);
     testing::continue_as_guest(driver);
     // The machine may be loaded: the project screen and the book's chapter list get more time.
@@ -201,7 +200,7 @@ std::vector<ProcessMemory> measure_with_book(const bench::BookProject& book) {
 /// This executable's reference window with its empty page, started by the driver as the program is.
 std::vector<ProcessMemory> measure_reference(const std::string& self) {
     testing::WebDriverSession driver(self, {std::string(reference_variable) + "=1"});
-    driver.wait_for_page(start_page);
+    driver.wait_for_page(testing::start_page);
     return settled_memory(driver.application_pid());
 }
 

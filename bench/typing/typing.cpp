@@ -39,7 +39,6 @@ namespace {
 
 using namespace vorlith;
 
-constexpr const char* start_page = "vorlith://localhost/index.html";
 constexpr const char* reference_variable = "VORLITH_TYPING_REFERENCE";
 constexpr int keys = 300;
 constexpr int warm_up_keys = 30;
@@ -166,7 +165,7 @@ std::vector<double> typed_latencies(testing::WebDriverSession& driver, const std
 /// The real program with the chapter open and its 500 findings marked: the latencies of typing at its end.
 std::vector<double> measure_editor(const std::string& project_path, const std::string& closing_words) {
     testing::WebDriverSession driver(VORLITH_BINARY);
-    driver.wait_for_page(start_page);
+    driver.wait_for_page(testing::start_page);
     testing::add_guest_recent_project(driver, "Typing Bench", project_path);
     testing::continue_as_guest(driver);
     // The machine may be loaded: the project screen and the chapter list get more time.
@@ -189,7 +188,7 @@ std::vector<double> measure_editor(const std::string& project_path, const std::s
 /// This executable's reference window with a bare contenteditable holding `html`, typed in the same way.
 std::vector<double> measure_reference(const std::string& self, const std::string& html) {
     testing::WebDriverSession driver(self, {std::string(reference_variable) + "=1"});
-    driver.wait_for_page(start_page);
+    driver.wait_for_page(testing::start_page);
     driver.execute(R"js(
         const editor = document.createElement('div');
         editor.contentEditable = 'true';
