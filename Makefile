@@ -62,10 +62,14 @@ test-e2e: build
 	cd tests/e2e && VORLITH_DEVHOST=$(abspath $(BUILD_DIR))/vorlith-devhost ../../scripts/run-e2e $(E2E_SHARDS)
 
 # Every tier, side by side as soon as what each needs is built: the fuzz and interface checks beside the native
-# build, then the native, interface and browser tests together. Each tier prints its report when it ends, and
-# the first that fails stops the run once the others have ended.
+# build, then the native, interface and browser tests together. Each tier spreads its own work over the cores,
+# so the tiers are not held to the core count: on two cores the interface tests still run beside the native and
+# browser tests, which spend much of their time waiting on windows. Each tier prints its report when it ends,
+# and the first that fails stops the run once the others have ended.
+TIER_SLOTS := 16
+
 test:
-	$(MAKE) --no-print-directory --output-sync=target -j $(JOBS) test-tiers
+	$(MAKE) --no-print-directory --output-sync=target -j $(TIER_SLOTS) test-tiers
 
 test-tiers: format-check fuzz-smoke test-core commands-check test-frontend test-e2e
 

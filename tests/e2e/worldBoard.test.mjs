@@ -8,6 +8,7 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
+import { isDeepStrictEqual } from "node:util";
 import { after, before, describe, test } from "node:test";
 
 import { launchChromium, screenshotDir, startDevhost } from "./devhost.mjs";
@@ -114,9 +115,10 @@ describe("the world-building board", () => {
     const lighthouseId = `location-${lighthouse.id}`;
     await boardCard(lighthouseId).waitFor();
     const [chapter] = await native(devhost, "get_chapters", projectArgs());
-    await waitUntil(async () => (await storedBoard()).positions.some((entry) => entry.id === lighthouseId));
-    const standing = (await storedBoard()).positions.find((entry) => entry.id === lighthouseId);
-    assert.deepEqual(standing, { id: lighthouseId, type: "location", chapterId: chapter.id, x: 50, y: 480 });
+    // The render may store a listed place first; the create's own place replaces it.
+    const standing = { id: lighthouseId, type: "location", chapterId: chapter.id, x: 50, y: 480 };
+    const storedPlace = async () => (await storedBoard()).positions.find((entry) => entry.id === lighthouseId);
+    await waitUntil(async () => isDeepStrictEqual(await storedPlace(), standing));
 
     await page.getByRole("button", { name: "Connect" }).click();
     await boardCard(maraId).click();
