@@ -8,8 +8,8 @@ FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
 # Browser test workers run at once, each test file with its own devhost, browser and keyring: one for every
-# two cores, at least two.
-E2E_SHARDS ?= $(shell echo $$(( $(JOBS) / 2 > 2 ? $(JOBS) / 2 : 2 )))
+# two cores, at least four, since a browser test spends most of its time waiting on its pages.
+E2E_SHARDS ?= $(shell echo $$(( $(JOBS) / 2 > 4 ? $(JOBS) / 2 : 4 )))
 
 .PHONY: all deps frontend configure build test test-tiers test-core format-check commands-check test-frontend \
 	frontend-types frontend-lint frontend-floors frontend-format test-e2e run \
