@@ -86,7 +86,7 @@ TEST(Definition, EmbeddedDefinitionDescribesTheApplication) {
     const std::size_t commands =
         std::accumulate(main_permissions.begin(), main_permissions.end(), std::size_t{0},
                         [](std::size_t sum, const auto& plugin) { return sum + plugin.second.size(); });
-    EXPECT_EQ(commands, 126U);
+    EXPECT_EQ(commands, 127U);
     EXPECT_EQ(main_permissions.size(), 17U);
     EXPECT_EQ(main_permissions.at("dialog"), std::vector<std::string>({"message", "open", "save"}));
 }

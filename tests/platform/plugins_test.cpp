@@ -3,10 +3,12 @@
 #include "platform/context.hpp"
 #include "platform/plugins/framework_plugins.hpp"
 #include "platform/plugins/plugin_host.hpp"
+#include "platform/plugins/webview_plugin.hpp"
 
 #include "support/fake_app.hpp"
 #include "support/process.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,9 +64,11 @@ protected:
                 },
             .spawn = [](std::function<void()> task) { task(); },
         };
-        Result<std::unique_ptr<PluginHost>> created =
-            PluginHost::create(std::move(setup), {opener_plugin(), dialog_plugin(), fs_plugin(),
-                                                  deep_link_plugin(), process_plugin(), store_plugin()});
+        Result<std::unique_ptr<PluginHost>> created = PluginHost::create(
+            std::move(setup),
+            {opener_plugin(), dialog_plugin(), fs_plugin(), deep_link_plugin(), process_plugin(),
+             store_plugin(),
+             webview_plugin([this](const std::optional<std::string>& d) { spell_checking.push_back(d); })});
         ASSERT_TRUE(created) << created.error().message;
         host = std::move(created).value();
     }
@@ -102,6 +106,8 @@ protected:
     vorlith::testing::FakeApp app;
     ScriptedDialogs dialogs;
     std::vector<std::string> opened;
+    /// The dictionaries the web view's spell checking was switched to, nothing for off.
+    std::vector<std::optional<std::string>> spell_checking;
     std::unique_ptr<PluginHost> host;
 };
 
@@ -152,7 +158,7 @@ TEST_F(Plugins, EveryCommandOfThePermissionTablePassesTheCheck) {
                 << reply.value();
         }
     }
-    EXPECT_EQ(commands, 126U);
+    EXPECT_EQ(commands, 127U);
     EXPECT_EQ(error("menu|new", json::object()), "Command plugin:menu|new not found");
     EXPECT_EQ(error("fs|", json::object()), "Command plugin:fs| not found");
 }
@@ -383,6 +389,26 @@ TEST_F(Plugins, TheAppGroupDescribesTheBuildAndTakesListeners) {
     EXPECT_EQ(
         error("app|register_listener", {{"event", "no spaces"}, {"handler", 7}}),
         "invalid event name \"no spaces\": only letters, digits, \"-\", \"/\", \":\" and \"_\" may be used");
+}
+
+TEST_F(Plugins, SpellCheckingTakesTheDictionaryOfTheEditingLocale) {
+    const std::pair<json, std::optional<std::string>> switched[] = {
+        {"en-GB", "en_GB"}, {"en-CA", "en_CA"}, {"en-AU", "en_AU"},      {"en-US", "en_US"},
+        {"fr-FR", "en_US"}, {"en", "en_US"},    {nullptr, std::nullopt},
+    };
+    for (const auto& [locale, dictionary] : switched) {
+        SCOPED_TRACE(locale.dump());
+        spell_checking.clear();
+        EXPECT_EQ(value("webview|set_spell_checking", {{"locale", locale}}), nullptr);
+        EXPECT_EQ(spell_checking, (std::vector<std::optional<std::string>>{dictionary}));
+    }
+    spell_checking.clear();
+    for (const char* locale : {"", "en_GB", "en-", "../en_GB", "en-GB;rm"}) {
+        EXPECT_EQ(error("webview|set_spell_checking", {{"locale", locale}}),
+                  fmt::format("the locale \"{}\" is not a language tag such as \"en-GB\"", locale));
+    }
+    EXPECT_TRUE(error("webview|set_spell_checking", {{"locale", 7}}).starts_with("invalid args `locale`"));
+    EXPECT_TRUE(spell_checking.empty());
 }
 
 TEST_F(Plugins, ProcessAndDeepLinks) {

@@ -15,6 +15,7 @@
 #include "platform/gtk/window_plugin.hpp"
 #include "platform/plugins/deep_links.hpp"
 #include "platform/plugins/plugin_host.hpp"
+#include "platform/plugins/webview_plugin.hpp"
 #include "utils/folders.hpp"
 
 #include <fmt/format.h>
@@ -305,6 +306,10 @@ Result<Application> Builder::build(Context context) {
     }
     app.plugins = std::move(plugins).value();
     app.plugins->add(window_plugin([&app](std::string_view label) { return app.open_window(label); }));
+    // Only the window's page calls it, and the web context is made before the window and goes after it.
+    app.plugins->add(webview_plugin([&app](const std::optional<std::string>& dictionary) {
+        app.web_context->set_spell_checking(dictionary);
+    }));
 
     app.application = adopt(
         gtk_application_new(app.context.definition.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));

@@ -4,6 +4,7 @@
 #include "platform/navigation.hpp"
 
 #include <libsoup/soup.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -106,10 +107,6 @@ WebContext::WebContext(const AssetServer& assets, const PathScope& asset_scope,
     webkit_web_context_register_uri_scheme(m_context.get(), definition.asset_scheme.c_str(), serve_asset,
                                            this, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure(security, definition.asset_scheme.c_str());
-    // The engine's own spell checking, for editable elements with "spellcheck" on.
-    const gchar* const languages[] = {"en_US", "en_GB", "en_CA", "en_AU", nullptr};
-    webkit_web_context_set_spell_checking_enabled(m_context.get(), TRUE);
-    webkit_web_context_set_spell_checking_languages(m_context.get(), languages);
     if (m_automation) {
         webkit_web_context_set_automation_allowed(m_context.get(), TRUE);
         m_connections.emplace_back(m_context.get(), "automation-started", G_CALLBACK(on_automation_started),
@@ -130,6 +127,15 @@ void WebContext::set_automation_view(WebKitWebView* view) {
     if (view != nullptr) {
         g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&m_automation_view));
     }
+}
+
+void WebContext::set_spell_checking(const std::optional<std::string>& dictionary) {
+    // An empty list would load the default language's dictionary; a language without one drops them all.
+    const gchar* const languages[] = {dictionary ? dictionary->c_str() : "und", nullptr};
+    webkit_web_context_set_spell_checking_enabled(m_context.get(), dictionary ? TRUE : FALSE);
+    webkit_web_context_set_spell_checking_languages(m_context.get(), languages);
+    // The dropped dictionary's many small blocks go back to the system only when the heap is trimmed.
+    malloc_trim(0);
 }
 
 void WebContext::serve(WebKitURISchemeRequest* request, gpointer self) {

@@ -9,6 +9,8 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vorlith::platform {
@@ -20,8 +22,9 @@ struct WebsiteDataFolders {
 };
 
 /// The web engine's context: our scheme served from the embedded table (secure, CORS-enabled), the asset
-/// protocol serving local files inside its scope, website data kept in the application's folders, spell
-/// checking in four English dialects, and automation sessions when they are allowed.
+/// protocol serving local files inside its scope, website data kept in the application's folders, the
+/// engine's own spell checking (off until asked for, with one dictionary), and automation sessions when they
+/// are allowed.
 class WebContext {
 public:
     WebContext(const AssetServer& assets, const PathScope& asset_scope, const WebsiteDataFolders& folders,
@@ -35,6 +38,10 @@ public:
 
     /// True when automation sessions may drive the view.
     bool automation() const { return m_automation; }
+
+    /// Turns the engine's spell checking on with `dictionary` alone ("en_GB") or, given nothing, off with no
+    /// dictionary loaded.
+    void set_spell_checking(const std::optional<std::string>& dictionary);
 
     /// The view an automation session drives when it asks for a browsing context (held weakly).
     void set_automation_view(WebKitWebView* view);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the production executable's web view gives its pages, in one started window: colour emoji on the
-// project screen, the clipboard, the engine's own spell checking, and media that plays without a gesture.
+// project screen, the clipboard, the engine's own spell checking when switched on, and media that plays
+// without a gesture.
 #include "support/gui/screenshot.hpp"
 #include "support/gui/webdriver.hpp"
 
@@ -55,33 +56,67 @@ void expect_clipboard_readable(WebDriverSession& driver) {
     EXPECT_EQ(driver.execute("return window.__clipboard;"), "Pasted from another program");
 }
 
-/// Editable text with "spellcheck" on gets the engine's red marks under misspelt words; without it, none.
-void expect_misspellings_marked(WebDriverSession& driver) {
+/// Switches the engine's own spell checking through the page's command: on with `locale`, off for null.
+void switch_spell_checking(WebDriverSession& driver, const json& locale) {
+    const json answer = driver.execute_async(R"js(
+        const done = arguments[arguments.length - 1];
+        window.webkit.messageHandlers.vorlith
+            .postMessage({cmd: 'plugin:webview|set_spell_checking', args: {locale: arguments[0]}})
+            .then(() => done('switched'), (error) => done('refused: ' + error));
+    )js",
+                                             json::array({locale}));
+    ASSERT_EQ(answer, "switched");
+}
+
+/// An editable box with "spellcheck" on or off and the text typed into it; its selector.
+std::string typed_box(WebDriverSession& driver, const std::string& id, int top, bool checked) {
     driver.execute(R"js(
-        for (const [id, top, checked] of [['spell-on', '60px', true], ['spell-off', '140px', false]]) {
-            const box = document.createElement('div');
-            Object.assign(box, {id, contentEditable: 'true', spellcheck: checked});
-            Object.assign(box.style, {position: 'fixed', top, left: '10px', width: '700px', height: '60px',
-                                      background: 'white', color: 'black', font: '28px sans-serif',
-                                      zIndex: '2147483647'});
-            document.body.appendChild(box);
-        }
-    )js");
-    for (const char* id : {"#spell-on", "#spell-off"}) {
-        const std::string box = driver.find_element(id);
-        driver.click(box);
-        driver.send_keys(box, "Thiss sentense is mispelled. ");
-    }
-    // The engine checks a word once it is typed, outside the page's own work.
+        const [id, top, checked] = arguments;
+        const box = document.createElement('div');
+        Object.assign(box, {id, contentEditable: 'true', spellcheck: checked});
+        Object.assign(box.style, {position: 'fixed', top: top + 'px', left: '10px', width: '700px',
+                                  height: '60px', background: 'white', color: 'black',
+                                  font: '28px sans-serif', zIndex: '2147483647'});
+        document.body.appendChild(box);
+    )js",
+                   json::array({id, top, checked}));
+    const std::string selector = "#" + id;
+    const std::string box = driver.find_element(selector);
+    driver.click(box);
+    driver.send_keys(box, "Thiss sentense is mispelled. ");
+    return selector;
+}
+
+std::size_t red_pixels(WebDriverSession& driver, const std::string& selector) {
+    return count_pixels(picture_of(driver, driver.find_element(selector), main_window_title), is_red);
+}
+
+/// The engine checks a box typed into once the word is done, outside the page's own work.
+void expect_marked(WebDriverSession& driver, const std::string& selector) {
     std::size_t marked = 0;
     eventually([&] {
-        marked =
-            count_pixels(picture_of(driver, driver.find_element("#spell-on"), main_window_title), is_red);
+        marked = red_pixels(driver, selector);
         return marked > 0;
     });
-    EXPECT_GT(marked, 0U);
-    EXPECT_EQ(count_pixels(picture_of(driver, driver.find_element("#spell-off"), main_window_title), is_red),
-              0U);
+    EXPECT_GT(marked, 0U) << selector;
+}
+
+/// The engine's spell checking starts off; switched on, editable text with "spellcheck" on gets red marks
+/// under misspelt words, without it none; switched off, text typed meanwhile stays unmarked.
+void expect_misspellings_marked_while_switched_on(WebDriverSession& driver) {
+    const std::string unchecked_at_start = typed_box(driver, "typed-at-start", 60, true);
+    switch_spell_checking(driver, "en-GB");
+    const std::string checked = typed_box(driver, "spell-on", 140, true);
+    const std::string unchecked = typed_box(driver, "spell-off", 220, false);
+    expect_marked(driver, checked);
+    EXPECT_EQ(red_pixels(driver, unchecked), 0U);
+    EXPECT_EQ(red_pixels(driver, unchecked_at_start), 0U);
+
+    switch_spell_checking(driver, nullptr);
+    const std::string typed_while_off = typed_box(driver, "typed-while-off", 300, true);
+    switch_spell_checking(driver, "en-US");
+    expect_marked(driver, typed_box(driver, "typed-after", 380, true));
+    EXPECT_EQ(red_pixels(driver, typed_while_off), 0U);
 }
 
 /// A short sound started by the page itself, well after any gesture, plays to its end.
@@ -111,7 +146,7 @@ TEST(WebView, GivesOurPagesEmojiClipboardSpellingAndAutoplay) {
     driver.wait_for_page("vorlith://localhost/index.html");
     expect_card_icons_in_colour(driver);
     expect_clipboard_readable(driver);
-    expect_misspellings_marked(driver);
+    expect_misspellings_marked_while_switched_on(driver);
     expect_audio_plays_without_gesture(driver);
 }
 
