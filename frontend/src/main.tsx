@@ -21,3 +21,5 @@ if (!mountPoint) {
   throw new Error('The page has no element "root" to mount the interface on');
 }
 void mountInterface(mountPoint).then(() => requestAnimationFrame(fadeOutSplash));
+// The preferences it follows stay out of the first screen's script.
+void import("@/stores/webViewSpelling").then(({ followWebViewSpelling }) => followWebViewSpelling());

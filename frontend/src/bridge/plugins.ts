@@ -3,7 +3,7 @@
 // interface makes. Each sends one argument object over the same transport as the program's commands.
 
 import { listen, type UnlistenFn } from "./events";
-import { hasBridge, send } from "./transport";
+import { hasBridge, hasNativeHandler, send } from "./transport";
 
 function plugin<T>(pluginName: string, command: string, args: object = {}): Promise<T> {
   return send(`plugin:${pluginName}|${command}`, args) as Promise<T>;
@@ -187,6 +187,16 @@ export const updater = {
 export const processPlugin = {
   /** Ends the program and starts it again. */
   relaunch: () => plugin<null>("process", "restart"),
+};
+
+export const webview = {
+  /**
+   * Turns the web view's own spell checking on with the dictionary of the editing locale, or off (null) with no
+   * dictionary loaded. Only the desktop window has one; elsewhere nothing is sent.
+   */
+  setSpellChecking: async (locale: string | null): Promise<void> => {
+    if (hasNativeHandler()) await plugin<null>("webview", "set_spell_checking", { locale });
+  },
 };
 
 export const app = {
