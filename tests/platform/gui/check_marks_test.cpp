@@ -7,6 +7,7 @@
 #include "support/gui/screenshot.hpp"
 #include "support/gui/webdriver.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace vorlith::testing {
@@ -48,6 +49,31 @@ TEST(CheckMarks, MarkFindingsAndOpenOurMenuNotTheEngines) {
     EXPECT_NE(driver.text_of(menu).find("Ignore all in this session"), std::string::npos);
     EXPECT_GT(count_pixels(picture_of(driver, menu, main_window_title), is_red), 0U);
     save_picture(capture_window(main_window_title), "check-marks.ppm");
+}
+
+/// With both of the program's checks switched off in the settings, the editor's text gets the engine's own
+/// red marks in place of ours.
+TEST(CheckMarks, TheEnginesOwnMarksWhileBothChecksAreOff) {
+    WebDriverSession driver(VORLITH_BINARY);
+    driver.wait_for_page("vorlith://localhost/index.html");
+    driver.execute("window.localStorage.setItem('vorlith-tour-completed', 'true');");
+    const std::string editor = open_guest_chapter(driver, "Marsh", "Fen");
+    driver.click(driver.find_element("[data-screen=workspace] > header button[title='Settings']"));
+    for (const char* check : {"Spell check", "Grammar check"}) {
+        driver.click(driver.find_element(fmt::format("[data-settings-tab] input[aria-label='{}']", check)));
+    }
+    driver.click(driver.find_element("[data-settings-dismiss]"));
+    ASSERT_TRUE(driver.wait_until("document.querySelector('.editor-input').spellcheck === true"));
+
+    driver.send_keys(editor, typed);
+    std::size_t marked = 0;
+    eventually([&] {
+        marked = count_pixels(
+            picture_of(driver, driver.find_element(".editor-input p:last-child"), main_window_title), is_red);
+        return marked > 0;
+    });
+    EXPECT_GT(marked, 0U);
+    EXPECT_EQ(driver.execute("return CSS.highlights.get('spelling')?.size ?? 0;"), 0);
 }
 
 } // namespace
