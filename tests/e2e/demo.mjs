@@ -65,9 +65,12 @@ export async function endState(page, timeout = 60000) {
   return (await end.innerText()).trim();
 }
 
-/** Closes the overlay with its stop button. */
+/**
+ * Closes the overlay with its stop button. The click goes to the button itself: a message box that a script's
+ * last step opens while the pointer presses would make the browser drop the press.
+ */
 export async function closeOverlay(page) {
-  await page.getByRole("button", { name: "Stop demo" }).click();
+  await page.getByRole("button", { name: "Stop demo" }).dispatchEvent("click");
   await page.getByTestId("demo-controls").waitFor({ state: "detached" });
 }
 

@@ -219,8 +219,11 @@ describe("exports", () => {
     await openTool("format-manager");
     await nextSecond();
     const seen = messages.length;
-    await pressCard("epub")();
-    await pressCard("kobo")();
+    // Both presses in one task of the page: the first export's message box, opening while the pointer pressed
+    // the second card, would make the browser drop that press.
+    await page.evaluate(() => {
+      for (const id of ["epub", "kobo"]) document.querySelector(`[data-demo-id=format-export-${id}]`).click();
+    });
     const first = await nextMessage(seen);
     const second = await nextMessage(seen + 1);
     const paths = [first, second].map((message) => {
