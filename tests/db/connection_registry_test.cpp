@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "db/checkpointer.hpp"
 #include "db/lent_connection.hpp"
 #include "db/sqlite.hpp"
 
@@ -87,26 +88,36 @@ std::int64_t rows_in_the_file_itself(const fs::path& path, std::string_view tabl
 }
 
 // Commits that fill the log leave the copy into the file to a thread of their own: with no close and no
-// further commit, the file comes to hold what the log held when it passed its length.
+// further commit, the file comes to hold at least what the log held when it first passed its length.
 TEST(ConnectionRegistry, ALongLogReachesTheFileWhileItsConnectionStaysOpen) {
     TempFolder folder;
     const fs::path book = database_of(folder, "book");
     Result<Database> database = Database::open(book);
     ASSERT_TRUE(database);
     ASSERT_TRUE(database->lock()->execute_batch("CREATE TABLE pages (text TEXT NOT NULL)"));
-    // About two pages of log each: the log passes its length near the 500th.
+    // A log file keeps its size when it starts over, so its size shows when it first held a full log.
+    const auto page_size = static_cast<std::uintmax_t>(query_number(*database->lock(), "PRAGMA page_size"));
+    constexpr std::uintmax_t log_header = 32;
+    constexpr std::uintmax_t frame_header = 24;
+    const std::uintmax_t full_log = log_header + background_checkpoint_frames * (frame_header + page_size);
+    const fs::path log = book.string() + "-wal";
+    // More than two pages of log each: the log passes its length well before the last.
     constexpr int commits = 600;
-    constexpr int copied_at_least = 400;
+    int committed_when_full = 0;
     for (int commit = 0; commit < commits; ++commit) {
         ASSERT_TRUE(database->lock()->execute("INSERT INTO pages (text) VALUES (?1)",
                                               {std::string(5'000, static_cast<char>('a' + commit % 26))}));
+        if (committed_when_full == 0 && fs::file_size(log) >= full_log) {
+            committed_when_full = commit + 1;
+        }
     }
+    ASSERT_GT(committed_when_full, 0) << "the log never passed its length";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (rows_in_the_file_itself(book, "pages") < copied_at_least &&
+    while (rows_in_the_file_itself(book, "pages") < committed_when_full &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_GE(rows_in_the_file_itself(book, "pages"), copied_at_least);
+    EXPECT_GE(rows_in_the_file_itself(book, "pages"), committed_when_full);
     EXPECT_EQ(query_text(*database->lock(), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(query_number(*database->lock(), "SELECT COUNT(*) FROM pages"), commits);
 }
