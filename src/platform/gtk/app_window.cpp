@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <iostream>
+#include <utility>
 
 namespace vorlith::platform {
 
@@ -152,6 +153,14 @@ void AppWindow::focus() {
     }
 }
 
+void AppWindow::after_first_load(std::function<void()> task) {
+    if (m_first_load_done) {
+        task();
+        return;
+    }
+    m_after_first_load.push_back(std::move(task));
+}
+
 void AppWindow::perform(PlatformItem item) {
     if (m_window == nullptr || m_view == nullptr) {
         return;
@@ -273,9 +282,16 @@ void AppWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
 }
 
 void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* window = static_cast<AppWindow*>(self);
     // A page committed after a crash runs in a new web process, which can answer again.
     if (event == WEBKIT_LOAD_COMMITTED) {
-        static_cast<AppWindow*>(self)->m_page_gone = false;
+        window->m_page_gone = false;
+    }
+    if (event == WEBKIT_LOAD_FINISHED && !window->m_first_load_done) {
+        window->m_first_load_done = true;
+        for (const std::function<void()>& task : std::exchange(window->m_after_first_load, {})) {
+            task();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     /// Runs `script` in the page; its result is dropped. Main thread only.
     void evaluate(const std::string& script);
 
+    /// Runs `task` once the window's first page has finished loading (or failed to), at once if it has.
+    void after_first_load(std::function<void()> task);
+
     /// Performs a platform item of the menu on this window.
     void perform(PlatformItem item);
 
@@ -90,6 +94,8 @@ private:
     const WindowEventHandler& m_on_close;
     bool m_page_gone = false;
     bool m_fullscreen = false;
+    bool m_first_load_done = false;
+    std::vector<std::function<void()>> m_after_first_load;
     std::unique_ptr<ScriptBridge> m_bridge;
     std::vector<SignalConnection> m_connections;
 };

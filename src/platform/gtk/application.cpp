@@ -115,7 +115,15 @@ struct Application::Impl final : AppHandle, SetupContext {
     }
 
     void register_deep_link_schemes(std::function<void(const Error& error)> on_failure) override {
-        register_url_schemes(context.definition, std::move(on_failure));
+        // The desktop entry's write and the xdg-mime runs wait for the page, whose first paint needs neither.
+        auto registration = [this, on_failure = std::move(on_failure)] {
+            register_url_schemes(context.definition, on_failure);
+        };
+        if (AppWindow* main = open_window(main_window_label)) {
+            main->after_first_load(std::move(registration));
+        } else {
+            registration();
+        }
     }
 
     void listen(std::string_view event, EventHandler handler) override {

@@ -48,7 +48,8 @@ public:
     virtual Result<void> set_menu(const MenuBar& menu, MenuHandler on_select) = 0;
 
     /// Registers the definition's deep-link schemes with the desktop (a desktop entry and the default
-    /// handler of each scheme); `on_failure` receives each failure, possibly after this returns.
+    /// handler of each scheme) once the main window's first page has loaded; `on_failure` receives each
+    /// failure, possibly after this returns.
     virtual void register_deep_link_schemes(std::function<void(const Error& error)> on_failure) = 0;
 
     /// Adds a native listener of `event` for the rest of the run.
