@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <functional>
@@ -113,11 +114,13 @@ TEST(ConnectionRegistry, ALongLogReachesTheFileWhileItsConnectionStaysOpen) {
     }
     ASSERT_GT(committed_when_full, 0) << "the log never passed its length";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (rows_in_the_file_itself(book, "pages") < committed_when_full &&
-           std::chrono::steady_clock::now() < deadline) {
+    // A reading taken while the thread writes the file may fail; the last good one counts.
+    std::int64_t copied = rows_in_the_file_itself(book, "pages");
+    while (copied < committed_when_full && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        copied = std::max(copied, rows_in_the_file_itself(book, "pages"));
     }
-    EXPECT_GE(rows_in_the_file_itself(book, "pages"), committed_when_full);
+    EXPECT_GE(copied, committed_when_full);
     EXPECT_EQ(query_text(*database->lock(), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(query_number(*database->lock(), "SELECT COUNT(*) FROM pages"), commits);
 }
